@@ -1,0 +1,100 @@
+// 8.3 aliases by the VFAT rules.
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
+
+#include <set>
+
+namespace dos {
+
+namespace {
+
+bool validShortChar(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return true;
+    if (c >= 'a' && c <= 'z') return true;
+    if (c >= '0' && c <= '9') return true;
+    return c != 0 && std::string("$%'-_@~`!(){}^#&").find(static_cast<char>(c)) != std::string::npos;
+}
+
+// Upper-cases and replaces what a short name cannot hold; reports whether
+// anything was lost on the way.
+std::string shortChars(const std::string& part, bool& lossy) {
+    std::string out;
+    for (unsigned char c : part) {
+        if (c >= 0x80 && c < 0xC0) {
+            lossy = true; // continuation byte: its character is already one '_'
+            continue;
+        }
+        if (validShortChar(c)) {
+            out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        } else {
+            out += '_';
+            lossy = true;
+        }
+    }
+    return out;
+}
+
+struct Basis {
+    std::string base, ext;
+};
+
+Basis basisName(const std::string& name) {
+    std::string s;
+    for (char c : name)
+        if (c != ' ') s += c; // blanks are dropped
+    size_t lead = s.find_first_not_of('.');
+    s = lead == std::string::npos ? std::string() : s.substr(lead);
+    size_t dot = s.rfind('.');
+    std::string base = dot == std::string::npos ? s : s.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+    std::string plainBase;
+    for (char c : base)
+        if (c != '.') plainBase += c;
+    bool lossy = false;
+    Basis b{shortChars(plainBase, lossy), shortChars(ext, lossy)};
+    if (b.base.size() > 8) b.base.resize(8);
+    if (b.ext.size() > 3) b.ext.resize(3);
+    if (b.base.empty()) b.base = "_";
+    return b;
+}
+
+} // namespace
+
+bool fitsShortName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    size_t dot = name.find('.');
+    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string::npos && ext.empty()) return false;
+    for (unsigned char c : base + ext)
+        if (!validShortChar(c)) return false;
+    return true;
+}
+
+std::vector<std::string> makeAliases(const std::vector<std::string>& names) {
+    std::vector<std::string> aliases(names.size());
+    std::set<std::string> taken;
+    // Names that fit 8.3 are their own alias; they claim it first.
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!fitsShortName(names[i])) continue;
+        std::string a = detail::upper(names[i]);
+        if (taken.insert(a).second) aliases[i] = a;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!aliases[i].empty()) continue;
+        Basis b = basisName(names[i]);
+        for (unsigned n = 1;; ++n) {
+            std::string tail = "~" + std::to_string(n);
+            std::string a = b.base.substr(0, 8 - tail.size()) + tail;
+            if (!b.ext.empty()) a += "." + b.ext;
+            if (taken.insert(a).second) {
+                aliases[i] = a;
+                break;
+            }
+        }
+    }
+    return aliases;
+}
+
+} // namespace dos

@@ -1,0 +1,392 @@
+// The command interpreter: parses a DOS command line itself and starts the
+// program with posix_spawn. No shell ever sees the line, so ";", "&", "$"
+// and back-quotes in a game's name are plain characters.
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace dos {
+
+using namespace detail;
+
+namespace {
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+struct Command {
+    std::vector<Word> words;
+    bool redirect = false, append = false;
+    std::string target;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Reads one word at i: blanks end it, double quotes keep blanks, an unquoted
+// '>' ends it too.
+bool readWord(const std::string& s, size_t& i, Word& w) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    if (i >= s.size() || s[i] == '>') return false;
+    w = Word();
+    bool inQuote = false;
+    while (i < s.size()) {
+        char c = s[i];
+        if (c == '"') {
+            inQuote = !inQuote;
+            w.quoted = true;
+        } else if (!inQuote && (isBlank(c) || c == '>')) {
+            break;
+        } else {
+            w.text += c;
+        }
+        ++i;
+    }
+    return true;
+}
+
+bool parseCommand(const std::string& line, Command& cmd) {
+    size_t i = 0;
+    while (i < line.size()) {
+        Word w;
+        if (readWord(line, i, w)) {
+            cmd.words.push_back(w);
+            continue;
+        }
+        if (i >= line.size()) break;
+        // '>' or '>>', then the file, with or without a blank before it
+        cmd.redirect = true;
+        cmd.append = i + 1 < line.size() && line[i + 1] == '>';
+        i += cmd.append ? 2 : 1;
+        Word file;
+        if (!readWord(line, i, file)) return false;
+        cmd.target = file.text;
+    }
+    return true;
+}
+
+bool hasDriveLetter(const std::string& w) {
+    return w.size() >= 2 && std::isalpha(static_cast<unsigned char>(w[0])) && w[1] == ':';
+}
+
+bool looksLikePath(const std::string& w) {
+    return w.find('\\') != std::string::npos || hasDriveLetter(w);
+}
+
+std::string translatePath(const std::string& w) {
+    std::string host;
+    if (hostPath(w.c_str(), host) != PathOk) return w;
+    if (!w.empty() && (w.back() == '\\' || w.back() == '/') && host.back() != '/') host += '/';
+    return host;
+}
+
+// Words naming files by DOS path (or by alias or another letter case in the
+// current directory) become host paths; other words pass unchanged.
+std::string translateWord(const std::string& w) {
+    if (w.empty() || w[0] == '-') return w;
+    if (w.find_first_of("\\/:") == std::string::npos) {
+        std::string m = matchComponent("", w);
+        if (!m.empty()) return m;
+    }
+    if (w.find(';') != std::string::npos) {
+        std::string out;
+        size_t i = 0;
+        while (true) {
+            size_t j = w.find(';', i);
+            std::string part = w.substr(i, j == std::string::npos ? std::string::npos : j - i);
+            out += looksLikePath(part) ? translatePath(part) : part;
+            if (j == std::string::npos) break;
+            out += ';';
+            i = j + 1;
+        }
+        return out;
+    }
+    return looksLikePath(w) ? translatePath(w) : w;
+}
+
+bool isExecutable(const std::string& host) {
+    return isHostFile(host) && access(host.c_str(), X_OK) == 0;
+}
+
+bool endsWithNoCase(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && equalNoCase(s.substr(s.size() - n), tail);
+}
+
+int exitStatus(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int waitChild(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return exitStatus(status);
+}
+
+int spawnWait(const std::string& program, const std::vector<std::string>& args, int outFd) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, outFd, 2);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid;
+    int r = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) return -1;
+    return waitChild(pid);
+}
+
+// Runs a built-in or a batch file with our own output sent to the file.
+template <typename Fn> int withOutput(int outFd, Fn fn) {
+    if (outFd < 0) return fn();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int saved1 = dup(1), saved2 = dup(2);
+    dup2(outFd, 1);
+    dup2(outFd, 2);
+    int r = fn();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved1, 1);
+    dup2(saved2, 2);
+    close(saved1);
+    close(saved2);
+    return r;
+}
+
+int runBatch(const std::string& host) {
+    FILE* fp = std::fopen(host.c_str(), "rb");
+    if (!fp) return -1;
+    std::vector<std::string> lines;
+    std::string line;
+    int c;
+    while ((c = std::fgetc(fp)) != EOF && c != 0x1A) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    std::fclose(fp);
+    int result = 0;
+    for (std::string l : lines) {
+        size_t b = l.find_first_not_of(" \t");
+        if (b == std::string::npos) continue;
+        l = l.substr(b);
+        if (l[0] == '@') l = l.substr(1);
+        std::string first = upper(l.substr(0, l.find_first_of(" \t")));
+        if (first.empty() || first == "REM") continue;
+        if (first == "ECHO") {
+            std::string rest = l.size() > 4 ? l.substr(5) : "";
+            std::string u = upper(rest);
+            if (u != "OFF" && u != "ON") std::printf("%s\n", rest.c_str());
+            continue;
+        }
+        result = runCommand(l.c_str());
+    }
+    return result;
+}
+
+int builtinCopy(const std::vector<Word>& words) {
+    std::vector<std::string> names;
+    bool overwrite = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (!words[i].quoted && equalNoCase(words[i].text, "/Y"))
+            overwrite = true;
+        else if (!words[i].quoted && equalNoCase(words[i].text, "/-Y"))
+            overwrite = false;
+        else
+            names.push_back(words[i].text);
+    }
+    if (names.empty() || names.size() > 2) {
+        std::fprintf(stderr, "Required parameter missing\n");
+        return 1;
+    }
+    std::string to = names.size() == 2 ? names[1] : ".";
+    if (copyFile(names[0].c_str(), to.c_str(), overwrite) != 0) return 1;
+    std::printf("        1 file(s) copied\n");
+    return 0;
+}
+
+int builtinUnzip(const std::vector<Word>& words) {
+    bool keep = false, newer = false;
+    std::vector<std::string> names;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& t = words[i].text;
+        if (!words[i].quoted && t.size() == 2 && (t[0] == '/' || t[0] == '-')) {
+            char o = static_cast<char>(std::tolower(static_cast<unsigned char>(t[1])));
+            if (o == 'd') keep = true;
+            if (o == 'n') newer = true;
+            continue;
+        }
+        names.push_back(t);
+    }
+    if (names.empty()) {
+        std::fprintf(stderr, "No zip file specified\n");
+        return 1;
+    }
+    std::string here = currentDirectory();
+    if (names.size() > 1 && changeDirectory(names[1].c_str()) != 0) {
+        std::fprintf(stderr, "Cannot enter %s\n", names[1].c_str());
+        return 1;
+    }
+    std::string archive = names[0];
+    if (!fileExists(archive.c_str()) && !endsWithNoCase(archive, ".zip")) archive += ".zip";
+    int r = unzipArchive(archive.c_str(), keep, newer);
+    if (names.size() > 1) changeDirectory(here.c_str());
+    return r;
+}
+
+int interactiveShell() {
+    const char* shell = std::getenv("SHELL");
+    std::string program = shell && *shell ? shell : "/bin/sh";
+    return spawnWait(program, {}, -1);
+}
+
+} // namespace
+
+std::vector<std::string> splitWords(const char* commandLine) {
+    Command cmd;
+    parseCommand(commandLine ? commandLine : "", cmd);
+    std::vector<std::string> out;
+    for (const Word& w : cmd.words) out.push_back(w.text);
+    return out;
+}
+
+int resolveProgram(const std::string& word, std::string& hostProgram) {
+    std::string host;
+    if (hostPath(word.c_str(), host) != PathOk) return -1;
+    if (isExecutable(host) || (isHostFile(host) && endsWithNoCase(host, ".bat"))) {
+        hostProgram = host;
+        return 0;
+    }
+    if (word.find_first_of("\\/:") != std::string::npos) return -1;
+    // a bare name: the directories of PATH, as DOS searches them
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin:/usr/games";
+    size_t i = 0;
+    while (i <= dirs.size()) {
+        size_t j = dirs.find(':', i);
+        if (j == std::string::npos) j = dirs.size();
+        std::string dir = dirs.substr(i, j - i);
+        i = j + 1;
+        if (dir.empty()) continue;
+        std::string candidate = joinHost(dir, word);
+        if (!isExecutable(candidate) &&
+            (endsWithNoCase(word, ".exe") || endsWithNoCase(word, ".com") || endsWithNoCase(word, ".bat")))
+            candidate = joinHost(dir, word.substr(0, word.size() - 4));
+        if (isExecutable(candidate)) {
+            hostProgram = candidate;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int runCommand(const char* commandLine) {
+    Command cmd;
+    if (!parseCommand(commandLine ? commandLine : "", cmd)) return -1;
+    if (cmd.words.empty()) return 0;
+    int outFd = -1;
+    if (cmd.redirect) {
+        std::string host;
+        if (hostPath(cmd.target.c_str(), host) != PathOk) return -1;
+        outFd = open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (cmd.append ? O_APPEND : O_TRUNC),
+                     0666);
+        if (outFd < 0) return -1;
+    }
+    std::string name = upper(cmd.words[0].text);
+    int result;
+    if (name == "COPY") {
+        result = withOutput(outFd, [&] { return builtinCopy(cmd.words); });
+    } else if (name == "PKUNZIP" || name == "PKUNZIP.EXE") {
+        result = withOutput(outFd, [&] { return builtinUnzip(cmd.words); });
+    } else if (name == "COMMAND.COM" || name == "COMMAND") {
+        result = interactiveShell();
+    } else {
+        std::string program;
+        if (resolveProgram(cmd.words[0].text, program) != 0) {
+            result = -1;
+        } else if (endsWithNoCase(program, ".bat")) {
+            result = withOutput(outFd, [&] { return runBatch(program); });
+        } else {
+            std::vector<std::string> args;
+            for (size_t i = 1; i < cmd.words.size(); ++i) args.push_back(translateWord(cmd.words[i].text));
+            result = spawnWait(program, args, outFd);
+        }
+    }
+    if (outFd >= 0) close(outFd);
+    return result;
+}
+
+int copyFile(const char* from, const char* to, bool overwrite) {
+    std::string src, dst;
+    if (hostPath(from, src) != PathOk || hostPath(to, dst) != PathOk) return -1;
+    if (!isHostFile(src)) {
+        std::fprintf(stderr, "File not found - %s\n", from);
+        return -1;
+    }
+    std::string t = to;
+    if (isHostDirectory(dst) || (!t.empty() && (t.back() == '\\' || t.back() == '/')))
+        dst = joinHost(dst, src.substr(src.find_last_of('/') + 1));
+    struct stat ss, ds;
+    stat(src.c_str(), &ss);
+    if (stat(dst.c_str(), &ds) == 0) {
+        if (ss.st_dev == ds.st_dev && ss.st_ino == ds.st_ino) {
+            std::fprintf(stderr, "File cannot be copied onto itself\n");
+            return -1;
+        }
+        if (!overwrite) {
+            // nothing here can ask, so nothing is overwritten unasked
+            std::fprintf(stderr, "%s exists; not overwritten without /Y\n", to);
+            return -1;
+        }
+    }
+    FILE* in = std::fopen(src.c_str(), "rb");
+    if (!in) return -1;
+    FILE* out = std::fopen(dst.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return -1;
+    }
+    char buf[65536];
+    size_t n;
+    bool ok = true;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        if (std::fwrite(buf, 1, n, out) != n) ok = false;
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) return -1;
+    struct timeval times[2] = {{ss.st_atime, 0}, {ss.st_mtime, 0}};
+    utimes(dst.c_str(), times); // DOS copy keeps the file's date
+    return 0;
+}
+
+} // namespace dos

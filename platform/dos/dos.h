@@ -1,0 +1,173 @@
+// DOS file services, clock and command interpreter, stood in for on Linux.
+// System code speaks DOS paths ("c:\\mame\\roms\\", "\\usr\\games") and DOS
+// semantics; only this layer knows the host.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// ---- Drives and paths -------------------------------------------------------
+
+// Reads the drive table from a spec such as "C=/srv/cabinet;A=/media/usb".
+// Drive C is the start directory unless the spec maps it. Relative host
+// directories in the spec are taken from the start directory.
+void initDrives(const char* spec, const std::string& startDir);
+// initDrives from TALVOREN_DRIVES and the process's current directory.
+void initDrivesFromEnvironment();
+// The host directory of a drive letter, empty when unmapped.
+std::string driveDirectory(char letter);
+
+enum PathResult { PathOk = 0, PathNoDrive = -1, PathBad = -2 };
+
+// Translates a DOS path to a host path. Components are matched without
+// regard to case and by their 8.3 alias; ".." stops at the drive root; a
+// program name ending in .exe/.com/.bat that does not exist stands for the
+// name without its extension. Components that do not exist are kept as
+// given, so the result can name a file to create. An unmapped or missing
+// drive sets the critical-error flag and gives PathNoDrive.
+int hostPath(const char* dosPath, std::string& host);
+
+// The current drive and directory in DOS form ("C:\\MAME" or "\\usr\\games").
+std::string currentDirectory();
+char currentDrive();
+// Changes directory; "X:" alone changes the drive to its last directory.
+// A path with a drive letter also makes that drive current. Returns 0 or -1.
+int changeDirectory(const char* dosPath);
+
+// ---- Critical errors --------------------------------------------------------
+
+void criticalErrorClear();
+bool criticalErrorTest();
+void criticalErrorRaise();
+// Clear the flag, open for binary reading, close: readable when the open
+// succeeded and the flag is still clear.
+bool fileReadable(const char* dosPath);
+
+// ---- 8.3 aliases ------------------------------------------------------------
+
+// Aliases of all names of one directory, in the order given. Names that fit
+// 8.3 keep their upper-cased name; the others get a basis name with "~N",
+// unique within the list.
+std::vector<std::string> makeAliases(const std::vector<std::string>& names);
+// True when the name is a valid 8.3 name as it stands (any letter case).
+bool fitsShortName(const std::string& name);
+
+// ---- Directory search -------------------------------------------------------
+
+enum : uint8_t { AttrReadOnly = 0x01, AttrDirectory = 0x10, AttrArchive = 0x20 };
+
+struct FoundName {
+    std::string shortName; // 8.3 alias, upper case
+    std::string longName;  // the host name
+    uint8_t attrib = 0;
+    uint32_t size = 0;
+    uint16_t date = 0, time = 0;
+};
+
+struct FindData : FoundName {
+    // the search in progress
+    std::shared_ptr<const std::vector<FoundName>> entries;
+    size_t next = 0;
+};
+
+// Find first: 0 and the first entry, or -1 when nothing matches. Attribute
+// 10h adds directories to the files; "*." matches names without extension.
+int findFirst(const char* pattern, unsigned attrib, FindData& found);
+int findNext(FindData& found);
+void findClose(FindData& found);
+// Matches a DOS wildcard pattern against one name, without regard to case.
+bool matchPattern(const char* pattern, const char* name);
+
+// ---- Files ------------------------------------------------------------------
+
+struct File;
+
+// Modes as C's fopen: "r", "w", "a", "r+", "w+", "a+", each with "b"
+// (binary) or "t"/nothing (text: CR LF written, CR LF or LF read, Ctrl-Z ends).
+File* fileOpen(const char* dosPath, const char* mode);
+int fileClose(File* f);
+size_t fileRead(void* buffer, size_t size, size_t count, File* f);
+size_t fileWrite(const void* buffer, size_t size, size_t count, File* f);
+int fileGetc(File* f);
+int filePutc(int c, File* f);
+// Reads a line of at most n-1 characters, keeping the line feed (fgets).
+char* fileGets(char* buffer, int n, File* f);
+// Reads a whole line without its line end; false at end of file.
+bool fileGetLine(File* f, std::string& line);
+int filePuts(const char* text, File* f);
+int filePrintf(File* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fileSeek(File* f, long offset, int whence);
+long fileTell(File* f);
+long fileLength(File* f);
+bool fileEof(File* f);
+int fileFlush(File* f);
+// Flushes and forces the contents to the disk.
+int fileSync(File* f);
+
+bool fileExists(const char* dosPath);
+bool directoryExists(const char* dosPath);
+int fileDelete(const char* dosPath);
+// DOS rename: fails when the new name exists.
+int fileRename(const char* from, const char* to);
+// Puts a completely written file in place of another in one step, so that a
+// power cut leaves either the old or the new file.
+int fileReplace(const char* from, const char* to);
+int makeDirectory(const char* dosPath);
+int removeDirectory(const char* dosPath);
+// DOS-packed modification date and time, local time.
+int fileDateTime(const char* dosPath, uint16_t& date, uint16_t& time);
+
+struct DiskSpace {
+    uint64_t totalClusters = 0, availableClusters = 0;
+    uint32_t sectorsPerCluster = 0, bytesPerSector = 0;
+};
+// Drive letter, or 0 for the current drive.
+int diskFree(char drive, DiskSpace& space);
+
+// ---- Date, time and the process clock ---------------------------------------
+
+struct Date {
+    int year, month, day, dayOfWeek; // dayOfWeek 0 = Sunday
+};
+struct Time {
+    int hour, minute, second, hundredths;
+};
+void getDate(Date& d);
+void getTime(Time& t);
+
+// BIOS ticks times 5 since the process started; never wraps.
+int64_t clockTicks();
+// Sleeps until the clock has moved on.
+void waitClockChange();
+// The BIOS tick rate times 5.
+constexpr double kClockRate = 18.2065 * 5;
+
+// The test clock: stands still until advanced; date and time of day move
+// with it. Selected by tests or by TALVOREN_CLOCK=test.
+void useTestClock(int year, int month, int day, int hour, int minute, int second);
+void advanceTestClock(int64_t ticks);
+void useRealClock();
+// Reads TALVOREN_CLOCK ("test" or "YYYY-MM-DD hh:mm:ss" for a fixed start).
+void initClockFromEnvironment();
+
+// ---- The command interpreter ------------------------------------------------
+
+// Runs a DOS command line ("prog args >file") and waits. No shell is used.
+// The result is the program's exit status; -1 when it cannot be started.
+int runCommand(const char* commandLine);
+// Splits a command line into words (blanks separate, double quotes keep).
+std::vector<std::string> splitWords(const char* commandLine);
+// Finds the host program a DOS program word names, from the current directory.
+int resolveProgram(const std::string& word, std::string& hostProgram);
+
+// Built-ins, usable directly.
+int copyFile(const char* from, const char* to, bool overwrite);
+int unzipArchive(const char* archive, bool keepFolders, bool onlyNewer);
+
+} // namespace dos

@@ -1,0 +1,259 @@
+// DOS file handles over host files: text and binary mode, and the file
+// operations by DOS path.
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace dos {
+
+using namespace detail;
+
+struct File {
+    FILE* fp = nullptr;
+    bool text = true;
+    bool ctrlZ = false; // a text read met Ctrl-Z: the end of the file
+};
+
+namespace {
+
+constexpr int kCtrlZ = 0x1A;
+
+int rawGet(File* f) { return getc_unlocked(f->fp); }
+
+} // namespace
+
+File* fileOpen(const char* dosPath, const char* mode) {
+    std::string m = mode ? mode : "r";
+    bool binary = m.find('b') != std::string::npos;
+    std::string hostMode;
+    for (char c : m)
+        if (c == 'r' || c == 'w' || c == 'a' || c == '+') hostMode += c;
+    if (hostMode.empty() || (hostMode[0] != 'r' && hostMode[0] != 'w' && hostMode[0] != 'a'))
+        return nullptr;
+    std::string host;
+    if (hostPath(dosPath, host) != PathOk) return nullptr;
+    if (isHostDirectory(host)) return nullptr; // DOS opens no directory
+    FILE* fp = std::fopen(host.c_str(), hostMode.c_str());
+    if (!fp) return nullptr;
+    File* f = new File;
+    f->fp = fp;
+    f->text = !binary;
+    return f;
+}
+
+int fileClose(File* f) {
+    if (!f) return -1;
+    int r = std::fclose(f->fp);
+    delete f;
+    return r == 0 ? 0 : -1;
+}
+
+int fileGetc(File* f) {
+    if (!f->text) return rawGet(f);
+    if (f->ctrlZ) return EOF;
+    int c = rawGet(f);
+    if (c == kCtrlZ) {
+        f->ctrlZ = true;
+        return EOF;
+    }
+    if (c == '\r') {
+        int n = rawGet(f);
+        if (n == '\n') return '\n';
+        if (n != EOF) ungetc(n, f->fp);
+    }
+    return c;
+}
+
+int filePutc(int c, File* f) {
+    if (f->text && c == '\n' && putc_unlocked('\r', f->fp) == EOF) return EOF;
+    return putc_unlocked(c, f->fp);
+}
+
+size_t fileRead(void* buffer, size_t size, size_t count, File* f) {
+    if (!f->text) return std::fread(buffer, size, count, f->fp);
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    size_t total = size * count, got = 0;
+    while (got < total) {
+        int c = fileGetc(f);
+        if (c == EOF) break;
+        out[got++] = static_cast<unsigned char>(c);
+    }
+    return size ? got / size : 0;
+}
+
+size_t fileWrite(const void* buffer, size_t size, size_t count, File* f) {
+    if (!f->text) return std::fwrite(buffer, size, count, f->fp);
+    const unsigned char* in = static_cast<const unsigned char*>(buffer);
+    size_t total = size * count, put = 0;
+    for (; put < total; ++put)
+        if (filePutc(in[put], f) == EOF) break;
+    return size ? put / size : 0;
+}
+
+char* fileGets(char* buffer, int n, File* f) {
+    if (n <= 0) return nullptr;
+    int i = 0;
+    while (i < n - 1) {
+        int c = fileGetc(f);
+        if (c == EOF) break;
+        buffer[i++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[i] = 0;
+    return i ? buffer : nullptr;
+}
+
+bool fileGetLine(File* f, std::string& line) {
+    line.clear();
+    int c = fileGetc(f);
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+        line += static_cast<char>(c);
+        c = fileGetc(f);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+int filePuts(const char* text, File* f) {
+    size_t n = std::strlen(text);
+    return fileWrite(text, 1, n, f) == n ? 0 : EOF;
+}
+
+int filePrintf(File* f, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    char small[512];
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) {
+        va_end(ap);
+        return -1;
+    }
+    std::string text;
+    if (static_cast<size_t>(n) < sizeof small) {
+        text.assign(small, n);
+    } else {
+        text.resize(n + 1);
+        std::vsnprintf(text.data(), text.size(), format, ap);
+        text.resize(n);
+    }
+    va_end(ap);
+    return fileWrite(text.data(), 1, text.size(), f) == text.size() ? n : -1;
+}
+
+int fileSeek(File* f, long offset, int whence) {
+    f->ctrlZ = false;
+    return std::fseek(f->fp, offset, whence) == 0 ? 0 : -1;
+}
+
+long fileTell(File* f) { return std::ftell(f->fp); }
+
+long fileLength(File* f) {
+    std::fflush(f->fp);
+    struct stat st;
+    if (fstat(fileno(f->fp), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+bool fileEof(File* f) { return f->ctrlZ || std::feof(f->fp); }
+
+int fileFlush(File* f) { return std::fflush(f->fp) == 0 ? 0 : -1; }
+
+int fileSync(File* f) {
+    if (std::fflush(f->fp) != 0) return -1;
+    return fsync(fileno(f->fp)) == 0 ? 0 : -1;
+}
+
+bool fileExists(const char* dosPath) {
+    std::string host;
+    struct stat st;
+    return hostPath(dosPath, host) == PathOk && stat(host.c_str(), &st) == 0;
+}
+
+bool directoryExists(const char* dosPath) {
+    std::string host;
+    return hostPath(dosPath, host) == PathOk && isHostDirectory(host);
+}
+
+int fileDelete(const char* dosPath) {
+    std::string host;
+    if (hostPath(dosPath, host) != PathOk || isHostDirectory(host)) return -1;
+    return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int fileRename(const char* from, const char* to) {
+    std::string a, b;
+    if (hostPath(from, a) != PathOk || hostPath(to, b) != PathOk) return -1;
+    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0 ? 0 : -1;
+}
+
+int fileReplace(const char* from, const char* to) {
+    std::string a, b;
+    if (hostPath(from, a) != PathOk || hostPath(to, b) != PathOk) return -1;
+    int fd = open(a.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    int synced = fsync(fd);
+    close(fd);
+    if (synced != 0 || std::rename(a.c_str(), b.c_str()) != 0) return -1;
+    // the directory entry must reach the disk too
+    std::string dir = b.substr(0, b.find_last_of('/') + 1);
+    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return 0;
+}
+
+int makeDirectory(const char* dosPath) {
+    std::string host;
+    if (hostPath(dosPath, host) != PathOk) return -1;
+    return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+int removeDirectory(const char* dosPath) {
+    std::string host;
+    if (hostPath(dosPath, host) != PathOk) return -1;
+    return rmdir(host.c_str()) == 0 ? 0 : -1;
+}
+
+int fileDateTime(const char* dosPath, uint16_t& date, uint16_t& time) {
+    std::string host;
+    struct stat st;
+    if (hostPath(dosPath, host) != PathOk || stat(host.c_str(), &st) != 0) return -1;
+    packDosTime(st.st_mtime, date, time);
+    return 0;
+}
+
+int diskFree(char drive, DiskSpace& space) {
+    std::string path;
+    if (drive) {
+        char spec[3] = {drive, ':', 0};
+        if (hostPath(spec, path) != PathOk) return -1;
+    } else {
+        path = ".";
+    }
+    struct statvfs vs;
+    if (statvfs(path.c_str(), &vs) != 0) {
+        criticalErrorRaise();
+        return -1;
+    }
+    unsigned long unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
+    space.bytesPerSector = 512;
+    space.sectorsPerCluster = static_cast<uint32_t>(unit >= 512 ? unit / 512 : 1);
+    space.totalClusters = vs.f_blocks;
+    space.availableClusters = vs.f_bavail;
+    return 0;
+}
+
+} // namespace dos

@@ -1,0 +1,126 @@
+// Find first / find next over a host directory.
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
+
+#include <cctype>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace dos {
+
+using namespace detail;
+
+namespace {
+
+bool globNoCase(const char* p, const char* n) {
+    while (*p) {
+        if (*p == '*') {
+            while (*p == '*') ++p;
+            if (!*p) return true;
+            for (const char* s = n; *s; ++s)
+                if (globNoCase(p, s)) return true;
+            return globNoCase(p, n + std::char_traits<char>::length(n));
+        }
+        if (!*n) return false;
+        if (*p != '?' && std::toupper(static_cast<unsigned char>(*p)) !=
+                             std::toupper(static_cast<unsigned char>(*n)))
+            return false;
+        ++p;
+        ++n;
+    }
+    return !*n;
+}
+
+} // namespace
+
+void detail::packDosTime(time_t t, uint16_t& date, uint16_t& time) {
+    struct tm tm;
+    localtime_r(&t, &tm);
+    int year = tm.tm_year + 1900;
+    if (year < 1980) {
+        date = (1 << 5) | 1; // 1 January 1980: the earliest a DOS date holds
+        time = 0;
+        return;
+    }
+    if (year > 2107) year = 2107;
+    date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+namespace {
+
+void fillCurrent(FindData& found) {
+    static_cast<FoundName&>(found) = (*found.entries)[found.next++];
+}
+
+} // namespace
+
+bool matchPattern(const char* pattern, const char* name) {
+    std::string p = pattern;
+    std::string n = name;
+    if (p == "*" || p == "*.*") return true;
+    if (!p.empty() && p.back() == '.') {
+        // "X." names those without an extension
+        if (n.find('.') != std::string::npos) return false;
+        p.pop_back();
+        return globNoCase(p.c_str(), n.c_str());
+    }
+    if (globNoCase(p.c_str(), n.c_str())) return true;
+    // "X.*" also takes a name without extension, as DOS does
+    if (p.size() >= 2 && p.compare(p.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos)
+        return globNoCase(p.substr(0, p.size() - 2).c_str(), n.c_str());
+    return false;
+}
+
+int findFirst(const char* pattern, unsigned attrib, FindData& found) {
+    found.entries.reset();
+    found.next = 0;
+    std::string pat = pattern ? pattern : "";
+    size_t cut = pat.find_last_of("\\/");
+    if (cut == std::string::npos && pat.size() >= 2 && pat[1] == ':') cut = 1;
+    std::string dir = cut == std::string::npos ? std::string() : pat.substr(0, cut + 1);
+    std::string mask = cut == std::string::npos ? pat : pat.substr(cut + 1);
+    if (mask.empty()) mask = "*.*";
+    std::string hostDir;
+    if (hostPath(dir.c_str(), hostDir) != PathOk) return -1;
+    std::vector<DirEntry> list;
+    if (!listDirectory(hostDir, list)) return -1; // a missing directory is an empty one
+    auto entries = std::make_shared<std::vector<FoundName>>();
+    for (const DirEntry& e : list) {
+        struct stat st;
+        if (stat(joinHost(hostDir, e.name).c_str(), &st) != 0) continue;
+        bool isDir = S_ISDIR(st.st_mode);
+        if (isDir && !(attrib & AttrDirectory)) continue;
+        if (!isDir && !S_ISREG(st.st_mode)) continue;
+        if (!matchPattern(mask.c_str(), e.name.c_str()) && !matchPattern(mask.c_str(), e.alias.c_str()))
+            continue;
+        FoundName f;
+        f.shortName = e.alias;
+        f.longName = e.name;
+        f.attrib = isDir ? AttrDirectory : AttrArchive;
+        if (!isDir && !(st.st_mode & 0222)) f.attrib |= AttrReadOnly;
+        f.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+        packDosTime(st.st_mtime, f.date, f.time);
+        entries->push_back(std::move(f));
+    }
+    if (entries->empty()) return -1;
+    found.entries = entries;
+    fillCurrent(found);
+    return 0;
+}
+
+int findNext(FindData& found) {
+    if (!found.entries || found.next >= found.entries->size()) {
+        found.entries.reset();
+        return -1;
+    }
+    fillCurrent(found);
+    return 0;
+}
+
+void findClose(FindData& found) {
+    found.entries.reset();
+    found.next = 0;
+}
+
+} // namespace dos

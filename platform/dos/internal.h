@@ -1,0 +1,31 @@
+// Helpers shared by the DOS stand-in's parts; not for system code.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace dos::detail {
+
+std::string upper(std::string s);
+bool equalNoCase(const std::string& a, const std::string& b);
+bool lessNoCase(const std::string& a, const std::string& b);
+
+struct DirEntry {
+    std::string name;  // host name
+    std::string alias; // 8.3 alias
+};
+// The entries of a host directory (without "." and ".."), sorted by name
+// without regard to case, with their aliases. False when it cannot be read.
+bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries);
+// Finds a name in a host directory: exactly, then without regard to case,
+// then by alias. Empty when not found.
+std::string matchComponent(const std::string& hostDir, const std::string& name);
+bool isHostDirectory(const std::string& host);
+bool isHostFile(const std::string& host);
+std::string joinHost(const std::string& dir, const std::string& name);
+// A host time as the DOS-packed local date and time.
+void packDosTime(time_t t, uint16_t& date, uint16_t& time);
+
+} // namespace dos::detail

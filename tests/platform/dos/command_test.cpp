@@ -1,0 +1,189 @@
+#include "platform/dos/dos.h"
+#include "tests/support/tempdir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosCommand : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        echo = tlvtest::argEcho();
+        ASSERT_FALSE(echo.empty()) << "TLV_ARGECHO is not set";
+        makeDir("mame");
+        fs::copy_file(echo, path("mame/mame"));
+        unsetenv("TLV_EXIT");
+    }
+
+    struct Entry {
+        std::string name, data;
+        time_t mtime = 0;
+    };
+    void makeZip(const std::string& rel, const std::vector<Entry>& entries) {
+        int err = 0;
+        zip_t* za = zip_open(path(rel).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        for (const Entry& e : entries) {
+            zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+            zip_int64_t i = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(i, 0) << e.name;
+            if (e.mtime) zip_file_set_mtime(za, i, e.mtime, 0);
+        }
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    void setMtime(const std::string& rel, time_t t) {
+        fs::last_write_time(path(rel), fs::file_time_type::clock::from_sys(
+                                           std::chrono::system_clock::from_time_t(t)));
+    }
+
+    std::string echo;
+};
+
+TEST_F(DosCommand, WordsAndQuotes) {
+    using W = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        W words;
+    } cases[] = {
+        {"mame pacman", {"mame", "pacman"}},
+        {"  mame   -rompath  roms ", {"mame", "-rompath", "roms"}},
+        {"run \"c:\\my games\\x.exe\" a", {"run", "c:\\my games\\x.exe", "a"}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"mame pacman >c:\\x.tmp", {"mame", "pacman"}},
+        {"mame pacman>>c:\\x.tmp", {"mame", "pacman"}},
+        {"echo \"a>b\"", {"echo", "a>b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::splitWords(c.line), c.words) << c.line;
+}
+
+TEST_F(DosCommand, RedirectsBothStreams) {
+    ASSERT_EQ(dos::runCommand("c:\\mame\\mame.exe one two >c:\\x.tmp"), 0);
+    std::string out = readFile("x.tmp");
+    EXPECT_NE(out.find("[one]\n[two]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("argecho: 2 argument(s)"), std::string::npos) << out;
+
+    ASSERT_EQ(dos::runCommand("c:\\mame\\mame.exe three >> c:\\X.TMP"), 0);
+    out = readFile("x.tmp");
+    EXPECT_NE(out.find("[one]"), std::string::npos) << out;
+    EXPECT_NE(out.find("[three]"), std::string::npos) << out;
+
+    ASSERT_EQ(dos::runCommand("c:\\mame\\mame.exe four > c:\\x.tmp"), 0);
+    out = readFile("x.tmp");
+    EXPECT_EQ(out.find("[one]"), std::string::npos) << out;
+    EXPECT_NE(out.find("[four]"), std::string::npos) << out;
+}
+
+TEST_F(DosCommand, ShellCharactersStartNothingButTheProgram) {
+    ASSERT_EQ(dos::runCommand("c:\\mame\\mame a;touch pwned1 && $(touch pwned2) `touch pwned3` "
+                              "\"x;y|z\" >out.txt"),
+              0);
+    EXPECT_EQ(readFile("out.txt"), "[a;touch]\n[pwned1]\n[&&]\n[$(touch]\n[pwned2)]\n[`touch]\n"
+                                   "[pwned3`]\n[x;y|z]\nargecho: 8 argument(s)\n");
+    for (const char* f : {"pwned1", "pwned2", "pwned3"}) EXPECT_FALSE(exists(f)) << f;
+}
+
+TEST_F(DosCommand, ProgramNameWithExeRunsTheNameWithout) {
+    EXPECT_TRUE(dos::fileExists("c:\\mame\\mame.exe"));
+    EXPECT_TRUE(dos::fileReadable("c:\\MAME\\MAME.EXE"));
+    uint16_t date = 0, time = 0;
+    EXPECT_EQ(dos::fileDateTime("c:\\mame\\mame.exe", date, time), 0);
+    EXPECT_NE(date, 0);
+    std::string program;
+    ASSERT_EQ(dos::resolveProgram("c:\\mame\\mame.exe", program), 0);
+    EXPECT_EQ(program, path("mame/mame"));
+
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    ASSERT_EQ(dos::runCommand("MAME.EXE pong >c:\\x.tmp"), 0);
+    EXPECT_NE(readFile("x.tmp").find("[pong]"), std::string::npos);
+
+    EXPECT_NE(dos::runCommand("missing.exe pong"), 0);
+    setenv("TLV_EXIT", "3", 1);
+    EXPECT_EQ(dos::runCommand("mame.exe"), 3);
+    unsetenv("TLV_EXIT");
+}
+
+TEST_F(DosCommand, WordsNamingFilesBecomeHostPaths) {
+    writeFile("mame/roms/Pacman.zip", "p");
+    ASSERT_EQ(dos::runCommand("c:\\mame\\mame.exe \"two words\" -rompath c:\\mame\\roms\\ "
+                              "roms;c:\\MAME\\ROMS MAME pacman >x.tmp"),
+              0);
+    std::string out = readFile("x.tmp");
+    EXPECT_EQ(out, "[two words]\n[-rompath]\n[" + path("mame/roms/") + "]\n[roms;" +
+                       path("mame/roms") + "]\n[mame]\n[pacman]\nargecho: 6 argument(s)\n");
+}
+
+TEST_F(DosCommand, BatchFileRunsLineByLine) {
+    writeFile("mame/run.bat", "@echo off\r\nrem nothing here\r\n\r\nmame first\r\n"
+                              "echo between\r\n@mame second\r\n");
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    ASSERT_EQ(dos::runCommand("RUN.BAT >c:\\x.tmp"), 0);
+    std::string out = readFile("x.tmp");
+    size_t first = out.find("[first]"), between = out.find("between\n"),
+           second = out.find("[second]");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_LT(first, between) << out;
+    EXPECT_LT(between, second) << out;
+    EXPECT_EQ(out.find("nothing here"), std::string::npos);
+}
+
+TEST_F(DosCommand, CopyOverwritesOnlyWithSlashY) {
+    writeFile("a.zip", "new");
+    writeFile("roms/a.zip", "old");
+    EXPECT_NE(dos::runCommand("copy c:\\a.zip c:\\roms\\ >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("roms/a.zip"), "old");
+    EXPECT_EQ(dos::runCommand("copy c:\\a.zip c:\\roms\\ /Y >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("roms/a.zip"), "new");
+    EXPECT_EQ(dos::runCommand("COPY A.ZIP B.ZIP"), 0);
+    EXPECT_EQ(readFile("B.ZIP"), "new");
+    EXPECT_NE(dos::runCommand("copy missing.zip c:\\roms"), 0);
+}
+
+TEST_F(DosCommand, PkunzipFoldersAndNewerFiles) {
+    time_t old = 1000000000, recent = 1600000000;
+    makeZip("upd.zip", {{"docs/readme.txt", "zip readme", recent},
+                        {"mame.ini", "zip ini", old},
+                        {"new.dat", "zip new", recent}});
+    makeDir("flat");
+    ASSERT_EQ(dos::changeDirectory("c:\\flat"), 0);
+    ASSERT_EQ(dos::runCommand("pkunzip c:\\upd.zip >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("flat/readme.txt"), "zip readme");
+    EXPECT_FALSE(exists("flat/docs"));
+
+    makeDir("tree");
+    writeFile("tree/mame.ini", "user ini"); // newer than the archive's copy
+    writeFile("tree/new.dat", "older file");
+    setMtime("tree/new.dat", old);
+    ASSERT_EQ(dos::changeDirectory("c:\\tree"), 0);
+    ASSERT_EQ(dos::runCommand("pkunzip c:\\UPD /d /n >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("tree/docs/readme.txt"), "zip readme");
+    EXPECT_EQ(readFile("tree/mame.ini"), "user ini");
+    EXPECT_EQ(readFile("tree/new.dat"), "zip new");
+
+    // without /n everything is extracted
+    ASSERT_EQ(dos::runCommand("pkunzip c:\\upd.zip /d >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("tree/mame.ini"), "zip ini");
+}
+
+TEST_F(DosCommand, PkunzipRefusesEntriesOutsideTheDestination) {
+    makeZip("evil.zip", {{"../evil.txt", "bad"},
+                         {"sub/../../evil2.txt", "bad"},
+                         {"/tmp/evil3.txt", "bad"},
+                         {"ok.txt", "good"}});
+    makeDir("dest");
+    ASSERT_EQ(dos::changeDirectory("c:\\dest"), 0);
+    EXPECT_NE(dos::runCommand("pkunzip c:\\evil.zip /d >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("dest/ok.txt"), "good");
+    EXPECT_FALSE(exists("evil.txt"));
+    EXPECT_FALSE(exists("evil2.txt"));
+    EXPECT_FALSE(exists("dest/evil.txt"));
+    EXPECT_FALSE(fs::exists("/tmp/evil3.txt"));
+    EXPECT_NE(readFile("x.tmp").find("Refused: ../evil.txt"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "platform/dos/dos.h"
+#include "tests/support/tempdir.h"
+
+#include <ctime>
+
+namespace {
+
+using DosFiles = tlvtest::TempDirTest;
+
+TEST_F(DosFiles, TextModeWritesCrLfAndReadsBothLineEnds) {
+    dos::File* f = dos::fileOpen("c:\\t.txt", "w");
+    ASSERT_NE(f, nullptr);
+    dos::filePuts("one\ntwo\n", f);
+    dos::filePrintf(f, "%s=%d\n", "three", 3);
+    dos::fileClose(f);
+    EXPECT_EQ(readFile("t.txt"), "one\r\ntwo\r\nthree=3\r\n");
+
+    f = dos::fileOpen("c:\\T.TXT", "r");
+    ASSERT_NE(f, nullptr);
+    char line[64];
+    ASSERT_NE(dos::fileGets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    std::string rest;
+    ASSERT_TRUE(dos::fileGetLine(f, rest));
+    EXPECT_EQ(rest, "two");
+    ASSERT_TRUE(dos::fileGetLine(f, rest));
+    EXPECT_EQ(rest, "three=3");
+    EXPECT_FALSE(dos::fileGetLine(f, rest));
+    dos::fileClose(f);
+
+    // LF alone, a lone CR kept, and Ctrl-Z ends the text
+    writeFile("u.txt", "a\nb\rc\r\nd\x1a" "after\n");
+    f = dos::fileOpen("u.txt", "rt");
+    char buf[64];
+    size_t n = dos::fileRead(buf, 1, sizeof buf, f);
+    EXPECT_EQ(std::string(buf, n), "a\nb\rc\nd");
+    EXPECT_TRUE(dos::fileEof(f));
+    dos::fileClose(f);
+
+    // binary mode changes nothing
+    f = dos::fileOpen("u.txt", "rb");
+    n = dos::fileRead(buf, 1, sizeof buf, f);
+    EXPECT_EQ(std::string(buf, n), "a\nb\rc\r\nd\x1a" "after\n");
+    dos::fileClose(f);
+    f = dos::fileOpen("b.bin", "wb");
+    dos::fileWrite("x\ny", 1, 3, f);
+    EXPECT_EQ(dos::fileLength(f), 3);
+    dos::fileClose(f);
+    EXPECT_EQ(readFile("b.bin"), "x\ny");
+}
+
+TEST_F(DosFiles, AppendSeekAndTell) {
+    writeFile("a.txt", "12345");
+    dos::File* f = dos::fileOpen("A.TXT", "ab");
+    dos::filePuts("67", f);
+    dos::fileClose(f);
+    f = dos::fileOpen("a.txt", "r+b");
+    ASSERT_EQ(dos::fileSeek(f, 2, SEEK_SET), 0);
+    EXPECT_EQ(dos::fileGetc(f), '3');
+    EXPECT_EQ(dos::fileTell(f), 3);
+    dos::fileClose(f);
+    EXPECT_EQ(readFile("a.txt"), "1234567");
+}
+
+TEST_F(DosFiles, DeleteRenameReplaceAndDirectories) {
+    writeFile("old.cfg", "old");
+    writeFile("new.cfg", "new");
+    // DOS rename never replaces
+    EXPECT_EQ(dos::fileRename("new.cfg", "OLD.CFG"), -1);
+    EXPECT_EQ(readFile("old.cfg"), "old");
+    EXPECT_EQ(dos::fileReplace("new.cfg", "OLD.CFG"), 0);
+    EXPECT_EQ(readFile("old.cfg"), "new");
+    EXPECT_FALSE(exists("new.cfg"));
+    EXPECT_EQ(dos::fileRename("old.cfg", "renamed.cfg"), 0);
+    EXPECT_TRUE(exists("renamed.cfg"));
+    EXPECT_EQ(dos::fileDelete("c:\\RENAMED.CFG"), 0);
+    EXPECT_FALSE(dos::fileExists("renamed.cfg"));
+    EXPECT_EQ(dos::fileDelete("renamed.cfg"), -1);
+
+    EXPECT_EQ(dos::makeDirectory("c:\\Snap"), 0);
+    EXPECT_TRUE(dos::directoryExists("c:\\SNAP"));
+    EXPECT_EQ(dos::makeDirectory("c:\\snap"), -1);
+    EXPECT_EQ(dos::fileOpen("c:\\snap", "rb"), nullptr);
+    EXPECT_EQ(dos::removeDirectory("c:\\snap"), 0);
+    EXPECT_FALSE(dos::directoryExists("snap"));
+}
+
+TEST_F(DosFiles, DatesTimesAndFreeSpace) {
+    writeFile("d.txt", "d");
+    uint16_t date = 0, time = 0;
+    ASSERT_EQ(dos::fileDateTime("D.TXT", date, time), 0);
+    std::time_t now = std::time(nullptr);
+    struct tm tm;
+    localtime_r(&now, &tm);
+    EXPECT_EQ(date >> 9, tm.tm_year + 1900 - 1980);
+    EXPECT_EQ((date >> 5) & 15, tm.tm_mon + 1);
+    EXPECT_EQ(dos::fileDateTime("missing.txt", date, time), -1);
+
+    dos::DiskSpace space;
+    ASSERT_EQ(dos::diskFree('C', space), 0);
+    EXPECT_GT(space.totalClusters, 0u);
+    EXPECT_GT(space.sectorsPerCluster, 0u);
+    EXPECT_EQ(space.bytesPerSector, 512u);
+    EXPECT_EQ(dos::diskFree('Q', space), -1);
+    EXPECT_TRUE(dos::criticalErrorTest());
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "tests/support/tempdir.h"
+
+#include "platform/dos/dos.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace tlvtest {
+
+void TempDirTest::SetUp() {
+    char cwd[PATH_MAX];
+    savedCwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    std::string tmpl = std::filesystem::temp_directory_path().string() + "/tlvtest.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = std::filesystem::canonical(tmpl).string();
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    dos::initDrives("", root);
+    dos::criticalErrorClear();
+}
+
+static void removeTree(const std::string& root) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+void TempDirTest::TearDown() {
+    [[maybe_unused]] int r = chdir(savedCwd.c_str());
+    dos::useRealClock();
+    removeTree(root);
+}
+
+std::string TempDirTest::path(const std::string& rel) const { return root + "/" + rel; }
+
+void TempDirTest::writeFile(const std::string& rel, const std::string& bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(path(rel)).parent_path());
+    std::ofstream out(path(rel), std::ios::binary);
+    out << bytes;
+}
+
+std::string TempDirTest::readFile(const std::string& rel) const {
+    std::ifstream in(path(rel), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool TempDirTest::exists(const std::string& rel) const {
+    return std::filesystem::exists(std::filesystem::symlink_status(path(rel)));
+}
+
+void TempDirTest::makeDir(const std::string& rel) const {
+    std::filesystem::create_directories(path(rel));
+}
+
+std::string argEcho() {
+    const char* p = std::getenv("TLV_ARGECHO");
+    return p ? p : "";
+}
+
+} // namespace tlvtest

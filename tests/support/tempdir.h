@@ -1,0 +1,28 @@
+// A fresh directory for one test, made the current directory and drive C.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tlvtest {
+
+class TempDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A host path below the test directory.
+    std::string path(const std::string& rel) const;
+    void writeFile(const std::string& rel, const std::string& bytes) const;
+    std::string readFile(const std::string& rel) const;
+    bool exists(const std::string& rel) const;
+    void makeDir(const std::string& rel) const;
+    std::string root;
+
+  private:
+    std::string savedCwd;
+};
+
+// The stand-in program that prints its arguments.
+std::string argEcho();
+
+} // namespace tlvtest
