@@ -12,7 +12,8 @@ bool validShortChar(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return true;
     if (c >= 'a' && c <= 'z') return true;
     if (c >= '0' && c <= '9') return true;
-    return c != 0 && std::string("$%'-_@~`!(){}^#&").find(static_cast<char>(c)) != std::string::npos;
+    return c != 0 &&
+           std::string("$%'-_@~`!(){}^#&").find(static_cast<char>(c)) != std::string::npos;
 }
 
 // Upper-cases and replaces what a short name cannot hold; reports whether

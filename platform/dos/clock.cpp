@@ -34,7 +34,8 @@ void now(struct tm& tm, int& hundredths) {
         double elapsed = static_cast<double>(testClock.ticks) / kClockRate;
         time_t t = testClock.start + static_cast<time_t>(elapsed);
         gmtime_r(&t, &tm);
-        hundredths = static_cast<int>((elapsed - static_cast<double>(static_cast<int64_t>(elapsed))) * 100);
+        hundredths =
+            static_cast<int>((elapsed - static_cast<double>(static_cast<int64_t>(elapsed))) * 100);
         return;
     }
     struct timespec ts;
@@ -65,7 +66,9 @@ void getTime(Time& t) {
     t.hundredths = h;
 }
 
-int64_t clockTicks() { return testClock.on ? testClock.ticks : realTicks(); }
+int64_t clockTicks() {
+    return testClock.on ? testClock.ticks : realTicks();
+}
 
 void waitClockChange() {
     if (testClock.on) {
@@ -76,7 +79,8 @@ void waitClockChange() {
     auto next = processStart + std::chrono::duration_cast<Steady::duration>(
                                    std::chrono::duration<double>((start + 1) / kClockRate));
     std::this_thread::sleep_until(next);
-    while (realTicks() <= start) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (realTicks() <= start)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void useTestClock(int year, int month, int day, int hour, int minute, int second) {
@@ -93,9 +97,13 @@ void useTestClock(int year, int month, int day, int hour, int minute, int second
     testClock.start = timegm(&tm);
 }
 
-void advanceTestClock(int64_t ticks) { testClock.ticks += ticks; }
+void advanceTestClock(int64_t ticks) {
+    testClock.ticks += ticks;
+}
 
-void useRealClock() { testClock = TestClock(); }
+void useRealClock() {
+    testClock = TestClock();
+}
 
 void initClockFromEnvironment() {
     const char* spec = std::getenv("TALVOREN_CLOCK");

@@ -35,12 +35,15 @@ struct Command {
     std::string target;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Reads one word at i: blanks end it, double quotes keep blanks, an unquoted
 // '>' ends it too.
 bool readWord(const std::string& s, size_t& i, Word& w) {
-    while (i < s.size() && isBlank(s[i])) ++i;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
     if (i >= s.size() || s[i] == '>') return false;
     w = Word();
     bool inQuote = false;
@@ -143,7 +146,8 @@ int waitChild(pid_t pid) {
 int spawnWait(const std::string& program, const std::vector<std::string>& args, int outFd) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -275,7 +279,8 @@ std::vector<std::string> splitWords(const char* commandLine) {
     Command cmd;
     parseCommand(commandLine ? commandLine : "", cmd);
     std::vector<std::string> out;
-    for (const Word& w : cmd.words) out.push_back(w.text);
+    for (const Word& w : cmd.words)
+        out.push_back(w.text);
     return out;
 }
 
@@ -299,7 +304,8 @@ int resolveProgram(const std::string& word, std::string& hostProgram) {
         if (dir.empty()) continue;
         std::string candidate = joinHost(dir, word);
         if (!isExecutable(candidate) &&
-            (endsWithNoCase(word, ".exe") || endsWithNoCase(word, ".com") || endsWithNoCase(word, ".bat")))
+            (endsWithNoCase(word, ".exe") || endsWithNoCase(word, ".com") ||
+             endsWithNoCase(word, ".bat")))
             candidate = joinHost(dir, word.substr(0, word.size() - 4));
         if (isExecutable(candidate)) {
             hostProgram = candidate;
@@ -317,8 +323,8 @@ int runCommand(const char* commandLine) {
     if (cmd.redirect) {
         std::string host;
         if (hostPath(cmd.target.c_str(), host) != PathOk) return -1;
-        outFd = open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (cmd.append ? O_APPEND : O_TRUNC),
-                     0666);
+        outFd = open(host.c_str(),
+                     O_WRONLY | O_CREAT | O_CLOEXEC | (cmd.append ? O_APPEND : O_TRUNC), 0666);
         if (outFd < 0) return -1;
     }
     std::string name = upper(cmd.words[0].text);
@@ -337,7 +343,8 @@ int runCommand(const char* commandLine) {
             result = withOutput(outFd, [&] { return runBatch(program); });
         } else {
             std::vector<std::string> args;
-            for (size_t i = 1; i < cmd.words.size(); ++i) args.push_back(translateWord(cmd.words[i].text));
+            for (size_t i = 1; i < cmd.words.size(); ++i)
+                args.push_back(translateWord(cmd.words[i].text));
             result = spawnWait(program, args, outFd);
         }
     }

@@ -16,7 +16,8 @@ namespace dos {
 namespace detail {
 
 std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -74,7 +75,8 @@ bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
     std::vector<std::string> aliases = makeAliases(names);
     entries.clear();
     entries.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], aliases[i]});
+    for (size_t i = 0; i < names.size(); ++i)
+        entries.push_back({names[i], aliases[i]});
     return true;
 }
 
@@ -100,7 +102,7 @@ namespace {
 
 struct DriveTable {
     bool ready = false;
-    std::string dir[26];                    // host directory, empty when unmapped
+    std::string dir[26];                     // host directory, empty when unmapped
     std::vector<std::string> remembered[26]; // last directory of each drive
     char current = 'C';
 };
@@ -223,7 +225,8 @@ void initDrives(const char* spec, const std::string& startDir) {
         if (eq == 1 && driveIndex(item[0]) >= 0) {
             std::string dir = item.substr(2);
             if (!dir.empty() && dir[0] != '/') dir = joinHost(start, dir);
-            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            while (dir.size() > 1 && dir.back() == '/')
+                dir.pop_back();
             drives.dir[driveIndex(item[0])] = dir.empty() ? "" : canonical(dir);
         }
         i = j + 1;
@@ -231,7 +234,9 @@ void initDrives(const char* spec, const std::string& startDir) {
     rememberCwd();
 }
 
-void initDrivesFromEnvironment() { initDrives(std::getenv("TALVOREN_DRIVES"), hostCwd()); }
+void initDrivesFromEnvironment() {
+    initDrives(std::getenv("TALVOREN_DRIVES"), hostCwd());
+}
 
 std::string driveDirectory(char letter) {
     ensureReady();
@@ -323,9 +328,15 @@ int changeDirectory(const char* dosPath) {
     return 0;
 }
 
-void criticalErrorClear() { criticalFlag = false; }
-bool criticalErrorTest() { return criticalFlag; }
-void criticalErrorRaise() { criticalFlag = true; }
+void criticalErrorClear() {
+    criticalFlag = false;
+}
+bool criticalErrorTest() {
+    return criticalFlag;
+}
+void criticalErrorRaise() {
+    criticalFlag = true;
+}
 
 bool fileReadable(const char* dosPath) {
     criticalErrorClear();

@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kCtrlZ = 0x1A;
 
-int rawGet(File* f) { return getc_unlocked(f->fp); }
+int rawGet(File* f) {
+    return getc_unlocked(f->fp);
+}
 
 } // namespace
 
@@ -156,7 +158,9 @@ int fileSeek(File* f, long offset, int whence) {
     return std::fseek(f->fp, offset, whence) == 0 ? 0 : -1;
 }
 
-long fileTell(File* f) { return std::ftell(f->fp); }
+long fileTell(File* f) {
+    return std::ftell(f->fp);
+}
 
 long fileLength(File* f) {
     std::fflush(f->fp);
@@ -165,9 +169,13 @@ long fileLength(File* f) {
     return static_cast<long>(st.st_size);
 }
 
-bool fileEof(File* f) { return f->ctrlZ || std::feof(f->fp); }
+bool fileEof(File* f) {
+    return f->ctrlZ || std::feof(f->fp);
+}
 
-int fileFlush(File* f) { return std::fflush(f->fp) == 0 ? 0 : -1; }
+int fileFlush(File* f) {
+    return std::fflush(f->fp) == 0 ? 0 : -1;
+}
 
 int fileSync(File* f) {
     if (std::fflush(f->fp) != 0) return -1;

@@ -15,7 +15,8 @@ namespace {
 bool globNoCase(const char* p, const char* n) {
     while (*p) {
         if (*p == '*') {
-            while (*p == '*') ++p;
+            while (*p == '*')
+                ++p;
             if (!*p) return true;
             for (const char* s = n; *s; ++s)
                 if (globNoCase(p, s)) return true;
@@ -92,7 +93,8 @@ int findFirst(const char* pattern, unsigned attrib, FindData& found) {
         bool isDir = S_ISDIR(st.st_mode);
         if (isDir && !(attrib & AttrDirectory)) continue;
         if (!isDir && !S_ISREG(st.st_mode)) continue;
-        if (!matchPattern(mask.c_str(), e.name.c_str()) && !matchPattern(mask.c_str(), e.alias.c_str()))
+        if (!matchPattern(mask.c_str(), e.name.c_str()) &&
+            !matchPattern(mask.c_str(), e.alias.c_str()))
             continue;
         FoundName f;
         f.shortName = e.alias;

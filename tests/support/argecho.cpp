@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) std::printf("[%s]\n", argv[i]);
+    for (int i = 1; i < argc; ++i)
+        std::printf("[%s]\n", argv[i]);
     std::fflush(stdout);
     std::fprintf(stderr, "argecho: %d argument(s)\n", argc - 1);
     const char* code = std::getenv("TLV_EXIT");

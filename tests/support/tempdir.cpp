@@ -33,7 +33,9 @@ void TempDirTest::TearDown() {
     removeTree(root);
 }
 
-std::string TempDirTest::path(const std::string& rel) const { return root + "/" + rel; }
+std::string TempDirTest::path(const std::string& rel) const {
+    return root + "/" + rel;
+}
 
 void TempDirTest::writeFile(const std::string& rel, const std::string& bytes) const {
     std::filesystem::create_directories(std::filesystem::path(path(rel)).parent_path());

@@ -28,12 +28,14 @@ TEST(DosAliases, FollowTheVfatRules) {
         // a name that fits 8.3 keeps it even when listed after a long one
         {{"longname.text", "LONGNA~1.TEX"}, {"LONGNA~2.TEX", "LONGNA~1.TEX"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(dos::makeAliases(c.names), c.aliases) << c.names[0];
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::makeAliases(c.names), c.aliases) << c.names[0];
 }
 
 TEST(DosAliases, TailsGrowPastNine) {
     Names names;
-    for (int i = 1; i <= 11; ++i) names.push_back("abcdefghij" + std::to_string(i) + ".zip");
+    for (int i = 1; i <= 11; ++i)
+        names.push_back("abcdefghij" + std::to_string(i) + ".zip");
     Names aliases = dos::makeAliases(names);
     EXPECT_EQ(aliases[0], "ABCDEF~1.ZIP");
     EXPECT_EQ(aliases[8], "ABCDEF~9.ZIP");
@@ -46,12 +48,13 @@ TEST(DosAliases, WhatFitsEightDotThree) {
         const char* name;
         bool fits;
     } cases[] = {
-        {"MAME.EXE", true}, {"mame.exe", true},      {"A", true},          {"12345678.123", true},
-        {"123456789", false}, {"a.1234", false},     {"a.b.c", false},     {"a b", false},
-        {".x", false},        {"x.", false},         {"a+b", false},       {"~!@#$%^&", true},
+        {"MAME.EXE", true},   {"mame.exe", true}, {"A", true},      {"12345678.123", true},
+        {"123456789", false}, {"a.1234", false},  {"a.b.c", false}, {"a b", false},
+        {".x", false},        {"x.", false},      {"a+b", false},   {"~!@#$%^&", true},
         {".", false},         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(dos::fitsShortName(c.name), c.fits) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::fitsShortName(c.name), c.fits) << c.name;
 }
 
 } // namespace

@@ -59,7 +59,8 @@ TEST_F(DosCommand, WordsAndQuotes) {
         {"mame pacman>>c:\\x.tmp", {"mame", "pacman"}},
         {"echo \"a>b\"", {"echo", "a>b"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(dos::splitWords(c.line), c.words) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::splitWords(c.line), c.words) << c.line;
 }
 
 TEST_F(DosCommand, RedirectsBothStreams) {
@@ -85,7 +86,8 @@ TEST_F(DosCommand, ShellCharactersStartNothingButTheProgram) {
               0);
     EXPECT_EQ(readFile("out.txt"), "[a;touch]\n[pwned1]\n[&&]\n[$(touch]\n[pwned2)]\n[`touch]\n"
                                    "[pwned3`]\n[x;y|z]\nargecho: 8 argument(s)\n");
-    for (const char* f : {"pwned1", "pwned2", "pwned3"}) EXPECT_FALSE(exists(f)) << f;
+    for (const char* f : {"pwned1", "pwned2", "pwned3"})
+        EXPECT_FALSE(exists(f)) << f;
 }
 
 TEST_F(DosCommand, ProgramNameWithExeRunsTheNameWithout) {

@@ -29,7 +29,8 @@ TEST_F(DosFiles, TextModeWritesCrLfAndReadsBothLineEnds) {
     dos::fileClose(f);
 
     // LF alone, a lone CR kept, and Ctrl-Z ends the text
-    writeFile("u.txt", "a\nb\rc\r\nd\x1a" "after\n");
+    writeFile("u.txt", "a\nb\rc\r\nd\x1a"
+                       "after\n");
     f = dos::fileOpen("u.txt", "rt");
     char buf[64];
     size_t n = dos::fileRead(buf, 1, sizeof buf, f);
@@ -40,7 +41,8 @@ TEST_F(DosFiles, TextModeWritesCrLfAndReadsBothLineEnds) {
     // binary mode changes nothing
     f = dos::fileOpen("u.txt", "rb");
     n = dos::fileRead(buf, 1, sizeof buf, f);
-    EXPECT_EQ(std::string(buf, n), "a\nb\rc\r\nd\x1a" "after\n");
+    EXPECT_EQ(std::string(buf, n), "a\nb\rc\r\nd\x1a"
+                                   "after\n");
     dos::fileClose(f);
     f = dos::fileOpen("b.bin", "wb");
     dos::fileWrite("x\ny", 1, 3, f);

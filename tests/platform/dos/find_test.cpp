@@ -35,15 +35,18 @@ TEST_F(DosFind, PatternsAndAttributes) {
         unsigned attrib;
         Found found;
     } cases[] = {
-        {"roms\\*.zip", 0x20,
+        {"roms\\*.zip",
+         0x20,
          {"Pacman.ZIP/PACMAN.ZIP", "sfiii3nr1.zip/SFIII3~1.ZIP", "zaxxon.zip/ZAXXON.ZIP"}},
-        {"c:\\ROMS\\*.ZIP", 0x20,
+        {"c:\\ROMS\\*.ZIP",
+         0x20,
          {"Pacman.ZIP/PACMAN.ZIP", "sfiii3nr1.zip/SFIII3~1.ZIP", "zaxxon.zip/ZAXXON.ZIP"}},
         // directories come only with 10h; "*." takes names without extension
         // (".hidden" comes by its alias, which has no extension)
         {"roms\\*.", 0x10, {".hidden/HIDDEN~1", "galaga/GALAGA", "noext/NOEXT"}},
         {"roms\\*.", 0x20, {".hidden/HIDDEN~1", "noext/NOEXT"}},
-        {"roms\\*.*", 0x10,
+        {"roms\\*.*",
+         0x10,
          {".hidden/HIDDEN~1", "dir.ext/DIR.EXT", "galaga/GALAGA", "noext/NOEXT",
           "Pacman.ZIP/PACMAN.ZIP", "readme.txt/README.TXT", "sfiii3nr1.zip/SFIII3~1.ZIP",
           "zaxxon.zip/ZAXXON.ZIP"}},
