@@ -58,9 +58,13 @@ void TempDirTest::makeDir(const std::string& rel) const {
     std::filesystem::create_directories(path(rel));
 }
 
+std::string program(const char* name) {
+    const char* dir = std::getenv("TLV_BIN_DIR");
+    return dir ? std::string(dir) + "/" + name : std::string();
+}
+
 std::string argEcho() {
-    const char* p = std::getenv("TLV_ARGECHO");
-    return p ? p : "";
+    return program("tlv_argecho");
 }
 
 } // namespace tlvtest

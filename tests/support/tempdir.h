@@ -22,6 +22,8 @@ class TempDirTest : public ::testing::Test {
     std::string savedCwd;
 };
 
+// A program of the build (TLV_BIN_DIR), empty when the tests run elsewhere.
+std::string program(const char* name);
 // The stand-in program that prints its arguments.
 std::string argEcho();
 

@@ -15,7 +15,7 @@ class DosCommand : public tlvtest::TempDirTest {
     void SetUp() override {
         TempDirTest::SetUp();
         echo = tlvtest::argEcho();
-        ASSERT_FALSE(echo.empty()) << "TLV_ARGECHO is not set";
+        ASSERT_FALSE(echo.empty()) << "TLV_BIN_DIR is not set";
         makeDir("mame");
         fs::copy_file(echo, path("mame/mame"));
         unsetenv("TLV_EXIT");

@@ -1,0 +1,54 @@
+#include "common/resident.h"
+
+#include "platform/dos/dos.h"
+#include "platform/extension/extension.h"
+
+namespace {
+
+int ask(ext::Request& r, ext::Answer& a) {
+    if (!ext::call(r, a) || !a.ok) return -1;
+    return a.bx;
+}
+
+} // namespace
+
+int residentCall(char service, int bl, int bh) {
+    ext::Request r;
+    r.service = service;
+    r.bl = static_cast<uint8_t>(bl);
+    r.bh = static_cast<uint8_t>(bh);
+    ext::Answer a;
+    return ask(r, a);
+}
+
+bool residentPresent() {
+    return residentCall('c') == kResidentYes;
+}
+
+int residentSendBlock(char service, const std::string& text) {
+    ext::Request r;
+    r.service = service;
+    r.block = text;
+    if (service == 'o') r.directory = dos::currentDirectory();
+    ext::Answer a;
+    return ask(r, a) < 0 ? -1 : 0;
+}
+
+int residentLaunchBlock(std::string& text, std::string& directory) {
+    ext::Request r;
+    r.service = 't';
+    ext::Answer a;
+    if (ask(r, a) < 0) return -1;
+    text = a.text;
+    directory = a.directory;
+    return 0;
+}
+
+int residentJukeDelay() {
+    int bx = residentCall(ext::kServeJukeDelay);
+    return bx < 0 ? 0 : bx;
+}
+
+int residentCoinPressed() {
+    return residentCall(ext::kServeCoinPressed) < 0 ? -1 : 0;
+}

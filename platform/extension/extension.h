@@ -1,0 +1,50 @@
+// The resident extension, reached on DOS through INT 10h AH=FFh, is the
+// tlvbios program here: one request per connection over a Unix socket in the
+// runtime directory. This is the wire both sides speak.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ext {
+
+// Letters of our own, beside the services of the extension interface.
+enum : char {
+    kServeJukeDelay = 'N',   // BX = the jukedelay last given with 'n'
+    kServeCoinPressed = 'K', // the launcher saw the coin key during a jukebox run
+    kServeDump = 'D',        // the text of `tlvbios dump`
+};
+
+constexpr uint32_t kMaxCommandBlock = 8192; // bytes, the NUL included
+constexpr uint32_t kMaxConfigText = 1 << 20;
+
+struct Request {
+    char service = 0;
+    uint8_t bl = 0, bh = 0;
+    std::string directory; // 'o': the caller's current directory, DOS form
+    std::string block;     // 'o' and 'p': the text, without its NUL
+};
+
+struct Answer {
+    bool ok = false; // false: refused or no extension
+    uint16_t bx = 0;
+    std::string text;      // 't': the launch block; 'D': the dump
+    std::string directory; // 't': where the launcher is to run
+};
+
+// TALVOREN_RUNTIME_DIR, else $XDG_RUNTIME_DIR/talvoren, else /tmp/talvoren-UID.
+std::string runtimeDirectory();
+std::string socketPath();
+
+// One call. False when no extension answered.
+bool call(const Request& request, Answer& answer);
+
+// The wire: both directions are a small header and two texts.
+std::string encodeRequest(const Request& r);
+std::string encodeAnswer(const Answer& a);
+// Reads a whole message from a socket; false when short, oversized or bad.
+bool readRequest(int fd, Request& r, std::string& error);
+bool readAnswer(int fd, Answer& a);
+bool writeAll(int fd, const std::string& bytes);
+
+} // namespace ext

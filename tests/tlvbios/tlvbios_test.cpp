@@ -1,0 +1,279 @@
+#include "common/command_block.h"
+#include "common/resident.h"
+#include "platform/dos/dos.h"
+#include "platform/extension/extension.h"
+#include "tests/support/tempdir.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string tlvbios() {
+    return tlvtest::program("tlvbios");
+}
+
+pid_t start(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string prog = tlvbios();
+    argv.push_back(prog.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ);
+    return pid;
+}
+
+// Output of a tlvbios command, with its exit status.
+std::string output(const std::string& args, int* status = nullptr, const std::string& input = "") {
+    std::string cmd = "'" + tlvbios() + "' " + args + " 2>&1";
+    if (!input.empty()) cmd = "printf '%s' '" + input + "' | " + cmd;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int st = pclose(p);
+    if (status) *status = WEXITSTATUS(st);
+    return out;
+}
+
+class TlvbiosTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_FALSE(tlvbios().empty()) << "TLV_BIN_DIR is not set";
+        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
+        unsetenv("TALVOREN_DRIVES");
+    }
+    void TearDown() override {
+        for (pid_t p : servers) {
+            kill(p, SIGTERM);
+            waitpid(p, nullptr, 0);
+        }
+        TempDirTest::TearDown();
+    }
+    void serve(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"serve"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_t p = start(args);
+        ASSERT_GT(p, 0);
+        servers.push_back(p);
+        for (int i = 0; i < 500; ++i) {
+            struct stat st;
+            if (stat((path("run") + "/tlvbios.sock").c_str(), &st) == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FAIL() << "tlvbios did not start";
+    }
+    std::vector<pid_t> servers;
+};
+
+TEST_F(TlvbiosTest, NoExtensionMeansNotPresent) {
+    EXPECT_FALSE(residentPresent());
+    EXPECT_EQ(residentCall('c'), -1);
+    int status = 0;
+    output("dump", &status);
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(TlvbiosTest, BlockConfigTextAndLaunchBlock) {
+    serve();
+    struct stat st;
+    ASSERT_EQ(stat(path("run").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(residentPresent());
+    EXPECT_EQ(residentCall('k'), 0);
+
+    makeDir("mame");
+    writeFile("mame/mame.cfg", "old config\n");
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    std::string config = "[config]\nrompath roms\n" + std::string(20000, '#') + "\n";
+    blockBegin('p');
+    ASSERT_EQ(residentSendBlock('p', config), 0);
+    CommandBlockValues v;
+    v.logging = 1;
+    v.emulatorName = "MAME";
+    writeCommandBlock(v, "mame.exe pacman", 1, "mame.cfg", "Pac-Man", false, "");
+    EXPECT_EQ(residentCall('d', 1), 0);
+    EXPECT_EQ(residentCall('e', 0xFE, 3), 0);
+    EXPECT_EQ(residentCall('n', 30), 0);
+    ASSERT_EQ(dos::changeDirectory("c:\\"), 0);
+
+    std::string text, dir;
+    ASSERT_EQ(residentLaunchBlock(text, dir), 0);
+    EXPECT_EQ(text, "mame.exe pacman\n\n$NOSHIFTS$\n");
+    EXPECT_EQ(dir, "C:\\mame");
+    EXPECT_EQ(readFile("mame/mame.cfg"), config);
+    EXPECT_EQ(residentJukeDelay(), 30);
+
+    std::string dump = output("dump");
+    EXPECT_NE(dump.find("command block:\n::$$Talvoren Command$$::\n$rets$1\n$fil$mame.cfg!blah\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("directory: C:\\mame\n"), std::string::npos);
+    EXPECT_NE(dump.find("p text:\n[config]\nrompath roms\n"), std::string::npos);
+    EXPECT_NE(dump.find("mode=1 centre=-2,3"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("jukedelay=30"), std::string::npos);
+
+    EXPECT_EQ(output("call t"), "0000\nmame.exe pacman\n\n$NOSHIFTS$\n");
+    EXPECT_EQ(output("call c"), "0018\n");
+
+    // a coin press makes 'k' say yes until the next 'o'
+    EXPECT_EQ(residentCoinPressed(), 0);
+    EXPECT_EQ(residentCall('k'), kResidentYes);
+    EXPECT_EQ(output("call o", nullptr, "::x::\\n$com$next\\n"), "0000\n");
+    EXPECT_EQ(residentCall('k'), 0);
+    // the 'p' text belonged to the earlier block only
+    EXPECT_NE(output("dump").find("p text:\n(none)\n"), std::string::npos);
+}
+
+TEST_F(TlvbiosTest, BadRequestsChangeNothing) {
+    serve();
+    ASSERT_EQ(residentSendBlock('o', "::h::\n$com$good\n"), 0);
+    EXPECT_EQ(residentCall('z'), -1);
+    EXPECT_EQ(residentSendBlock('o', std::string(8192, 'x')), -1);
+    EXPECT_EQ(residentSendBlock('o', std::string(8191, 'x')), 0);
+    ASSERT_EQ(residentSendBlock('o', "::h::\n$com$good\n"), 0);
+    EXPECT_EQ(residentSendBlock('p', std::string((1 << 20) + 1, 'x')), -1);
+
+    // a request that says more than it sends
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    std::string sock = path("run") + "/tlvbios.sock";
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const char head[12] = {'o', 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0};
+    ASSERT_EQ(write(fd, head, sizeof head), 12);
+    ASSERT_EQ(write(fd, "::h::\n", 6), 6);
+    shutdown(fd, SHUT_WR);
+    char answer[64];
+    ssize_t n = read(fd, answer, sizeof answer);
+    close(fd);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(answer[0], 0); // refused
+
+    std::string text, dir;
+    ASSERT_EQ(residentLaunchBlock(text, dir), 0);
+    EXPECT_EQ(text, "good\n\n$NOSHIFTS$\n");
+}
+
+TEST_F(TlvbiosTest, AnotherUserIsRefused) {
+    serve({"--peer-uid", std::to_string(getuid() + 4242)});
+    EXPECT_FALSE(residentPresent());
+    EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), -1);
+}
+
+TEST_F(TlvbiosTest, RuntimeDirectoryOfOthersIsNotUsed) {
+    makeDir("run");
+    chmod(path("run").c_str(), 0755);
+    int status = 0;
+    std::string out = output("serve", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("mode 0700"), std::string::npos) << out;
+}
+
+// Stand-ins for the front-end and the launcher: they record how they were
+// started and hand over what the plan says for each front-end run.
+const char* kFrontEnd = R"sh(#!/bin/sh
+n=$(cat "$STATE/count" 2>/dev/null || echo 0); n=$((n+1)); echo $n > "$STATE/count"
+printf 'FE %s' "$(pwd)" >> "$STATE/log"
+for a in "$@"; do printf ' [%s]' "$a" >> "$STATE/log"; done
+echo >> "$STATE/log"
+case "$(sed -n "${n}p" "$STATE/plan")" in
+game) cd mame && printf '::$$Talvoren Command$$::\n$rets$1\n$name$Emu:MAME Game:Pac Man\n$com$mame.exe pacman\n' | "$TLVBIOS" call o >/dev/null ;;
+jukebox) cd mame && printf '::$$Talvoren Command$$::\n$rets$1\n$name$Emu:MAME Game:Pac Man\n$jukebox$\n$com$mame.exe pacman\n' | "$TLVBIOS" call o >/dev/null ;;
+end) printf '::$$Talvoren Command$$::\n$END$\n' | "$TLVBIOS" call o >/dev/null ;;
+fail) exit 3 ;;
+esac
+exit 0
+)sh";
+
+const char* kLauncher = R"sh(#!/bin/sh
+printf 'LAUNCH %s %s\n' "$(pwd)" "$("$TLVBIOS" call t | sed -n 2p)" >> "$STATE/log"
+)sh";
+
+class RunCycleTest : public TlvbiosTest {
+  protected:
+    void SetUp() override {
+        TlvbiosTest::SetUp();
+        makeDir("mame");
+        makeDir("state");
+        writeFile("fe.sh", kFrontEnd);
+        writeFile("launch.sh", kLauncher);
+        chmod(path("fe.sh").c_str(), 0755);
+        chmod(path("launch.sh").c_str(), 0755);
+        setenv("TALVOREN_FRONTEND", path("fe.sh").c_str(), 1);
+        setenv("TALVOREN_LAUNCHER", path("launch.sh").c_str(), 1);
+        setenv("TALVOREN_DRIVES", ("C=" + root).c_str(), 1);
+        setenv("STATE", path("state").c_str(), 1);
+        setenv("TLVBIOS", tlvbios().c_str(), 1);
+    }
+    // Runs the cycle with a plan, one action a front-end run; returns the log.
+    std::string cycle(const std::string& plan, int& status) {
+        writeFile("state/plan", plan);
+        output("run -x", &status);
+        return readFile("state/log");
+    }
+};
+
+TEST_F(RunCycleTest, GameThenEndBlock) {
+    int status = -1;
+    EXPECT_EQ(cycle("game\nend\n", status), "FE " + root +
+                                                " [1] [-x]\n"
+                                                "LAUNCH " +
+                                                root +
+                                                "/mame mame.exe pacman\n"
+                                                "FE " +
+                                                root + " [~Emu:MAME Game:Pac Man] [1]\n");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(RunCycleTest, JukeboxRunAddsAThirdArgument) {
+    int status = -1;
+    std::string log = cycle("jukebox\nend\n", status);
+    EXPECT_NE(log.find("FE " + root + " [~Emu:MAME Game:Pac Man] [1] [jukebox]\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(RunCycleTest, EndsWhenNothingNewIsHandedOver) {
+    int status = -1;
+    // the second run hands over nothing: the block of the first must not run again
+    std::string log = cycle("game\nnone\n", status);
+    EXPECT_EQ(log, "FE " + root +
+                       " [1] [-x]\n"
+                       "LAUNCH " +
+                       root +
+                       "/mame mame.exe pacman\n"
+                       "FE " +
+                       root + " [~Emu:MAME Game:Pac Man] [1]\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(cycle("none\n", status).substr(log.size()), "FE " + root + " [1] [-x]\n");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(RunCycleTest, FailingFrontEndEndsTheCycleWithItsCode) {
+    int status = -1;
+    std::string log = cycle("game\nfail\n", status);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(log.find("LAUNCH", log.find("LAUNCH") + 1), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+// tlvbios: the stand-in for the resident extension. It keeps the command
+// block between the front-end and the launcher, and drives the run cycle.
+//
+//   tlvbios run [ARGS...]        serve and run the cabinet from this directory
+//   tlvbios serve                only serve
+//   tlvbios dump                 print what a running tlvbios holds
+//   tlvbios call LETTER [BL [BH]] one call (the block for 'o'/'p' on stdin)
+#include "platform/dos/dos.h"
+#include "platform/extension/extension.h"
+#include "tlvbios/state.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <iterator>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+int childPipe[2] = {-1, -1};
+volatile sig_atomic_t stopRequested = 0;
+
+void onChild(int) {
+    int saved = errno;
+    char c = 0;
+    [[maybe_unused]] ssize_t w = write(childPipe[1], &c, 1);
+    errno = saved;
+}
+
+void onStop(int) {
+    stopRequested = 1;
+    onChild(0); // wake the loop
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tlvbios run [ARGS...] | serve | dump | call LETTER [BL [BH]]\n"
+                         "       (serve and run take --peer-uid N: the one user served)\n");
+    return 2;
+}
+
+// The runtime directory must be ours alone: the socket hands out commands.
+bool prepareRuntimeDirectory(const std::string& dir) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "tlvbios: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & 077) != 0) {
+        std::fprintf(stderr, "tlvbios: %s must be a directory of this user with mode 0700\n",
+                     dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+int listenSocket() {
+    std::string dir = ext::runtimeDirectory();
+    if (!prepareRuntimeDirectory(dir)) return -1;
+    std::string path = ext::socketPath();
+    struct sockaddr_un addr;
+    if (path.size() >= sizeof addr.sun_path) {
+        std::fprintf(stderr, "tlvbios: socket path too long: %s\n", path.c_str());
+        return -1;
+    }
+    ext::Answer probe;
+    ext::Request ping;
+    ping.service = 'c';
+    if (ext::call(ping, probe)) {
+        std::fprintf(stderr, "tlvbios: already running on %s\n", path.c_str());
+        return -1;
+    }
+    unlink(path.c_str()); // a socket left by a tlvbios that died
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    if (fd < 0 || bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(fd, 16) != 0) {
+        std::fprintf(stderr, "tlvbios: cannot listen on %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void serveOne(int listenFd, ExtensionState& state, uid_t peerUid) {
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    struct ucred cred;
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != peerUid) {
+        close(fd); // another user: no answer at all
+        return;
+    }
+    struct timeval tv = {2, 0}; // a caller that never finishes its request is dropped
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ext::Request request;
+    std::string error;
+    ext::Answer answer;
+    if (ext::readRequest(fd, request, error))
+        answer = handleRequest(state, request);
+    else
+        answer.ok = false; // truncated or oversized: an error, nothing changes
+    ext::writeAll(fd, ext::encodeAnswer(answer));
+    close(fd);
+}
+
+std::string programPath(const char* envName, const char* name) {
+    if (const char* p = std::getenv(envName); p && *p) return p;
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return name;
+    self[n] = 0;
+    std::string dir = self;
+    return dir.substr(0, dir.find_last_of('/') + 1) + name;
+}
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::string& dir) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = -1;
+    int r = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) {
+        std::fprintf(stderr, "tlvbios: cannot start %s: %s\n", program.c_str(), std::strerror(r));
+        return -1;
+    }
+    return pid;
+}
+
+// The run cycle: front-end, launcher, front-end in return form, ...
+struct Cycle {
+    enum Phase { FrontEnd, Launcher } phase = FrontEnd;
+    pid_t child = -1;
+    std::string frontend, launcher, cabinet;
+    std::vector<std::string> args;
+    bool finished = false;
+    int exitCode = 0;
+
+    void startFrontEnd(ExtensionState& state, const std::vector<std::string>& words) {
+        forgetHeldBlock(state); // only a block this run hands over may run
+        phase = FrontEnd;
+        child = spawn(frontend, words, cabinet);
+        if (child < 0) finish(1);
+    }
+
+    void finish(int code) {
+        finished = true;
+        exitCode = code;
+    }
+
+    void childEnded(ExtensionState& state, int status) {
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        child = -1;
+        if (code != 0) return finish(code);
+        if (phase == Launcher) {
+            std::vector<std::string> words = {"~" + returnText, "1"};
+            if (jukebox) words.push_back("jukebox");
+            return startFrontEnd(state, words);
+        }
+        if (!state.held.present) return finish(0); // nothing handed over: the cycle ends
+        LaunchInfo info = deriveLaunchBlock(state.held.text);
+        if (info.endBlock) return finish(0);
+        writeHeldConfig(state);
+        returnText = info.nameText;
+        jukebox = info.jukebox;
+        std::string dir;
+        if (!state.held.directory.empty() &&
+            dos::hostPath(state.held.directory.c_str(), dir) != dos::PathOk)
+            dir.clear();
+        phase = Launcher;
+        child = spawn(launcher, {}, dir.empty() ? cabinet : dir);
+        if (child < 0) finish(1);
+    }
+
+    std::string returnText;
+    bool jukebox = false;
+};
+
+int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
+    dos::initDrivesFromEnvironment();
+    if (pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+    int listenFd = listenSocket();
+    if (listenFd < 0) return 1;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onChild;
+    sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &sa, nullptr);
+    sa.sa_handler = onStop;
+    sa.sa_flags = 0;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    ExtensionState state;
+    Cycle cycle;
+    if (run) {
+        char cwd[PATH_MAX];
+        cycle.cabinet = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        cycle.frontend = programPath("TALVOREN_FRONTEND", "talvoren");
+        cycle.launcher = programPath("TALVOREN_LAUNCHER", "tlvlaunch");
+        std::vector<std::string> words = {"1"};
+        words.insert(words.end(), args.begin(), args.end());
+        cycle.startFrontEnd(state, words);
+    }
+    while (!stopRequested && !(run && cycle.finished)) {
+        struct pollfd fds[2] = {{listenFd, POLLIN, 0}, {childPipe[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[0].revents & POLLIN) serveOne(listenFd, state, peerUid);
+        if (fds[1].revents & POLLIN) {
+            char buf[64];
+            while (read(childPipe[0], buf, sizeof buf) > 0) {
+            }
+            int status;
+            pid_t pid;
+            while ((pid = waitpid(-1, &status, WNOHANG)) > 0)
+                if (run && pid == cycle.child) cycle.childEnded(state, status);
+        }
+    }
+    if (cycle.child > 0) {
+        kill(cycle.child, SIGTERM);
+        waitpid(cycle.child, nullptr, 0);
+    }
+    close(listenFd);
+    unlink(ext::socketPath().c_str());
+    return run ? cycle.exitCode : 0;
+}
+
+int dump() {
+    ext::Request r;
+    r.service = ext::kServeDump;
+    ext::Answer a;
+    if (!ext::call(r, a) || !a.ok) {
+        std::fprintf(stderr, "tlvbios: no tlvbios answers on %s\n", ext::socketPath().c_str());
+        return 1;
+    }
+    std::fputs(a.text.c_str(), stdout);
+    return 0;
+}
+
+int callOnce(int argc, char** argv) {
+    if (argc < 3 || std::strlen(argv[2]) != 1) return usage();
+    ext::Request r;
+    r.service = argv[2][0];
+    if (argc > 3) r.bl = static_cast<uint8_t>(std::strtol(argv[3], nullptr, 0));
+    if (argc > 4) r.bh = static_cast<uint8_t>(std::strtol(argv[4], nullptr, 0));
+    if (r.service == 'o' || r.service == 'p') {
+        r.block.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (r.service == 'o') {
+            dos::initDrivesFromEnvironment();
+            r.directory = dos::currentDirectory();
+        }
+    }
+    ext::Answer a;
+    if (!ext::call(r, a)) {
+        std::fprintf(stderr, "tlvbios: no tlvbios answers on %s\n", ext::socketPath().c_str());
+        return 1;
+    }
+    if (!a.ok) {
+        std::fprintf(stderr, "tlvbios: the call was refused\n");
+        return 1;
+    }
+    std::printf("%04X\n", a.bx);
+    if (r.service == 't') std::fputs(a.text.c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string mode = argv[1];
+    if (mode == "dump") return dump();
+    if (mode == "call") return callOnce(argc, argv);
+    if (mode != "run" && mode != "serve") return usage();
+    uid_t peerUid = geteuid();
+    std::vector<std::string> args;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--peer-uid") == 0 && i + 1 < argc) {
+            peerUid = static_cast<uid_t>(std::strtoul(argv[++i], nullptr, 10));
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    if (mode == "serve" && !args.empty()) return usage();
+    return serve(mode == "run", args, peerUid);
+}

@@ -1,0 +1,203 @@
+#include "tlvbios/state.h"
+
+#include "platform/dos/dos.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string after(const std::string& s, const char* prefix) {
+    return s.substr(std::strlen(prefix));
+}
+
+} // namespace
+
+LaunchInfo deriveLaunchBlock(const std::string& block) {
+    LaunchInfo info;
+    std::string remap, shift;
+    bool hasShift = false;
+    std::istringstream in(block);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (startsWith(line, "$com$")) {
+            info.command = after(line, "$com$");
+        } else if (startsWith(line, "$jukebox$")) {
+            info.jukebox = true;
+        } else if (startsWith(line, "$remap$")) {
+            remap = after(line, "$remap$");
+        } else if (startsWith(line, "$shift$")) {
+            shift = after(line, "$shift$");
+            hasShift = true;
+        } else if (startsWith(line, "$name$")) {
+            info.nameText = after(line, "$name$");
+        } else if (startsWith(line, "$fil$")) {
+            std::string rest = after(line, "$fil$");
+            size_t bang = rest.rfind('!');
+            info.filPath = bang == std::string::npos ? std::string() : rest.substr(0, bang);
+        } else if (line == "$END$") {
+            info.endBlock = true;
+        }
+    }
+    info.launchBlock = info.command + "\n";
+    if (info.jukebox) info.launchBlock += "$jukebox$\n";
+    info.launchBlock += remap + "\n";
+    info.launchBlock += (hasShift ? shift : std::string("$NOSHIFTS$")) + "\n";
+    return info;
+}
+
+void forgetHeldBlock(ExtensionState& state) {
+    state.held = HeldBlock();
+    state.configWritten = false;
+}
+
+int writeHeldConfig(ExtensionState& state) {
+    if (!state.held.present || !state.held.hasConfig || state.configWritten) return 0;
+    LaunchInfo info = deriveLaunchBlock(state.held.text);
+    if (info.filPath.empty()) return 0;
+    state.configWritten = true;
+    std::string here = dos::currentDirectory();
+    if (!state.held.directory.empty() && dos::changeDirectory(state.held.directory.c_str()) != 0) {
+        std::fprintf(stderr, "tlvbios: cannot enter %s\n", state.held.directory.c_str());
+        return -1;
+    }
+    std::string host;
+    int result = -1;
+    if (dos::hostPath(info.filPath.c_str(), host) == dos::PathOk) {
+        // beside the file, then in its place: a cut write leaves the old one
+        std::string temp = host + ".tlv$";
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            const std::string& text = state.held.config;
+            bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            ok = fsync(fd) == 0 && ok;
+            ok = close(fd) == 0 && ok;
+            if (ok && std::rename(temp.c_str(), host.c_str()) == 0)
+                result = 0;
+            else
+                unlink(temp.c_str());
+        }
+    }
+    if (result != 0) std::fprintf(stderr, "tlvbios: cannot write %s\n", info.filPath.c_str());
+    dos::changeDirectory(here.c_str());
+    return result;
+}
+
+ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
+    ext::Answer a;
+    a.ok = true;
+    DisplayValues& d = state.display;
+    switch (r.service) {
+    case 'c':
+        a.bx = 0x0018;
+        break;
+    case 'k':
+        a.bx = state.coinPressed ? 0x0018 : 0;
+        break;
+    case 'd':
+        d.mode = r.bl;
+        break;
+    case 'e':
+        d.centreH = static_cast<int8_t>(r.bl);
+        d.centreV = static_cast<int8_t>(r.bh);
+        break;
+    case 'f':
+        d.scanlines = r.bl;
+        break;
+    case 'g':
+        d.mameFlag = r.bl;
+        break;
+    case 'h':
+        d.timingH = r.bl;
+        d.timingV = r.bh;
+        break;
+    case 'i':
+        d.scanH = r.bl;
+        d.scanV = r.bh;
+        break;
+    case 'l':
+        d.modexdelay = r.bl;
+        break;
+    case 'm':
+        d.blocktext = r.bl;
+        break;
+    case 'n':
+        d.jukedelay = r.bl;
+        break;
+    case 'o':
+        if (r.block.size() > ext::kMaxCommandBlock - 1) {
+            a.ok = false; // more than a block can hold: refused, nothing changes
+            break;
+        }
+        state.held.present = true;
+        state.held.text = r.block;
+        state.held.directory = r.directory;
+        state.held.hasConfig = state.hasPendingConfig;
+        state.held.config = state.pendingConfig;
+        state.held.generation = ++state.generations;
+        state.hasPendingConfig = false;
+        state.pendingConfig.clear();
+        state.configWritten = false;
+        state.coinPressed = false;
+        break;
+    case 'p':
+        if (r.block.size() > ext::kMaxConfigText) {
+            a.ok = false;
+            break;
+        }
+        state.hasPendingConfig = true;
+        state.pendingConfig = r.block;
+        break;
+    case 't':
+        if (state.held.present) {
+            writeHeldConfig(state);
+            a.text = deriveLaunchBlock(state.held.text).launchBlock;
+            a.directory = state.held.directory;
+        }
+        break;
+    case ext::kServeJukeDelay:
+        a.bx = static_cast<uint16_t>(d.jukedelay);
+        break;
+    case ext::kServeCoinPressed:
+        state.coinPressed = true;
+        break;
+    case ext::kServeDump:
+        a.text = dumpText(state);
+        break;
+    default:
+        a.ok = false;
+        break;
+    }
+    return a;
+}
+
+std::string dumpText(const ExtensionState& s) {
+    std::ostringstream out;
+    out << "command block:\n";
+    if (s.held.present)
+        out << s.held.text << (s.held.text.empty() || s.held.text.back() != '\n' ? "\n" : "")
+            << "directory: " << s.held.directory << "\n";
+    else
+        out << "(none)\n";
+    out << "p text:\n";
+    const bool hasP = s.held.hasConfig || s.hasPendingConfig;
+    const std::string& p = s.hasPendingConfig ? s.pendingConfig : s.held.config;
+    if (hasP)
+        out << p << (p.empty() || p.back() != '\n' ? "\n" : "");
+    else
+        out << "(none)\n";
+    const DisplayValues& d = s.display;
+    out << "display: mode=" << d.mode << " centre=" << int(d.centreH) << "," << int(d.centreV)
+        << " scanlines=" << d.scanlines << " mame=" << d.mameFlag << " timing=" << d.timingH << ","
+        << d.timingV << " scan=" << d.scanH << "," << d.scanV << " modexdelay=" << d.modexdelay
+        << " blocktext=" << d.blocktext << " jukedelay=" << d.jukedelay
+        << " coin=" << (s.coinPressed ? 1 : 0) << "\n";
+    return out.str();
+}
