@@ -94,16 +94,6 @@ void appendf(std::string& out, const char* format, ...) {
     va_end(ap);
 }
 
-// "c:\\tlv\\talvoren.cfg" is written first as "c:\\tlv\\talvoren.$$$".
-std::string temporaryName(const std::string& fileName) {
-    size_t slash = fileName.find_last_of("\\/:");
-    size_t dot = fileName.find_last_of('.');
-    std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                           ? fileName.substr(0, dot)
-                           : fileName;
-    return stem + ".$$$";
-}
-
 } // namespace
 
 const TextSetting* findTextSetting(const char* key) {
@@ -175,19 +165,8 @@ std::string settingsFileText(const char* title) {
 }
 
 int saveSettings(const char* title, const char* fileName) {
-    std::string temp = temporaryName(fileName);
-    dos::File* f = dos::fileOpen(temp.c_str(), "w");
-    if (!f) return -1;
-    std::string text = settingsFileText(title);
-    bool ok = dos::filePuts(text.c_str(), f) == 0;
-    ok = dos::fileSync(f) == 0 && ok;
-    ok = dos::fileClose(f) == 0 && ok;
     // the old file is replaced only by a complete new one
-    if (!ok || dos::fileReplace(temp.c_str(), fileName) != 0) {
-        dos::fileDelete(temp.c_str());
-        return -1;
-    }
-    return 0;
+    return dos::writeWholeFile(fileName, settingsFileText(title), true) == 0 ? 0 : -1;
 }
 
 std::string optionListText(const char* title) {

@@ -64,7 +64,8 @@ enum KeyAction : int {
 // series to custom list i. Values are memory values (base added, yes/no
 // rows negated: 0 means yes).
 struct Settings {
-    // text rows
+    // text rows (the MAME ones are only the first home of their values: the
+    // front-end binds them to the built-in MAME definition, where they live)
     char mamepath[512], mameexe[128], infoexe[128], remaplist[512], backdrop[16], lcdlogo[16],
         lcdshutdown[16], lcddir[128];
     char clist[7][16]; // clist1 .. clist7

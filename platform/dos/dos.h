@@ -118,6 +118,12 @@ int fileRename(const char* from, const char* to);
 // Puts a completely written file in place of another in one step, so that a
 // power cut leaves either the old or the new file.
 int fileReplace(const char* from, const char* to);
+// Writes a whole file beside its place ("NAME.$$$"), forces it to the disk
+// and renames it over the old one: a cut write leaves the old file. Returns
+// 0, -1 when the temporary file cannot be created, -2 when writing failed.
+int writeWholeFile(const char* dosPath, const std::string& bytes, bool text);
+// "c:\tlv\talvoren.cfg" gives "c:\tlv\talvoren.$$$".
+std::string temporarySibling(const std::string& dosPath);
 int makeDirectory(const char* dosPath);
 int removeDirectory(const char* dosPath);
 // DOS-packed modification date and time, local time.

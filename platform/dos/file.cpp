@@ -223,6 +223,27 @@ int fileReplace(const char* from, const char* to) {
     return 0;
 }
 
+std::string temporarySibling(const std::string& path) {
+    size_t slash = path.find_last_of("\\/:");
+    size_t dot = path.find_last_of('.');
+    bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExt ? path.substr(0, dot) : path) + ".$$$";
+}
+
+int writeWholeFile(const char* dosPath, const std::string& bytes, bool text) {
+    std::string temp = temporarySibling(dosPath);
+    File* f = fileOpen(temp.c_str(), text ? "w" : "wb");
+    if (!f) return -1;
+    bool ok = fileWrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = fileSync(f) == 0 && ok;
+    ok = fileClose(f) == 0 && ok;
+    if (!ok || fileReplace(temp.c_str(), dosPath) != 0) {
+        fileDelete(temp.c_str());
+        return -2;
+    }
+    return 0;
+}
+
 int makeDirectory(const char* dosPath) {
     std::string host;
     if (hostPath(dosPath, host) != PathOk) return -1;

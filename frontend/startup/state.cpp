@@ -1,0 +1,15 @@
+#include "frontend/startup/state.h"
+
+#include "platform/dos/dos.h"
+
+#include <cstdio>
+#include <string>
+
+char startDirectory[512] = "";
+char titleText[32] = "Talvoren 2.45";
+
+void rememberStartDirectory() {
+    std::string dir = dos::currentDirectory();
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    std::snprintf(startDirectory, sizeof startDirectory, "%s", dir.c_str());
+}

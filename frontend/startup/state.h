@@ -1,0 +1,12 @@
+// Process-wide start-up state.
+#pragma once
+
+// The start directory in DOS form with its trailing "\\"; the settings
+// file, the log and the per-emulator files live there.
+extern char startDirectory[512];
+// "Talvoren 2.45", or "Merry Xmas" at Christmas.
+extern char titleText[32];
+constexpr const char* kVersionTitle = "Talvoren 2.45";
+
+// Remembers the current directory as the start directory.
+void rememberStartDirectory();
