@@ -112,6 +112,11 @@ struct Settings {
 };
 
 extern Settings settings;
+
+// A yes/no row holds 0 for yes in memory.
+inline bool isYes(int32_t yesNoMemoryValue) {
+    return yesNoMemoryValue == 0;
+}
 extern std::vector<TextSetting> textSettings;     // 45 rows, in file order
 extern std::vector<NumberSetting> numberSettings; // 600 rows, in file order
 

@@ -1,0 +1,438 @@
+#include "frontend/catalogue/infolists.h"
+
+#include "frontend/emulators/emulators.h"
+#include "frontend/settings/settings.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <expat.h>
+
+namespace {
+
+bool spaceCheckFailed = false;
+constexpr uint64_t kSpaceNeeded = 6500000;
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool startsWith(const std::string& s, const char* p) {
+    return s.compare(0, std::strlen(p), p) == 0;
+}
+
+// Key, blank, value: one opening quote skipped, trailing blanks and quotes dropped.
+std::string lineValue(const std::string& line) {
+    size_t blank = line.find(' ');
+    if (blank == std::string::npos) return "";
+    std::string v = line.substr(blank + 1);
+    if (!v.empty() && v[0] == '"') v.erase(0, 1);
+    if (v.size() > 255) v.resize(255);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '"'))
+        v.pop_back();
+    return v;
+}
+
+// The first word after "key " anywhere in the line.
+std::string itemWord(const std::string& line, const char* key) {
+    std::string k = std::string(key) + " ";
+    size_t at = line.find(k);
+    if (at == std::string::npos) return "";
+    size_t b = line.find_first_not_of(' ', at + k.size());
+    if (b == std::string::npos) return "";
+    return line.substr(b, line.find(' ', b) - b);
+}
+
+int item(const std::string& line, const char* key) {
+    return std::atoi(itemWord(line, key).c_str());
+}
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return upper(a) == upper(b);
+}
+
+void parseVideo(const std::string& line, GameInfo& g) {
+    g.vertical = line.find("vertical") != std::string::npos ? 1 : 0;
+    g.horizontal = !g.vertical;
+    g.resolution = std::to_string(item(line, "x")) + "x" + std::to_string(item(line, "y"));
+    g.colours = item(line, "colors");
+    g.frequency = item(line, "freq");
+    g.vector = line.find("vector") != std::string::npos ? 1 : 0;
+}
+
+void parseInput(const std::string& line, GameInfo& g) {
+    g.players = item(line, "players");
+    size_t at = line.find("control");
+    g.control.clear();
+    if (at != std::string::npos && at + 8 <= line.size()) {
+        std::string rest = line.substr(at + 8);
+        g.control = rest.substr(0, rest.find(' ')).substr(0, 32);
+    }
+    g.coins = item(line, "coins");
+    g.buttons = item(line, "buttons");
+}
+
+void parseDriver(const std::string& line, GameInfo& g) {
+    g.statusGood = equalNoCase(itemWord(line, "status"), "good") ? 1 : 0;
+    g.colourDepth = item(line, "colordeep");
+    if (g.colourDepth == 0) g.colourDepth = item(line, "palette_depth");
+}
+
+// One byte holding a number; 0 cannot be held and ends the record.
+bool appendByte(std::string& out, int v) {
+    unsigned char b = static_cast<unsigned char>(v);
+    if (b == 0) return false;
+    out += static_cast<char>(b);
+    return true;
+}
+
+// The four lists while they are written, under names of their own until
+// they are complete.
+struct ListFiles : GameSink {
+    dos::File* files[4] = {};
+    std::string temp[4], final[4];
+    bool open(const std::string& stamp) {
+        for (int i = 0; i < 4; ++i) {
+            final[i] = std::string(startDirectory) + kListFiles[i];
+            temp[i] = std::string(startDirectory) +
+                      std::string(kListFiles[i], std::strlen(kListFiles[i]) - 1) + "$";
+            files[i] =
+                dos::fileOpen(temp[i].c_str(), "wb"); // a count byte of 10 must not gain a CR
+            if (!files[i]) return false;
+            dos::fileWrite(stamp.data(), 1, stamp.size(), files[i]);
+        }
+        return true;
+    }
+    void game(const GameInfo& g) override {
+        std::string records[4];
+        formatGameRecords(g, records);
+        for (int i = 0; i < 4; ++i)
+            if (!records[i].empty())
+                dos::fileWrite(records[i].data(), 1, records[i].size(), files[i]);
+    }
+    void discard() {
+        for (int i = 0; i < 4; ++i) {
+            if (files[i]) dos::fileClose(files[i]);
+            files[i] = nullptr;
+            if (!temp[i].empty()) dos::fileDelete(temp[i].c_str());
+        }
+    }
+    bool commit() {
+        bool ok = true;
+        for (int i = 0; i < 4; ++i) {
+            ok = dos::fileSync(files[i]) == 0 && ok;
+            ok = dos::fileClose(files[i]) == 0 && ok;
+            files[i] = nullptr;
+        }
+        for (int i = 0; i < 4 && ok; ++i)
+            ok = dos::fileReplace(temp[i].c_str(), final[i].c_str()) == 0;
+        if (!ok) discard();
+        return ok;
+    }
+};
+
+// The XML listing: machines are read one at a time and never kept.
+struct XmlState {
+    GameSink* sink = nullptr;
+    GameInfo g;
+    bool inMachine = false, skip = false, haveDisplay = false, haveControl = false;
+    std::string* capture = nullptr;
+    std::string cloneof, romof;
+    long count = 0;
+};
+
+const char* attr(const XML_Char** atts, const char* name) {
+    for (int i = 0; atts[i]; i += 2)
+        if (std::strcmp(atts[i], name) == 0) return atts[i + 1];
+    return nullptr;
+}
+
+void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
+    XmlState& s = *static_cast<XmlState*>(data);
+    if (!std::strcmp(el, "machine") || !std::strcmp(el, "game")) {
+        s.inMachine = true;
+        s.g = GameInfo();
+        s.haveDisplay = s.haveControl = false;
+        const char* name = attr(atts, "name");
+        s.g.name = name ? name : "";
+        auto yes = [&](const char* a) {
+            const char* v = attr(atts, a);
+            return v && !std::strcmp(v, "yes");
+        };
+        const char* runnable = attr(atts, "runnable");
+        s.skip = yes("isdevice") || yes("isbios") || (runnable && !std::strcmp(runnable, "no"));
+        const char* c = attr(atts, "cloneof");
+        const char* r = attr(atts, "romof");
+        s.cloneof = c ? c : "";
+        s.romof = r ? r : "";
+        return;
+    }
+    if (!s.inMachine) return;
+    if (!std::strcmp(el, "description")) {
+        s.capture = &s.g.description;
+    } else if (!std::strcmp(el, "year")) {
+        s.capture = &s.g.year;
+    } else if (!std::strcmp(el, "manufacturer")) {
+        s.capture = &s.g.manufacturer;
+    } else if (!std::strcmp(el, "display") && !s.haveDisplay) {
+        s.haveDisplay = true;
+        const char* rotate = attr(atts, "rotate");
+        const char* type = attr(atts, "type");
+        const char* w = attr(atts, "width");
+        const char* h = attr(atts, "height");
+        const char* refresh = attr(atts, "refresh");
+        int rot = rotate ? std::atoi(rotate) : 0;
+        s.g.vertical = rot == 90 || rot == 270 ? 1 : 0;
+        s.g.horizontal = !s.g.vertical;
+        s.g.vector = type && !std::strcmp(type, "vector") ? 1 : 0;
+        s.g.resolution =
+            std::to_string(w ? std::atoi(w) : 0) + "x" + std::to_string(h ? std::atoi(h) : 0);
+        if (refresh) s.g.frequency = static_cast<int>(std::lround(std::atof(refresh)));
+    } else if (!std::strcmp(el, "input")) {
+        if (const char* p = attr(atts, "players")) s.g.players = std::atoi(p);
+        if (const char* c = attr(atts, "coins")) s.g.coins = std::atoi(c);
+    } else if (!std::strcmp(el, "control") && !s.haveControl) {
+        s.haveControl = true;
+        const char* type = attr(atts, "type");
+        const char* ways = attr(atts, "ways");
+        std::string t = type ? type : "";
+        if ((t == "joy" || t == "doublejoy") && ways && *ways) t += std::string(ways) + "way";
+        s.g.control = t.substr(0, 32);
+        if (const char* b = attr(atts, "buttons")) s.g.buttons = std::atoi(b);
+    } else if (!std::strcmp(el, "driver")) {
+        const char* status = attr(atts, "status");
+        // most playable machines of today's MAME are "imperfect"
+        s.g.statusGood =
+            status && (!std::strcmp(status, "good") || !std::strcmp(status, "imperfect")) ? 1 : 0;
+    }
+}
+
+void XMLCALL xmlEnd(void* data, const XML_Char* el) {
+    XmlState& s = *static_cast<XmlState*>(data);
+    s.capture = nullptr;
+    if (!s.inMachine || (std::strcmp(el, "machine") && std::strcmp(el, "game"))) return;
+    s.inMachine = false;
+    if (s.skip) return;
+    if (!s.cloneof.empty())
+        s.g.parent = s.cloneof;
+    else if (s.romof == "neogeo")
+        s.g.parent = "NEOGEO";
+    s.sink->game(s.g);
+    ++s.count;
+}
+
+void XMLCALL xmlText(void* data, const XML_Char* text, int len) {
+    XmlState& s = *static_cast<XmlState*>(data);
+    if (!s.capture) return;
+    size_t room = s.capture->size() < 255 ? 255 - s.capture->size() : 0;
+    s.capture->append(text, std::min(static_cast<size_t>(len), room));
+}
+
+char tempDriveLetter() {
+    return static_cast<char>('C' + std::clamp(settings.tempdrive, 0, 23));
+}
+
+} // namespace
+
+void resetInfoListState() {
+    spaceCheckFailed = false;
+}
+
+std::string listStamp() {
+    const EmulatorDef& m = emulators[kMameSlot];
+    std::string exe = std::string(m.path) + m.infoExe;
+    std::string stamp(1, static_cast<char>(0xD9));
+    uint16_t date, time;
+    if (!dos::fileReadable(exe.c_str()) || dos::fileDateTime(exe.c_str(), date, time) != 0)
+        return stamp;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%u:%u:%u::%u/%u/%u|", time >> 11, (time >> 5) & 63,
+                  (time & 31) * 2, (date >> 5) & 15, date & 31, 1980 + (date >> 9));
+    return stamp + buf;
+}
+
+void formatGameRecords(const GameInfo& in, std::string r[4]) {
+    std::string name = upper(in.name), parent = upper(in.parent);
+    r[0] = "^" + name + "{" + in.description + "{" + parent + "{@";
+    r[0] += static_cast<char>(0x20 | in.vertical | (in.statusGood << 1) | (in.vector << 2));
+    r[1].clear();
+    r[2].clear();
+    if (!parent.empty()) {
+        if (parent == "NEOGEO")
+            r[2] = "^" + name + "{";
+        else
+            r[1] = "^" + parent + "{" + name + "{";
+    }
+    r[3] = "^" + name + "{@";
+    r[3] += static_cast<char>(0x80 | in.statusGood | (in.vector << 1) | (in.horizontal << 2) |
+                              ((in.buttons & 15) << 3));
+    if (!appendByte(r[3], in.frequency) || !appendByte(r[3], in.players) ||
+        !appendByte(r[3], in.coins) || !appendByte(r[3], in.colourDepth))
+        return;
+    r[3] += "{" + std::to_string(in.colours) + "{" + in.resolution + "{" + in.control + "{" +
+            in.year + "{" + in.manufacturer + "{";
+}
+
+long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
+    enum State { Name, Description, Year, Manufacturer, Video, Input, Driver, Done };
+    banner = false;
+    GameInfo g;
+    bool pending = false;
+    State state = Done;
+    long games = 0, lines = 0;
+    std::string raw;
+    while (dos::fileGetLine(in, raw)) {
+        if (raw.size() > 1022) raw.resize(1022);
+        if (++lines == 1 && raw.find("M.A.M.E") != std::string::npos) {
+            banner = true;
+            return 0;
+        }
+        if (progress && lines % 4000 == 0) {
+            std::fputs(".", stdout);
+            std::fflush(stdout);
+        }
+        size_t b = raw.find_first_not_of(" \t");
+        std::string line = b == std::string::npos ? std::string() : raw.substr(b);
+        if (startsWith(line, "game (")) {
+            if (pending) {
+                sink.game(g);
+                ++games;
+            }
+            g = GameInfo();
+            pending = true;
+            state = Name;
+            continue;
+        }
+        if (!pending) continue;
+        if (startsWith(line, "romof")) g.parent = lineValue(line);
+        switch (state) {
+        case Name:
+            if (startsWith(line, "name")) g.name = lineValue(line), state = Description;
+            break;
+        case Description:
+            if (startsWith(line, "description")) g.description = lineValue(line), state = Year;
+            break;
+        case Year:
+            if (startsWith(line, "year")) g.year = lineValue(line), state = Manufacturer;
+            break;
+        case Manufacturer:
+            if (startsWith(line, "manufacturer")) g.manufacturer = lineValue(line), state = Video;
+            break;
+        case Video:
+            if (startsWith(line, "video")) parseVideo(line, g), state = Input;
+            break;
+        case Input:
+            if (startsWith(line, "input")) parseInput(line, g), state = Driver;
+            break;
+        case Driver:
+            if (startsWith(line, "driver")) parseDriver(line, g), state = Done;
+            break;
+        case Done:
+            break;
+        }
+    }
+    if (pending) {
+        sink.game(g);
+        ++games;
+    }
+    return games;
+}
+
+long parseListXml(dos::File* in, GameSink& sink) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) return -1;
+    XmlState state;
+    state.sink = &sink;
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(parser, xmlStart, xmlEnd);
+    XML_SetCharacterDataHandler(parser, xmlText);
+    char buf[65536];
+    bool ok = true;
+    while (ok) {
+        size_t n = dos::fileRead(buf, 1, sizeof buf, in);
+        bool last = n < sizeof buf;
+        ok = XML_Parse(parser, buf, static_cast<int>(n), last) != XML_STATUS_ERROR;
+        if (last) break;
+    }
+    XML_ParserFree(parser);
+    return ok ? state.count : -1;
+}
+
+int generateInfoLists() {
+    if (spaceCheckFailed) return 0;
+    std::printf("\n---------------------------------\n");
+    std::printf("Generating MAME information lists\n");
+    std::printf("---------------------------------\n");
+    char drive = tempDriveLetter();
+    if (isYes(settings.skipspacecheck)) {
+        dos::DiskSpace space;
+        uint64_t free = 0;
+        if (dos::diskFree(drive, space) == 0)
+            free = space.availableClusters * space.bytesPerSector * space.sectorsPerCluster;
+        if (free < kSpaceNeeded) {
+            std::printf(
+                "There is not enough space on your %c drive to store MAME's game list output\n",
+                drive);
+            std::printf("(approx) Space required - 6,500,000 bytes\n");
+            std::printf("Space available - %llu bytes\n", static_cast<unsigned long long>(free));
+            std::printf("NOTE: This space is only used for temprorary file storage\n");
+            spaceCheckFailed = true;
+            return 0;
+        }
+    }
+    const EmulatorDef& m = emulators[kMameSlot];
+    std::string exe = std::string(m.path) + m.infoExe;
+    if (!dos::fileExists(exe.c_str())) return 0;
+    char temp[16];
+    std::snprintf(temp, sizeof temp, "%c:\\xl$.tmp", drive);
+    std::string quoted = exe.find(' ') != std::string::npos ? "\"" + exe + "\"" : exe;
+    auto runListing = [&](const char* option) {
+        std::string here = dos::currentDirectory();
+        dos::changeDirectory(m.path);
+        dos::runCommand((quoted + " " + option + " >" + temp).c_str());
+        dos::changeDirectory(here.c_str());
+    };
+    std::printf(".Getting information list from MAME\n");
+    std::fflush(stdout);
+    runListing("-listinfo");
+    dos::File* in = dos::fileOpen(temp, "r");
+    if (!in) return 0;
+    ListFiles lists;
+    if (!lists.open(listStamp())) {
+        dos::fileClose(in);
+        lists.discard();
+        dos::fileDelete(temp);
+        return 0;
+    }
+    std::printf(".Proccessing List\n");
+    bool banner = false;
+    long games = parseListInfo(in, lists, banner, true);
+    dos::fileClose(in);
+    if (banner) {
+        // the banner gives lists of nothing but their stamp
+        lists.commit();
+        dos::fileDelete(temp);
+        return 0;
+    }
+    if (games == 0) {
+        // Today's MAME answers "-listinfo" with an error: the same facts come with "-listxml".
+        runListing("-listxml");
+        in = dos::fileOpen(temp, "rb");
+        games = in ? parseListXml(in, lists) : -1;
+        if (in) dos::fileClose(in);
+    }
+    dos::fileDelete(temp);
+    if (games <= 0 || !lists.commit()) {
+        lists.discard();
+        return 0;
+    }
+    std::printf("\n");
+    return 1;
+}

@@ -1,0 +1,40 @@
+// MAME's information lists: "mame.lst", "clone.lst", "neogeo.lst" and
+// "mameinfo.lst", made from MAME's own listing of its games.
+#pragma once
+
+#include <string>
+
+namespace dos {
+struct File;
+}
+
+// The working record of one game while a listing is read; also what the
+// information window and the filters read back from "mameinfo.lst".
+struct GameInfo {
+    std::string name, description, parent, resolution, control, year, manufacturer;
+    int colours = 16, frequency = 60, vertical = 0, statusGood = 0, vector = 0, players = 1,
+        coins = 1, colourDepth = 8, buttons = 0, horizontal = 1;
+};
+
+constexpr const char* kListFiles[4] = {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst"};
+
+// 0xD9 and "h:m:s::month/day/year|" of the info exe's file time; 0xD9 alone
+// when it cannot be opened.
+std::string listStamp();
+// Runs the info exe of the built-in MAME definition and writes the four
+// lists into the start directory. 1 when they were written, else 0.
+int generateInfoLists();
+// Forgets a failed free-space check, as a new run of the front-end would.
+void resetInfoListState();
+
+// Where the parsers put each game they have read.
+struct GameSink {
+    virtual ~GameSink() = default;
+    virtual void game(const GameInfo& g) = 0;
+};
+// The four records of one game (clone and NeoGeo records may be empty).
+void formatGameRecords(const GameInfo& g, std::string records[4]);
+// The "-listinfo" listing. banner is set when it is MAME's banner instead.
+long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress);
+// The "-listxml" listing, read as a stream.
+long parseListXml(dos::File* in, GameSink& sink);

@@ -1,0 +1,140 @@
+#include "frontend/catalogue/lists.h"
+
+#include "frontend/catalogue/infolists.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::string inStart(const char* name) {
+    return std::string(startDirectory) + name;
+}
+
+bool readWhole(const std::string& name, std::string& out) {
+    dos::File* f = dos::fileOpen(name.c_str(), "rb");
+    if (!f) return false;
+    long len = dos::fileLength(f);
+    out.resize(len > 0 ? static_cast<size_t>(len) : 0);
+    size_t n = out.empty() ? 0 : dos::fileRead(out.data(), 1, out.size(), f);
+    out.resize(n);
+    dos::fileClose(f);
+    return true;
+}
+
+// The stamp of a list file, up to and with its '|'; empty when it has none.
+std::string storedStamp(const std::string& bytes) {
+    size_t bar = bytes.substr(0, 25).find('|');
+    return bar == std::string::npos ? std::string() : bytes.substr(0, bar + 1);
+}
+
+// A list file that holds nothing but its stamp was left by a failed run.
+bool listPresent(const char* name) {
+    std::string bytes;
+    if (!readWhole(inStart(name), bytes)) return false;
+    std::string stamp = storedStamp(bytes);
+    return !stamp.empty() && bytes.size() > stamp.size();
+}
+
+} // namespace
+
+void TextList::clear() {
+    text.clear();
+    index.clear();
+}
+
+void TextList::appendRecord(const std::string& record) {
+    text += record;
+}
+
+void TextList::buildIndex() {
+    index.clear();
+    for (size_t at = text.find('^'); at != std::string::npos; at = text.find('^', at + 1)) {
+        size_t end = text.find_first_of("{^", at + 1);
+        if (end == std::string::npos || text[end] != '{') continue;
+        index[text.substr(at + 1, end - at - 1)].push_back(static_cast<uint32_t>(at));
+    }
+}
+
+const char* TextList::find(const std::string& name) const {
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : text.c_str() + it->second.front();
+}
+
+const std::vector<uint32_t>* TextList::findAll(const std::string& name) const {
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+std::string TextList::field(const char* record, int k) {
+    const char* p = record + 1; // past the '^'
+    for (int i = 0; i < k; ++i) {
+        const char* brace = std::strpbrk(p, "{^");
+        if (!brace || *brace == '^') return "";
+        p = brace + 1;
+    }
+    const char* end = std::strpbrk(p, "{^");
+    return end ? std::string(p, end - p) : std::string(p);
+}
+
+int readNamesFile(TextList& list, const char* fileName) {
+    dos::File* f = dos::fileOpen(fileName, "r");
+    if (!f) return 0;
+    std::string line;
+    while (dos::fileGetLine(f, line)) {
+        size_t bar = line.find('|');
+        std::string name = bar == std::string::npos ? line : line.substr(bar + 1);
+        std::string desc = bar == std::string::npos ? line : line.substr(0, bar);
+        name = upper(trim(name)).substr(0, 127);
+        desc = trim(desc).substr(0, 127);
+        list.appendRecord("^" + name + "{" + desc + "{");
+    }
+    dos::fileClose(f);
+    return 1;
+}
+
+int loadNamesList(TextList& list, const char* fileName, ListKind kind) {
+    list.clear();
+    const EmulatorDef& e = currentEmulator();
+    if (e.singlegame[0]) return 1;
+    bool mame = currentSlot() == kMameSlot;
+    if (!mame) {
+        int r = readNamesFile(list, inStart(fileName).c_str());
+        list.buildIndex();
+        return r;
+    }
+    if (kind == ListKind::Names && dos::fileExists(inStart("mame.nms").c_str())) {
+        int r = readNamesFile(list, inStart("mame.nms").c_str());
+        list.buildIndex();
+        return r;
+    }
+    if (!listPresent(fileName) || !listPresent("mameinfo.lst")) {
+        if (!generateInfoLists()) return -1;
+    }
+    std::string bytes;
+    if (!readWhole(inStart(fileName), bytes)) return 0;
+    std::string stamp = storedStamp(bytes);
+    if (stamp.empty()) return 0;
+    if (stamp != listStamp()) {
+        if (!generateInfoLists()) return -1;
+        if (!readWhole(inStart(fileName), bytes)) return 0;
+    }
+    list.text = bytes;
+    list.buildIndex();
+    return 1;
+}

@@ -1,0 +1,34 @@
+// Text lists in memory: records run together, each "^NAME{" and fields
+// ended by "{". Each list is indexed once when it is loaded, so a lookup
+// costs no scan of the whole list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct TextList {
+    std::string text;
+    std::unordered_map<std::string, std::vector<uint32_t>> index; // name -> record offsets
+
+    void clear();
+    void appendRecord(const std::string& record);
+    void buildIndex();
+    // The first record "^NAME{" (name upper case), or null.
+    const char* find(const std::string& name) const;
+    // Every record of that name, in list order.
+    const std::vector<uint32_t>* findAll(const std::string& name) const;
+    // Field k (from 0) of the record at p, up to the next "{" and within the record.
+    static std::string field(const char* record, int k);
+};
+
+enum class ListKind { Names, Clones, NeoGeo, Info };
+
+// Reads a list file of the start directory. For MAME the information lists
+// are made when missing, stale or empty ("mame.nms" stands in for the names
+// of "mame.lst"); other emulators read a names file. 1 when read, 0 when the
+// file could not be read, -1 when the information lists could not be made.
+int loadNamesList(TextList& list, const char* fileName, ListKind kind);
+// Reads a names file ("description|name" lines) into records "^NAME{description{".
+int readNamesFile(TextList& list, const char* fileName);

@@ -1,0 +1,233 @@
+#include "frontend/catalogue/infolists.h"
+#include "frontend/catalogue/lists.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+#include "tests/support/tempdir.h"
+
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(TLV_SOURCE_DIR) + "/tests/frontend/catalogue/fixtures/" + name,
+                     std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A stand-in for MAME's listing: it prints the fixture it has for the option.
+const char* kInfoExe = "#!/bin/sh\n"
+                       "d=$(dirname \"$0\")\n"
+                       "case \"$1\" in\n"
+                       "-listinfo) [ -f \"$d/listinfo.txt\" ] && exec cat \"$d/listinfo.txt\"\n"
+                       "  echo \"Error: unknown option: -listinfo\" >&2; exit 1 ;;\n"
+                       "-listxml) exec cat \"$d/listxml.xml\" ;;\n"
+                       "esac\n";
+
+const std::string kStamp = "\xD9"
+                           "4:5:6::2/3/2001|";
+
+class InfoListsTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        bindMameSettings();
+        setDefaults();
+        applySettingsLine("mamepath=c:\\mame");
+        applySettingsLine("infoexe=mame.exe");
+        std::strcpy(startDirectory, "C:\\");
+        initMameDef();
+        emulatorCount = 1;
+        settings.curremu = 0;
+        resetInfoListState();
+        writeFile("mame/mame", kInfoExe);
+        chmod(path("mame/mame").c_str(), 0755);
+        struct tm tm = {};
+        tm.tm_year = 101;
+        tm.tm_mon = 1;
+        tm.tm_mday = 3;
+        tm.tm_hour = 4;
+        tm.tm_min = 5;
+        tm.tm_sec = 6;
+        tm.tm_isdst = -1;
+        struct utimbuf t = {mktime(&tm), mktime(&tm)};
+        utime(path("mame/mame").c_str(), &t);
+    }
+    void expectLists(const std::string& mame, const std::string& clone, const std::string& neogeo,
+                     const std::string& info) {
+        EXPECT_EQ(readFile("mame.lst"), kStamp + mame);
+        EXPECT_EQ(readFile("clone.lst"), kStamp + clone);
+        EXPECT_EQ(readFile("neogeo.lst"), kStamp + neogeo);
+        EXPECT_EQ(readFile("mameinfo.lst"), kStamp + info);
+        for (const char* f : {"mame.ls$", "clone.ls$", "neogeo.ls$", "mameinfo.ls$", "xl$.tmp"})
+            EXPECT_FALSE(exists(f)) << f;
+    }
+};
+
+TEST_F(InfoListsTest, StampOfTheInfoExe) {
+    EXPECT_EQ(listStamp(), kStamp);
+    std::strcpy(emulators[0].infoExe, "missing.exe");
+    EXPECT_EQ(listStamp(), "\xD9");
+}
+
+TEST_F(InfoListsTest, ListInfoGolden) {
+    writeFile("mame/listinfo.txt", fixture("listinfo.txt"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 1);
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(
+        console.rfind("\n---------------------------------\nGenerating MAME information lists\n"
+                      "---------------------------------\n.Getting information list from MAME\n"
+                      ".Proccessing List\n",
+                      0),
+        0u)
+        << console;
+    expectLists("^PACMAN{Pac-Man (Midway){{@#"
+                "^PUCKMAN{PuckMan (Japan set 1){PACMAN{@ "
+                "^MSLUG{Metal Slug - Super Vehicle-001{NEOGEO{@\""
+                "^ASTEROID{Asteroids (rev 2){{@ "
+                "^TEMPEST{Tempest (rev 3){{@'",
+                "^PACMAN{PUCKMAN{", "^MSLUG{",
+                "^PACMAN{@\x89<\x02\x02\x10{512{224x288{joy4way{1980{[Namco] (Midway license){"
+                "^PUCKMAN{@\x8C<\x02\x02\x08{512{224x288{joy4way{1980{Namco{"
+                "^MSLUG{@\xA5;\x02\x02"
+                "^ASTEROID{@\x84<\x01\x01\x08{16{{{{{"
+                "^TEMPEST{@\x93<\x02\x03\x08{256{0x0{dial{1980{Atari{");
+}
+
+TEST_F(InfoListsTest, ListXmlWhenListInfoIsUnknown) {
+    writeFile("mame/listxml.xml", fixture("listxml.xml"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 1);
+    testing::internal::GetCapturedStdout();
+    expectLists("^PACMAN{Pac-Man (Midway){{@#"
+                "^PUCKMAN{PuckMan (Japan set 1){PACMAN{@#"
+                "^MSLUG{Metal Slug & co{NEOGEO{@ "
+                "^PGMGAME{A PGM game{{@#"
+                "^ASTEROID{Asteroids (rev 4){{@&",
+                "^PACMAN{PUCKMAN{", "^MSLUG{",
+                "^PACMAN{@\x89=\x02\x02\x08{16{288x224{joy4way{1980{Namco (Midway license){"
+                "^PUCKMAN{@\x89=\x02\x02\x08{16{288x224{joy4way{1980{Namco{"
+                "^MSLUG{@\xA4;\x02\x02\x08{16{320x224{doublejoy8way{1996{Nazca{"
+                "^PGMGAME{@\x99;\x04\x04\x08{16{448x224{stick{1997{IGS{"
+                "^ASTEROID{@\x9F>\x02\x02\x08{16{0x0{joy2way{1979{Atari{");
+}
+
+TEST_F(InfoListsTest, BannerGivesStampOnlyLists) {
+    writeFile("mame/listinfo.txt",
+              "M.A.M.E. v0.37b5 (Jun 26 2000)\nCopyright (C) 1997-2000 by Nicola Salmoria\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 0);
+    testing::internal::GetCapturedStdout();
+    expectLists("", "", "", "");
+
+    // stamp-only lists count as missing: the next load makes them again
+    writeFile("mame/listinfo.txt", fixture("listinfo.txt"));
+    TextList names;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadNamesList(names, "mame.lst", ListKind::Names), 1);
+    testing::internal::GetCapturedStdout();
+    const char* pac = names.find("PACMAN");
+    ASSERT_NE(pac, nullptr);
+    EXPECT_EQ(TextList::field(pac, 1), "Pac-Man (Midway)");
+    EXPECT_EQ(TextList::field(names.find("PUCKMAN"), 2), "PACMAN");
+}
+
+TEST_F(InfoListsTest, FailedListingLeavesNoLists) {
+    writeFile("mame/listxml.xml", "this is not XML");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 0);
+    testing::internal::GetCapturedStdout();
+    for (const char* f :
+         {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst", "mame.ls$", "xl$.tmp"})
+        EXPECT_FALSE(exists(f)) << f;
+
+    std::strcpy(emulators[0].infoExe, "missing.exe");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 0);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(InfoListsTest, FreeSpaceCheckAndTempDrive) {
+    writeFile("mame/listinfo.txt", fixture("listinfo.txt"));
+    makeDir("ddrive");
+    dos::initDrives(("D=" + path("ddrive")).c_str(), root);
+    settings.tempdrive = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 1); // skipspacecheck 0: no check
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(exists("ddrive/xl$.tmp"));
+
+    // checked only with skipspacecheck 1; a drive that cannot be read has no room
+    applySettingsLine("skipspacecheck=1");
+    settings.tempdrive = 3; // F: is not mapped
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 0);
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(
+        console.find("There is not enough space on your F drive to store MAME's game list output\n"
+                     "(approx) Space required - 6,500,000 bytes\nSpace available - 0 bytes\n"),
+        std::string::npos)
+        << console;
+    // the failure holds for the rest of the run
+    settings.tempdrive = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    resetInfoListState();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(generateInfoLists(), 1); // this disk has room
+    testing::internal::GetCapturedStdout();
+}
+
+struct Counter : GameSink {
+    long games = 0;
+    size_t longest = 0;
+    void game(const GameInfo& g) override {
+        ++games;
+        longest = std::max(longest, g.description.size());
+    }
+};
+
+TEST_F(InfoListsTest, XmlListingIsStreamed) {
+    {
+        std::ofstream out(path("big.xml"));
+        out << "<?xml version=\"1.0\"?>\n<mame build=\"0.251\">\n";
+        for (int i = 0; i < 50000; ++i)
+            out << "<machine name=\"game" << i
+                << "\" sourcefile=\"x.cpp\"><description>Game number " << i
+                << "</description><year>1990</year><manufacturer>Maker</manufacturer>"
+                << "<rom name=\"a.bin\" size=\"1024\" crc=\"00000000\" "
+                   "sha1=\"0000000000000000000000000000000000000000\"/>"
+                << "<rom name=\"b.bin\" size=\"1024\" crc=\"00000000\" "
+                   "sha1=\"0000000000000000000000000000000000000000\"/>"
+                << "<display type=\"raster\" rotate=\"0\" width=\"320\" height=\"240\" "
+                   "refresh=\"60\"/>"
+                << "<input players=\"2\" coins=\"2\"><control type=\"joy\" ways=\"8\" "
+                   "buttons=\"2\"/></input>"
+                << "<driver status=\"good\"/></machine>\n";
+        out << "</mame>\n";
+    }
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    dos::File* in = dos::fileOpen("big.xml", "rb");
+    ASSERT_NE(in, nullptr);
+    Counter c;
+    EXPECT_EQ(parseListXml(in, c), 50000);
+    dos::fileClose(in);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(c.games, 50000);
+    // the listing is about 30 MB; reading it must not hold it
+    long grownKb = after.ru_maxrss - before.ru_maxrss;
+    EXPECT_LT(grownKb, 8 * 1024) << "peak memory grew by " << grownKb << " KB";
+}
+
+} // namespace
