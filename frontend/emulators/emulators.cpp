@@ -1,5 +1,6 @@
 #include "frontend/emulators/emulators.h"
 
+#include "frontend/catalogue/discovery.h"
 #include "frontend/emulators/options.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
@@ -346,18 +347,14 @@ int loadEmulatorDefs() {
     initMameDef();
     emulatorCount = 1;
     // at most 30 files, the first the search returns; 29 slots are free
+    std::vector<FoundFile> found(kEmulatorSlots);
+    int count = 0;
+    findFiles(found.data(), count, "*.app", dos::AttrArchive, kFoundPattern, kEmulatorSlots);
     std::vector<std::string> names;
-    dos::FindData fd;
-    for (int r = dos::findFirst("*.app", dos::AttrArchive, fd); r == 0 && names.size() < 30;
-         r = dos::findNext(fd)) {
-        if (fd.longName[0] == '.') continue;
-        std::string stem = upper(fd.shortName.substr(0, fd.shortName.find('.')));
-        if (stem == "NEOGEO") continue;
-        if (std::find(names.begin(), names.end(), stem) != names.end()) continue;
-        names.push_back(stem);
-    }
-    dos::findClose(fd);
-    std::sort(names.begin(), names.end());
+    for (int i = 0; i < count; ++i)
+        names.push_back(found[i].name);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
     for (const std::string& n : names) {
         if (emulatorCount >= kEmulatorSlots) break; // the 30th file is left unread
         dos::File* f = dos::fileOpen((n + ".app").c_str(), "r");
