@@ -7,6 +7,7 @@
 
 char startDirectory[512] = "";
 char titleText[32] = "Talvoren 2.45";
+bool returnStart = false;
 
 void rememberStartDirectory() {
     std::string dir = dos::currentDirectory();

@@ -8,5 +8,8 @@ extern char startDirectory[512];
 extern char titleText[32];
 constexpr const char* kVersionTitle = "Talvoren 2.45";
 
+// The program was started in its return form ("~" and the return text).
+extern bool returnStart;
+
 // Remembers the current directory as the start directory.
 void rememberStartDirectory();

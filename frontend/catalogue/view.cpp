@@ -1,0 +1,355 @@
+// The displayed view: which records of the catalogue file are loaded, the
+// filters, the write-back of changed records, and the random game order.
+#include "frontend/catalogue/catalogue.h"
+
+#include "frontend/emulators/emulators.h"
+#include "frontend/settings/log.h"
+#include "frontend/settings/settings.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+std::vector<int32_t> randomOrder;
+int listRows = 20;
+
+namespace {
+
+uint32_t randomState = 1;
+
+bool classFits(int c, int mode) {
+    switch (mode) {
+    case 0:
+        return true;
+    case 1:
+        return c == 0;
+    case 2:
+        return c >= 1 && c <= 3;
+    case 3:
+        return c == 4;
+    default:
+        return false;
+    }
+}
+
+bool between(long v, int32_t lo, int32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+bool equalNoCase(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A year the filters can read: four digits. "19??" and "198?" pass like an empty one.
+bool fourDigitYear(const std::string& y) {
+    return y.size() == 4 && std::all_of(y.begin(), y.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c));
+           });
+}
+
+std::string randomFileName() {
+    return std::string(startDirectory) + currentEmulator().name + ".rnd";
+}
+
+bool readRandomFile(int n) {
+    dos::File* f = dos::fileOpen(randomFileName().c_str(), "rb");
+    if (!f) return false;
+    long len = dos::fileLength(f);
+    bool ok = len == static_cast<long>(n) * 4;
+    std::vector<bool> seen(n, false);
+    for (int i = 0; ok && i < n; ++i) {
+        unsigned char b[4];
+        ok = dos::fileRead(b, 1, 4, f) == 4;
+        int32_t v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
+                                         uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        // only a permutation of 0 .. n-1 is an order
+        ok = ok && v >= 0 && v < n && !seen[v];
+        if (ok) {
+            seen[v] = true;
+            randomOrder[i] = v;
+        }
+    }
+    dos::fileClose(f);
+    return ok;
+}
+
+void writeRandomFile() {
+    dos::File* f = dos::fileOpen(randomFileName().c_str(), "wb");
+    if (!f) return;
+    for (int32_t v : randomOrder) {
+        unsigned char b[4] = {static_cast<unsigned char>(v & 0xFF),
+                              static_cast<unsigned char>((v >> 8) & 0xFF),
+                              static_cast<unsigned char>((v >> 16) & 0xFF),
+                              static_cast<unsigned char>((v >> 24) & 0xFF)};
+        dos::fileWrite(b, 1, 4, f);
+    }
+    dos::fileClose(f);
+}
+
+// The record positions written back must be those of records of the file.
+bool validPosition(int32_t pos, long fileLength) {
+    return pos >= kHeaderSize && (pos - kHeaderSize) % kRecordSize == 0 &&
+           pos + kRecordSize <= fileLength;
+}
+
+void reloadView() {
+    int slot = currentSlot();
+    settings.offset[slot] = 0;
+    listCursor = 0;
+    loadView(usableDisprot(slot));
+}
+
+} // namespace
+
+bool gameInformation(const char* name, GameInfo& g) {
+    g = GameInfo();
+    const char* rec = gameInfoList.find(name);
+    if (!rec) return false;
+    g.name = name;
+    std::string f1 = TextList::field(rec, 1); // "@" and the bytes
+    if (f1.size() >= 2 && f1[0] == '@') {
+        unsigned char hw = static_cast<unsigned char>(f1[1]);
+        g.statusGood = hw & 1;
+        g.vector = (hw >> 1) & 1;
+        g.horizontal = (hw >> 2) & 1;
+        g.vertical = !g.horizontal;
+        g.buttons = (hw >> 3) & 15;
+        int* bytes[4] = {&g.frequency, &g.players, &g.coins, &g.colourDepth};
+        for (size_t i = 0; i < 4; ++i)
+            *bytes[i] = i + 2 < f1.size() ? static_cast<unsigned char>(f1[i + 2]) : 0;
+        if (f1.size() < 6) return true; // the record ended at a byte of 0
+    }
+    g.colours = std::atoi(TextList::field(rec, 2).c_str());
+    g.resolution = TextList::field(rec, 3);
+    g.control = TextList::field(rec, 4);
+    g.year = TextList::field(rec, 5);
+    g.manufacturer = TextList::field(rec, 6);
+    return true;
+}
+
+bool passesFilters(const GameInfo& g, int l) {
+    const Settings& s = settings;
+    if (!between(g.players, s.minfiltplay[l], s.maxfiltplay[l])) return false;
+    if (fourDigitYear(g.year) && !between(std::atol(g.year.c_str()), s.minyear[l], s.maxyear[l]))
+        return false;
+    if (!between(g.frequency, s.minfreq[l], s.maxfreq[l])) return false;
+    if (!between(g.coins, s.minslots[l], s.maxslots[l])) return false;
+    bool vector = !g.resolution.empty() && g.resolution[0] == '0';
+    if (!vector) {
+        int w = 0, h = 0;
+        std::sscanf(g.resolution.c_str(), "%dx%d", &w, &h);
+        if (!between(w, s.minxres[l], s.maxxres[l]) || !between(h, s.minyres[l], s.maxyres[l]))
+            return false;
+    }
+    struct Control {
+        const int32_t* on;
+        const char* name;
+    } controls[] = {{s.joy2way, "joy2way"},
+                    {s.joy4way, "joy4way"},
+                    {s.joy8way, "joy8way"},
+                    {s.dbljoy2way, "doublejoy2way"},
+                    {s.dbljoy4way, "doublejoy4way"},
+                    {s.dbljoy8way, "doublejoy8way"},
+                    {s.paddle, "paddle"},
+                    {s.dial, "dial"},
+                    {s.trackball, "trackball"},
+                    {s.stick, "stick"}};
+    for (const Control& c : controls)
+        if (!isYes(c.on[l]) && equalNoCase(g.control, c.name)) return false;
+    if (!between(g.buttons, s.minbuttons[l], s.maxbuttons[l])) return false;
+    if (!isYes(s.horizontal[l]) && g.horizontal) return false;
+    if (!isYes(s.vertical[l]) && g.vertical) return false;
+    if (!isYes(s.vector[l]) && vector) return false;
+    if (!isYes(s.raster[l]) && !vector) return false;
+    return true;
+}
+
+void loadView(int displayMode) {
+    EmulatorDef& e = currentEmulator();
+    int slot = currentSlot();
+    int list = usableLastcustom(slot);
+    int mode = std::clamp(displayMode, 0, 3);
+    catalogueCount = 0;
+    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+    if (f) {
+        logMessage(1, "Read game list from disk");
+        bool copies = isYes(settings.customiscopy[slot]);
+        bool filters = slot == kMameSlot && isYes(settings.filtersactive);
+        unsigned char header[kHeaderSize], rec[kRecordSize];
+        if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {
+            while (catalogueCount < kMaxGames &&
+                   dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
+                GameEntry g;
+                decodeEntry(rec, g);
+                if (!(gameList(g) == list || copies) || !classFits(gameClass(g), mode)) continue;
+                if (filters) {
+                    GameInfo info;
+                    // a game without an information record passes
+                    if (gameInformation(g.name, info) && !passesFilters(info, list)) continue;
+                }
+                g.dirty = 0;
+                g.countedFlags = g.flags;
+                gameCatalogue[catalogueCount++] = g;
+            }
+        }
+        dos::fileClose(f);
+    }
+    e.classCounts[list][mode] = catalogueCount;
+}
+
+void writeBack(int n) {
+    if (n <= 0) return;
+    EmulatorDef& e = currentEmulator();
+    int list = usableLastcustom(currentSlot());
+    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "r+b");
+    if (!f) return;
+    logMessage(1, "write game list to file");
+    long length = dos::fileLength(f);
+    for (int i = 0; i < std::min(n, kMaxGames); ++i) {
+        GameEntry& g = gameCatalogue[i];
+        if (!g.dirty) continue;
+        g.dirty = 0;
+        int now = classColumn(gameClass(g)), before = classColumn(g.countedFlags & 7);
+        if (now != before) {
+            if (now) e.classCounts[list][now]++;
+            if (before) e.classCounts[list][before]--;
+        }
+        g.countedFlags = g.flags;
+        if (!validPosition(g.position, length) || dos::fileSeek(f, g.position, SEEK_SET) != 0)
+            continue;
+        unsigned char rec[kRecordSize];
+        encodeEntry(g, rec);
+        dos::fileWrite(rec, 1, kRecordSize, f);
+    }
+    dos::fileClose(f);
+}
+
+void nextCustomList() {
+    chooseCustomList((usableLastcustom(currentSlot()) + 1) % kCustomLists);
+}
+
+void chooseCustomList(int list) {
+    int slot = currentSlot();
+    if (list < 0 || list >= kCustomLists || list == usableLastcustom(slot)) return;
+    settings.lastgame[slot] = -1;
+    writeBack(catalogueCount);
+    settings.lastcustom[slot] = list;
+    reloadView();
+}
+
+void nextDisplayMode() {
+    int slot = currentSlot();
+    settings.lastgame[slot] = -1;
+    writeBack(catalogueCount);
+    settings.disprot[slot] = (usableDisprot(slot) + 1) % 4;
+    reloadView();
+}
+
+void displayModeForOrientation(int orientation) {
+    int slot = currentSlot();
+    settings.lastgame[slot] = -1;
+    writeBack(catalogueCount);
+    settings.disprot[slot] = orientation == 0 ? 1 : 2;
+    reloadView();
+    clampView(listRows);
+}
+
+void cycleGameClass() {
+    if (catalogueCount <= 0) return;
+    listCursor = std::clamp(listCursor, 0, catalogueCount - 1);
+    GameEntry& g = gameCatalogue[listCursor];
+    setGameClass(g, gameClass(g) >= 4 ? 0 : gameClass(g) + 1);
+    g.dirty = 1;
+}
+
+void moveGameToList(int b) {
+    EmulatorDef& e = currentEmulator();
+    int slot = currentSlot();
+    int c = usableLastcustom(slot);
+    if (b < 0 || b >= kCustomLists || b == c || catalogueCount <= 0) return;
+    listCursor = std::clamp(listCursor, 0, catalogueCount - 1);
+    GameEntry& g = gameCatalogue[listCursor];
+    setGameList(g, b);
+    g.dirty = 1;
+    writeBack(catalogueCount);
+    int col = classColumn(gameClass(g));
+    e.classCounts[c][0]--;
+    if (col) e.classCounts[c][col]--;
+    e.classCounts[b][0]++;
+    if (col) e.classCounts[b][col]++;
+    loadView(usableDisprot(slot));
+    clampView(listRows);
+    settings.lastgame[slot] = -1;
+}
+
+void clampView(int rows) {
+    int n = catalogueCount;
+    int32_t& offset = settings.offset[currentSlot()];
+    while (listCursor - offset >= rows && offset < n - rows)
+        ++offset;
+    if (listCursor < offset && offset > 0) offset = std::max(listCursor, 0);
+    listCursor = std::clamp(listCursor, 0, std::max(n - 1, 0));
+    if (offset < 0) offset = 0;
+    if (offset + rows >= n) offset = std::max(n - rows, 0);
+}
+
+void seedRandom(uint32_t seed) {
+    randomState = seed;
+}
+
+uint32_t nextRandom() {
+    randomState = randomState * 1664525u + 1013904223u;
+    return randomState >> 8; // the low bits of a power-of-two generator repeat quickly
+}
+
+void prepareRandomOrder(int n) {
+    randomOrder.assign(std::max(n, 0), -1);
+    if (n <= 0) return;
+    if (returnStart) {
+        if (readRandomFile(n)) {
+            if (settings.randomidx < 0 || settings.randomidx > n) settings.randomidx = 0;
+            return;
+        }
+        dos::fileDelete(randomFileName().c_str());
+    }
+    settings.randomidx = 0;
+    std::vector<bool> taken(n, false);
+    int lowestFree = 0;
+    for (int i = 0; i < n; ++i) {
+        int pick = -1;
+        for (int d = 0; d < 61 && pick < 0; ++d) {
+            int r = static_cast<int>(nextRandom() % static_cast<uint32_t>(n));
+            if (!taken[r]) pick = r;
+        }
+        if (pick >= 0) {
+            logMessage(2, "Random game %d = %d", i, pick);
+        } else {
+            while (taken[lowestFree])
+                ++lowestFree;
+            pick = lowestFree;
+            logMessage(2, "Random Game %d = %d (forced)", i, pick);
+        }
+        taken[pick] = true;
+        randomOrder[i] = pick;
+    }
+    writeRandomFile();
+}
+
+int nextRandomGame() {
+    int n = static_cast<int>(randomOrder.size());
+    if (catalogueCount <= 0 || n == 0) return -1;
+    for (int tries = 0; tries <= n; ++tries) {
+        if (settings.randomidx >= n || settings.randomidx < 0) settings.randomidx = 0;
+        int v = randomOrder[settings.randomidx++];
+        if (v >= 0 && v < catalogueCount) return v;
+    }
+    return -1;
+}

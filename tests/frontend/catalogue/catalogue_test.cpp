@@ -1,0 +1,273 @@
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/settings/log.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+#include "tests/support/tempdir.h"
+
+#include <cstring>
+
+namespace {
+
+// A record as the file holds it, made at the offsets of the format.
+std::string record(const char* name, const char* desc, const char* parent, const char* ext,
+                   int flags, int kind, int pos) {
+    std::string r(240, '\0');
+    std::memcpy(&r[0], name, std::strlen(name));
+    std::memcpy(&r[12], desc, std::strlen(desc));
+    std::memcpy(&r[76], parent, std::strlen(parent));
+    std::memcpy(&r[88], ext, std::strlen(ext));
+    r[96] = static_cast<char>(flags);
+    r[97] = static_cast<char>(flags);
+    r[98] = static_cast<char>(kind);
+    for (int i = 0; i < 4; ++i)
+        r[232 + i] = static_cast<char>((pos >> (8 * i)) & 0xFF);
+    return r;
+}
+
+const std::string kHeader = std::string("RMS32BIT5") + '\x02';
+
+class CatalogueTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        bindMameSettings();
+        setDefaults();
+        applySettingsLine("mamepath=c:\\mame");
+        std::strcpy(startDirectory, "C:\\");
+        returnStart = false;
+        initMameDef();
+        emulatorCount = 1;
+        settings.curremu = 0;
+        emulators[0].directories = 0;
+        writeFile("mame/mame.exe", "info exe");
+        stamp = listStamp();
+        for (const char* z : {"pacman", "mslug", "galaga", "unknown"})
+            writeFile(std::string("mame/") + z + ".zip", "z");
+        writeFile("mame.nms",
+                  "Pac-Man|pacman\r\nMetal Slug|mslug\r\nGalaga|galaga\r\nPuck Man|puckman\r\n");
+        writeLists("^PACMAN{Pac-Man (mame.lst){{@\"", "^PACMAN{PUCKMAN{^GALAGA{GALAGAO{",
+                   "^MSLUG{");
+        applySettingsLine("customneo=2");
+    }
+    void writeLists(const std::string& mame, const std::string& clone, const std::string& neogeo) {
+        writeFile("mame.lst", stamp + mame);
+        writeFile("clone.lst", stamp + clone);
+        writeFile("neogeo.lst", stamp + neogeo);
+        writeFile("mameinfo.lst",
+                  stamp + "^PACMAN{@\x89<\x02\x02\x10{512{224x288{joy4way{1980{Namco{");
+    }
+    int build(bool ignoreInstant = true) {
+        int count = 0;
+        return buildCatalogue(count, 0, 0, ignoreInstant);
+    }
+    std::vector<std::string> view() {
+        std::vector<std::string> out;
+        for (int i = 0; i < catalogueCount; ++i)
+            out.push_back(std::string(gameCatalogue[i].name) + ":" +
+                          std::to_string(gameCatalogue[i].flags));
+        return out;
+    }
+    std::string stamp;
+};
+
+TEST_F(CatalogueTest, BuiltFileIsGolden) {
+    settings.logging = 2;
+    logOpen("C:\\", false, "");
+    EXPECT_EQ(build(), 4);
+    logClose();
+    EXPECT_EQ(readFile("MAME.rms"), kHeader + record("GALAGA", "Galaga", "", "ZIP", 0, 2, 10) +
+                                        record("MSLUG", "Metal Slug", "", "ZIP", 0x20, 2, 250) +
+                                        record("PACMAN", "Pac-Man", "", "ZIP", 0, 2, 490) +
+                                        record("PUCKMAN", "Puck Man", "", "", 0, 0x82, 730));
+    EXPECT_FALSE(exists("r$.tmp"));
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("name NOT found for 4 : UNKNOWN\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("game 3 : PUCKMAN = Puck Man\r\n"), std::string::npos) << log;
+    const EmulatorDef& m = emulators[0];
+    EXPECT_EQ(m.classCounts[0][0], 3);
+    EXPECT_EQ(m.classCounts[0][1], 3);
+    EXPECT_EQ(m.classCounts[2][0], 1);
+    EXPECT_EQ(catalogueCount, 3); // the view of list 0
+}
+
+TEST_F(CatalogueTest, RebuildKeepsChoicesAndDropsGamesGone) {
+    ASSERT_EQ(build(), 4);
+    ASSERT_STREQ(gameCatalogue[0].name, "GALAGA");
+    setGameClass(gameCatalogue[0], kClassDisabled);
+    setGameList(gameCatalogue[0], 3);
+    gameCatalogue[0].optionValues[7] = 42;
+    gameCatalogue[0].ownOptions = 1;
+    gameCatalogue[0].dirty = 1;
+    writeBack(catalogueCount);
+
+    std::remove(path("mame/pacman.zip").c_str());
+    ASSERT_EQ(build(), 2); // PACMAN gone; its clone goes with it
+    std::string file = readFile("MAME.rms");
+    std::string want = record("GALAGA", "Galaga", "", "ZIP", 0x34, 2, 10);
+    want[100 + 14] = 42;
+    want[230] = 1;
+    EXPECT_EQ(file.substr(10, 240), want);
+    EXPECT_EQ(file.find("PACMAN"), std::string::npos);
+    EXPECT_EQ(file.size(), 10u + 2 * 240);
+}
+
+TEST_F(CatalogueTest, MissingRomDirectoryKeepsTheCatalogue) {
+    ASSERT_EQ(build(), 4);
+    std::string before = readFile("MAME.rms");
+    std::strcpy(emulators[0].path, "c:\\unmounted\\");
+    EXPECT_EQ(build(), 4);
+    EXPECT_EQ(readFile("MAME.rms"), before);
+    std::strcpy(emulators[0].path, "q:\\mame\\"); // a drive that is not there
+    EXPECT_EQ(build(), 4);
+    EXPECT_EQ(readFile("MAME.rms"), before);
+    // nothing found where games were
+    std::strcpy(emulators[0].path, "c:\\mame\\");
+    makeDir("empty");
+    emulators[0].zipfiles = 0;
+    EXPECT_EQ(build(), 4);
+    EXPECT_EQ(readFile("MAME.rms"), before);
+}
+
+TEST_F(CatalogueTest, EdgeCases) {
+    // instant start: no disk search, a new zip does not appear
+    ASSERT_EQ(build(), 4);
+    writeFile("mame/newgame.zip", "z");
+    applySettingsLine("instantstart=1");
+    applySettingsLine("unknowns=1");
+    EXPECT_EQ(build(false), 4);
+    // the rebuild from the menus ignores instant start; with unknowns the
+    // unnamed zips and galaga's unnamed clone come in
+    EXPECT_EQ(build(true), 7);
+
+    // flags from mame.lst: autorotate 2 and auto-disable
+    std::remove(path("mame.nms").c_str());
+    applySettingsLine("unknowns=0");
+    applySettingsLine("autorotate=2");
+    writeFile("mame/vgame.zip", "z");
+    writeFile("mame/broken.zip", "z");
+    writeLists("^VGAME{Vertical{{@#^BROKEN{Broken{{@!^PACMAN{Pac-Man{{@\"", "", "");
+    ASSERT_EQ(build(), 3);
+    EXPECT_EQ(view(), (std::vector<std::string>{"BROKEN:4", "PACMAN:0", "VGAME:2"}));
+
+    // mame.nms replaces the names and nothing else
+    writeFile("mame.nms", "Pacman from nms|pacman\r\n");
+    writeLists("^PACMAN{Pac-Man{{@\"", "^PACMAN{PUCKMAN{", "");
+    applySettingsLine("unknowns=1");
+    ASSERT_EQ(build(), 8); // seven zips and pacman's clone
+    bool found = false;
+    for (int i = 0; i < catalogueCount; ++i)
+        if (!std::strcmp(gameCatalogue[i].name, "PACMAN"))
+            found = !std::strcmp(gameCatalogue[i].description, "Pacman from nms");
+    EXPECT_TRUE(found);
+    EXPECT_NE(readFile("MAME.rms").find("PUCKMAN"), std::string::npos);
+}
+
+TEST_F(CatalogueTest, NamesFileAndOtherEmulatorClones) {
+    writeFile("snes.app",
+              "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\nclonefile=snescl.nms\n"
+              "mergedroms=1\n");
+    writeFile("snes/mario.zip", "z");
+    writeFile("snes/mariou.zip", "z");
+    writeFile("snes.nms",
+              "Super Mario|mario\r\nSuper Mario (U)|mariou\r\nzelda\r\nMario Kart|mkart\r\n");
+    writeFile("snescl.nms", "mariou|mario\r\nmkartj|mario\r\n");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    settings.curremu = 1;
+    applySettingsLine("mergedroms2=0");
+    TextList list;
+    ASSERT_EQ(loadNamesList(list, "snes.nms", ListKind::Names), 1);
+    const char* z = list.find("ZELDA");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(TextList::field(z, 1), "zelda"); // a line without "|"
+    applySettingsLine("unknowns=1");
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 3);
+    EXPECT_EQ(view(), (std::vector<std::string>{"MKARTJ:0", "MARIO:0", "MARIOU:0"}));
+    EXPECT_EQ(gameCatalogue[0].kind, 0x82); // the clone of a file kind 2
+    EXPECT_EQ(gameCatalogue[2].kind, 2);    // a clone on disk is listed once, as found
+}
+
+TEST_F(CatalogueTest, LongMameListNamesItsLastGames) {
+    std::string mame;
+    for (int i = 0; i < 45000; ++i) {
+        char rec[64];
+        std::snprintf(rec, sizeof rec, "^G%05d{Game number %05d{{@\"", i, i);
+        mame += rec;
+    }
+    writeLists(mame, "", "");
+    std::remove(path("mame.nms").c_str());
+    writeFile("mame/g44990.zip", "z");
+    ASSERT_GT(mame.size(), 1000000u);
+    ASSERT_EQ(build(), 1);
+    EXPECT_STREQ(gameCatalogue[0].name, "G44990");
+    EXPECT_STREQ(gameCatalogue[0].description, "Game number 44990");
+}
+
+TEST_F(CatalogueTest, CountingAndConversion) {
+    // all games in custom list 2
+    std::string file =
+        kHeader + record("A", "a", "", "", 0x20, 2, 10) + record("B", "b", "", "", 0x24, 2, 250) +
+        record("C", "c", "", "", 0x21, 2, 490) + std::string(100, 'x'); // a partial record
+    writeFile("MAME.rms", file);
+    EXPECT_EQ(countCatalogueFile("c:\\mame.rms"), 3);
+    const EmulatorDef& m = emulators[0];
+    for (int l = 0; l < 8; ++l)
+        for (int c = 0; c < 4; ++c) {
+            int want = l != 2 ? 0 : c == 0 ? 3 : 1;
+            EXPECT_EQ(m.classCounts[l][c], want) << l << " " << c;
+        }
+
+    auto oldRecord = [](const char* name, int flags, bool own, int base) {
+        std::string r(232, '\0');
+        std::memcpy(&r[0], name, std::strlen(name));
+        std::string desc(70, 'D');
+        std::memcpy(&r[12], desc.data(), desc.size());
+        r[88] = static_cast<char>(flags);
+        r[89] = static_cast<char>(flags);
+        r[90] = 2;
+        for (int v = 0; v < 65; ++v)
+            r[92 + 2 * v] = static_cast<char>(base + v);
+        r[222] = own ? 1 : 0;
+        return r;
+    };
+    std::string oldHeader = std::string("RMS32BIT4") + '\x02';
+    writeFile("MAME.rms",
+              oldHeader + oldRecord("PACMAN", 0x13, true, 100) + oldRecord("GALAGA", 4, false, 50));
+    writeFile("Other Emu.rms", oldHeader + oldRecord("MARIO", 1, false, 10));
+    writeFile("junk.rms", "NOTANRMS\x02\x02rest");
+    std::string current = kHeader + record("X", "x", "", "", 0, 2, 10);
+    writeFile("cur.rms", current);
+    testing::internal::CaptureStdout();
+    convertCatalogueFiles();
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("converting RMS File 'MAME.rms'\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("converting RMS File 'junk.rms'\n"), std::string::npos) << console;
+    EXPECT_FALSE(exists("junk.rms"));
+    EXPECT_EQ(readFile("cur.rms"), current);
+    EXPECT_FALSE(exists("a$.rms"));
+
+    std::string conv = readFile("MAME.rms");
+    ASSERT_EQ(conv.size(), 10u + 2 * 240);
+    std::string want = record("PACMAN", std::string(62, 'D').c_str(), "", "", 0x13, 2, 10);
+    static const int slots[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                  13, 14, 16, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29,
+                                  30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+    for (int s : {15, 17, 19, 21})
+        want[100 + 2 * s] = 1;
+    for (int v = 0; v < 39; ++v)
+        want[100 + 2 * slots[v]] = static_cast<char>(100 + v);
+    want[230] = 1;
+    EXPECT_EQ(conv.substr(10, 240), want);
+    std::string galaga = record("GALAGA", std::string(62, 'D').c_str(), "", "", 4, 2, 250);
+    for (int s : {15, 17, 19, 21})
+        galaga[100 + 2 * s] = 1;
+    EXPECT_EQ(conv.substr(250, 240), galaga);
+
+    std::string other = readFile("Other Emu.rms");
+    ASSERT_EQ(other.size(), 250u);
+    for (int v = 0; v < 65; ++v)
+        EXPECT_EQ(other[10 + 100 + 2 * v], static_cast<char>(10 + v)) << v;
+}
+
+} // namespace
