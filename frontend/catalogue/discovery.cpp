@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 #include <zlib.h>
 
@@ -44,14 +45,6 @@ std::string foundName(const dos::FindData& fd) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') setName = false;
     if (setName) return upper(stem);
     return upper(fd.shortName.substr(0, fd.shortName.find('.')));
-}
-
-bool equalNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) !=
-            std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }
 
 std::vector<std::string> splitList(const std::string& s) {
@@ -103,6 +96,9 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
     logMessage(1, "Searching for files, pat. :%s", pattern);
     int before = count;
     std::string dir = directoryOf(pattern);
+    std::unordered_set<std::string> present;
+    for (int i = 0; i < count; ++i)
+        present.insert(upper(list[i].name));
     dos::FindData fd;
     for (int r = dos::findFirst(pattern, attrib, fd); r == 0; r = dos::findNext(fd)) {
         if (fd.longName.empty() || fd.longName[0] == '.') continue;
@@ -121,11 +117,8 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
                  dot == std::string::npos ? "" : fd.shortName.substr(dot + 1));
         copyText(e.description, sizeof e.description, withoutLastExtension(fd.longName));
         e.kind = kind;
-        if (std::strcmp(e.name, "NEOGEO") == 0) continue; // the NeoGeo BIOS set is no game
-        bool duplicate = false;
-        for (int i = 0; i < count && !duplicate; ++i)
-            duplicate = equalNoCase(list[i].name, e.name);
-        if (duplicate) continue;
+        if (std::strcmp(e.name, "NEOGEO") == 0) continue;    // the NeoGeo BIOS set is no game
+        if (!present.insert(upper(e.name)).second) continue; // the first of a name wins
         list[count++] = e;
         if (count >= max) break;
     }

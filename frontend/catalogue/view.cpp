@@ -176,7 +176,7 @@ void loadView(int displayMode) {
     EmulatorDef& e = currentEmulator();
     int slot = currentSlot();
     int list = usableLastcustom(slot);
-    int mode = std::clamp(displayMode, 0, 3);
+    int mode = displayMode >= 0 && displayMode <= 3 ? displayMode : 0;
     catalogueCount = 0;
     dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
     if (f) {

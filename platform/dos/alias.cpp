@@ -2,7 +2,9 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
-#include <set>
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dos {
 
@@ -75,22 +77,28 @@ bool fitsShortName(const std::string& name) {
 
 std::vector<std::string> makeAliases(const std::vector<std::string>& names) {
     std::vector<std::string> aliases(names.size());
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken;
     // Names that fit 8.3 are their own alias; they claim it first.
     for (size_t i = 0; i < names.size(); ++i) {
         if (!fitsShortName(names[i])) continue;
         std::string a = detail::upper(names[i]);
         if (taken.insert(a).second) aliases[i] = a;
     }
+    // where the tails of each basis name go on: a directory of 6000 sets
+    // sharing one basis must not try every earlier tail again
+    std::unordered_map<std::string, unsigned> nextTail;
     for (size_t i = 0; i < names.size(); ++i) {
         if (!aliases[i].empty()) continue;
         Basis b = basisName(names[i]);
-        for (unsigned n = 1;; ++n) {
+        // aliases share their first six letters, whatever the basis beyond them
+        unsigned& next = nextTail[b.base.substr(0, 6) + "." + b.ext];
+        for (unsigned n = std::max(next, 1u);; ++n) {
             std::string tail = "~" + std::to_string(n);
             std::string a = b.base.substr(0, 8 - tail.size()) + tail;
             if (!b.ext.empty()) a += "." + b.ext;
             if (taken.insert(a).second) {
                 aliases[i] = a;
+                next = n + 1;
                 break;
             }
         }
