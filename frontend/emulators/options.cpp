@@ -323,7 +323,9 @@ int writeOptionFile(bool handOver, bool sound) {
     for (int i = 0; i < optionCount; ++i)
         options[i].written = 0;
     if (exeOption >= 0) options[exeOption].written = 1;
-    int remaining = optionCount - (isMame ? 1 : 0);
+    // the exe entry is never written (the Part counts one less for MAME, whose
+    // definition file is expected to declare it)
+    int remaining = optionCount - (exeOption >= 0 ? 1 : 0);
     bool replacing = !isMame;
     std::string out;
     size_t at = 0;

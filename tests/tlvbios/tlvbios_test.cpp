@@ -1,5 +1,10 @@
 #include "common/command_block.h"
 #include "common/resident.h"
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/emulators/options.h"
+#include "frontend/launch/launch.h"
+#include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
 #include "tests/support/tempdir.h"
@@ -8,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -140,6 +146,36 @@ TEST_F(TlvbiosTest, BlockConfigTextAndLaunchBlock) {
     EXPECT_EQ(residentCall('k'), 0);
     // the 'p' text belonged to the earlier block only
     EXPECT_NE(output("dump").find("p text:\n(none)\n"), std::string::npos);
+}
+
+TEST_F(TlvbiosTest, LaunchHandsOverTheOptionFile) {
+    serve();
+    bindMameSettings();
+    setDefaults();
+    applySettingsLine("mamepath=c:\\mame");
+    std::strcpy(startDirectory, "C:\\");
+    initMameDef();
+    emulatorCount = 1;
+    settings.curremu = 0;
+    writeFile("mame/mame", "#!");
+    writeFile("mame/mame.cfg", "[config]\nframeskip = 0\n");
+    writeFile("mame.dat", "frameskip,0,0,9,0,@\n");
+    loadOptionDefs();
+    loadOptionValues();
+    options[0].value = 3;
+    GameEntry& g = gameCatalogue[0];
+    std::memset(&g, 0, sizeof g);
+    std::strcpy(g.name, "pacman");
+    ASSERT_EQ(launchGame(0, 1, false), kLaunchHandedOver);
+    EXPECT_EQ(std::string(commandBlock.text, commandBlock.length),
+              "::$$Talvoren Command$$::\n$rets$1\n$fil$c:\\mame\\mame.cfg!blah\n$com$mame.exe "
+              "pacman > c:\\m.tmp\n");
+    EXPECT_EQ(readFile("mame/mame.cfg"),
+              "[config]\nframeskip = 0\n"); // written only when the launch block is made
+    std::string text, dir;
+    ASSERT_EQ(residentLaunchBlock(text, dir), 0);
+    EXPECT_EQ(dir, "C:\\mame");
+    EXPECT_EQ(readFile("mame/mame.cfg"), "[config]\nframeskip = 3\n") << output("dump");
 }
 
 TEST_F(TlvbiosTest, BadRequestsChangeNothing) {

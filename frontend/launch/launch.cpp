@@ -1,0 +1,336 @@
+#include "frontend/launch/launch.h"
+
+#include "common/command_block.h"
+#include "common/resident.h"
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/emulators/options.h"
+#include "frontend/lcd/lcd.h"
+#include "frontend/settings/log.h"
+#include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
+#include "platform/dos/dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+LaunchTexts lastLaunch;
+
+namespace {
+
+std::string trimRight(std::string s) {
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool equalNoCase(const char* a, const char* b) {
+    return lower(a) == lower(b);
+}
+
+// A word with a blank is kept together for the command interpreter.
+std::string word(const std::string& w) {
+    return w.find(' ') != std::string::npos ? "\"" + w + "\"" : w;
+}
+
+// The cabinet options "@key,value%key,value": entries for this launch only.
+// One of a key already declared takes its place; the table never grows past
+// its 65 entries.
+void addCabinetOptions(const char* list) {
+    std::string items = list + 1;
+    size_t i = 0;
+    while (i <= items.size()) {
+        size_t j = items.find('%', i);
+        if (j == std::string::npos) j = items.size();
+        std::string item = items.substr(i, j - i);
+        i = j + 1;
+        if (!item.empty() && item[0] == '@') item.erase(0, 1);
+        size_t comma = item.find(',');
+        std::string key = trim(item.substr(0, comma)).substr(0, 31);
+        std::string value =
+            comma == std::string::npos ? "" : trim(item.substr(comma + 1)).substr(0, 127);
+        if (key.empty()) continue;
+        int at = -1;
+        for (int k = 0; k < optionCount && at < 0; ++k)
+            if (equalNoCase(options[k].key, key.c_str())) at = k;
+        if (at < 0) {
+            if (optionCount >= kMaxOptions) continue;
+            at = optionCount++;
+        }
+        OptionEntry& o = options[at];
+        std::memset(&o, 0, sizeof o);
+        std::snprintf(o.key, sizeof o.key, "%s", key.c_str());
+        std::snprintf(o.text, sizeof o.text, "%s", value.c_str());
+        o.type = 3;
+        o.value = static_cast<int16_t>(std::atoi(value.c_str()));
+    }
+}
+
+std::string redirectFile(const EmulatorDef& e) {
+    return e.lowlevelredir == 1 ? "c:\\m.tmp" : "c:\\m$.tmp";
+}
+
+// The text of a line up to its first character outside 32 to 126.
+std::string printable(const std::string& s, size_t max) {
+    std::string out;
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 126 || out.size() >= max) break;
+        out += c;
+    }
+    return out;
+}
+
+// Today's MAME ends a good run with "Average speed:" where old ones wrote
+// "Average FPS:".
+size_t frameRateAt(const std::string& line) {
+    size_t a = line.find("Average FPS:");
+    return a != std::string::npos ? a : line.find("Average speed:");
+}
+
+} // namespace
+
+void splitTitle(const char* description, int cols, std::string& title, std::string& subtitle) {
+    std::string d = description;
+    size_t colon = d.find(':');
+    int width = std::max(cols - 7, 1);
+    title = d.substr(0, colon).substr(0, width);
+    subtitle.clear();
+    if (colon == std::string::npos) return;
+    std::string sub = trimRight(d.substr(colon + 1));
+    if (static_cast<int>(sub.size()) > width) {
+        // only the end that fits, starting at the beginning of a word
+        size_t from = sub.size() - width;
+        while (from < sub.size() && from > 0 && sub[from - 1] != ' ')
+            ++from;
+        sub = sub.substr(from);
+    }
+    subtitle = sub;
+}
+
+CommandBlockValues commandBlockValues() {
+    const EmulatorDef& e = currentEmulator();
+    CommandBlockValues v;
+    v.logging = settings.logging;
+    v.start12esc = isYes(settings.start12esc);
+    v.shifton = isYes(settings.shifton);
+    v.skipnag = isYes(settings.skipnag);
+    v.shiftkey = settings.shiftkey;
+    v.coinScan = settings.keys[kcoin1];
+    const KeyAction buttons[6] = {kp1butt1, kp1butt2, kp1butt3, kp2butt1, kp2butt2, kp2butt3};
+    for (int i = 0; i < 6; ++i) {
+        v.playerButtons[i] = settings.keys[buttons[i]];
+        v.shift[i] = e.shift[i];
+    }
+    v.emulatorName = e.name;
+    v.isMame = currentSlot() == kMameSlot;
+    v.noremap = e.noremap != 0;
+    v.remaptype = e.remaptype;
+    v.remapdelay = e.remapdelay;
+    return v;
+}
+
+LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
+    EmulatorDef& e = currentEmulator();
+    bool mame = currentSlot() == kMameSlot;
+    lastLaunch = LaunchTexts();
+    if (count <= 0) {
+        showErrorWindow("No Games Found", "");
+        return kLaunchNothing;
+    }
+    if (index < 0 || index >= count || index >= kMaxGames) return kLaunchNothing;
+    GameEntry& g = gameCatalogue[index];
+    if (gameClass(g) == kClassDisabled) return kLaunchNothing;
+
+    std::string name = g.name;
+    splitTitle(g.description, textCols, lastLaunch.title, lastLaunch.subtitle);
+    const std::string& title = lastLaunch.title;
+    int width = 18;
+    width = std::max(width, static_cast<int>(lastLaunch.subtitle.size()));
+    width = std::max(width, static_cast<int>(title.size()));
+    lastLaunch.windowWidth = width;
+
+    if (isYes(settings.uselastshot))
+        showGameScreenShot(index, usableOption(settings.altssonrun, kBaseAltShot, 3));
+    prepareScreenForWindow();
+    bool window = isYes(settings.showrundialog);
+    if (window)
+        showRunningWindow(title.c_str(), lastLaunch.subtitle.c_str(), width,
+                          lastLaunch.subtitle.empty() ? 0 : 2);
+    if (window || !autoStart) presentScreen();
+
+    char remaps[512];
+    gameRemapList(name.c_str(), remaps);
+    lastLaunch.remapList = remaps;
+
+    std::string before = dos::currentDirectory();
+    std::string exe, runDirectory;
+    if (e.virtualemu == 1) {
+        std::string pattern = e.filepattern;
+        size_t dot = pattern.find('.');
+        exe = name + (dot == std::string::npos ? "" : pattern.substr(dot));
+        std::string ids = e.rompathid;
+        size_t i = 0;
+        while (i <= ids.size() && runDirectory.empty()) {
+            size_t j = ids.find(';', i);
+            if (j == std::string::npos) j = ids.size();
+            std::string dir = trim(ids.substr(i, j - i));
+            i = j + 1;
+            if (dir.empty() || !dos::fileExists((dir + exe).c_str())) continue;
+            runDirectory = dir;
+            if (runDirectory.size() > 1 && runDirectory.back() == '\\') runDirectory.pop_back();
+        }
+        if (runDirectory.empty()) {
+            runDirectory = e.path;
+            if (runDirectory.size() > 1 && runDirectory.back() == '\\') runDirectory.pop_back();
+        }
+        dos::changeDirectory(runDirectory.c_str());
+    } else {
+        dos::changeDirectory(e.path);
+        exe = e.exe;
+        for (int i = 0; i < optionCount; ++i) {
+            OptionEntry& o = options[i];
+            if (equalNoCase(o.key, "exe") && o.value != o.min)
+                exe = std::string(optionText(o.value)) + ".exe";
+            if (isYes(settings.easycenter) && mame) {
+                if (equalNoCase(o.key, "centerx")) o.value = static_cast<int16_t>(settings.centerx);
+                if (equalNoCase(o.key, "centery")) o.value = static_cast<int16_t>(settings.centery);
+            }
+        }
+    }
+    if (!dos::fileExists(exe.c_str())) {
+        std::string a = std::string("Emulator ") + e.name + " not found", b = "FileName - " + exe;
+        showErrorWindow(a.c_str(), b.c_str());
+        dos::changeDirectory(before.c_str());
+        return kLaunchNoProgram;
+    }
+    if (!jukebox && !autoStart) playSoundEffect(kSoundGame);
+
+    // cabinet options and the option file, for this launch only
+    std::vector<OptionEntry> saved(options, options + optionCount);
+    int savedCount = optionCount;
+    bool cabinet = settings.incabinet != 0 && e.incabinetopts[0] == '@';
+    if (cabinet) addCabinetOptions(e.incabinetopts);
+    std::string fil;
+    if ((cabinet && optionCount > 0) || e.writetoini != 0) {
+        // without an option file there is no text and no $fil$ line
+        if (writeOptionFile(true, false)) fil = optionFileName();
+    }
+    std::copy(saved.begin(), saved.end(), options);
+    optionCount = savedCount;
+    if (!fil.empty()) lastLaunch.filLine = "$fil$" + fil + "!blah";
+
+    std::string command;
+    if (e.singlegame[0] || e.virtualemu == 1) {
+        command = word(exe);
+    } else {
+        std::string gameName = name;
+        if (e.lowercase == 1) {
+            gameName = lower(gameName);
+            std::string ext = lower(g.extension);
+            std::snprintf(g.extension, sizeof g.extension, "%s", ext.c_str());
+        }
+        std::string argument = std::string(e.rompath) + gameName;
+        command = word(exe) + " ";
+        if (e.gameprefix[0]) command += std::string(e.gameprefix) + " ";
+        command += word(argument);
+        if (e.useextension == 1) command += std::string(".") + g.extension;
+        if (e.needzipext == 1 && (g.kind & 2)) command += ".zip";
+    }
+    if (settings.incabinet != 0 && e.incabinetopts[0] != '@')
+        command += std::string(" ") + e.incabinetopts;
+    appendFlagOptions(command, mame, name.c_str());
+    command = trimRight(command + " " + e.defaultoptions);
+    if (e.supportsrot == 1) {
+        int c = gameClass(g);
+        if (c == kClassRight) command += std::string(" ") + e.rotright;
+        if (c == kClassLeft) command += std::string(" ") + e.rotleft;
+        if (c == kClassNoRotate) command += std::string(" ") + e.norot;
+    }
+    if (e.optionsasargs == 1) appendOptionArguments(command);
+    if (command.size() > 1023) command.resize(1023);
+
+    std::string full =
+        e.virtualemu == 1 ? runDirectory + "\\" + command : std::string(e.path) + command;
+    showGameLcd(name.c_str());
+    logMessage(1, "Running - %s", full.c_str());
+    if (isYes(settings.showcommand)) showCommandText(full.c_str());
+    if (e.redirect == 0) command += " > " + redirectFile(e);
+    lastLaunch.command = command;
+    lastLaunch.fullCommand = full;
+
+    residentCall('m', e.blocktext);
+    residentCall('g', mame ? 1 : 0);
+    residentCall('l', e.modexdelay);
+    char ts[32];
+    if (settings.logging > 0)
+        logMessage(0, ">>Start Game<< Emu:%s Game:%s ::%s", e.name, title.c_str(), timestamp(ts));
+    else if (settings.logging < 0)
+        logMessage(-2, "S|%s|%s|%s", e.name, title.c_str(), timestamp(ts));
+    writeCommandBlock(commandBlockValues(), command.c_str(), 1, fil.empty() ? nullptr : fil.c_str(),
+                      title.c_str(), jukebox, remaps);
+    return kLaunchHandedOver;
+}
+
+int checkRunResult(char* fps) {
+    fps[0] = 0;
+    if (currentSlot() != kMameSlot) return 1;
+    const EmulatorDef& e = currentEmulator();
+    std::string file = redirectFile(e);
+    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    if (!f) return 1;
+    std::vector<std::string> lines;
+    std::string line;
+    while (dos::fileGetLine(f, line))
+        lines.push_back(line.substr(0, 1022));
+    dos::fileClose(f);
+    auto done = [&](int result) {
+        dos::fileDelete(file.c_str());
+        return result;
+    };
+    if (lines.empty()) return done(1);
+    // library messages may come first: the rate and "NOT FOUND" can be on any line
+    bool notFound = false;
+    for (const std::string& l : lines) {
+        size_t at = frameRateAt(l);
+        if (at != std::string::npos) {
+            std::snprintf(fps, 31, "%s", printable(l.substr(at), 30).c_str());
+            return done(1);
+        }
+        notFound = notFound || l.find("NOT FOUND") != std::string::npos;
+    }
+    std::string first = lines[0];
+    if (first.find("loading") != std::string::npos) {
+        size_t dot = first.rfind('.');
+        if (dot != std::string::npos) first = first.substr(dot);
+    }
+    std::string m1 = printable(first, 510);
+    std::string m2 = lines.size() > 1 ? printable(lines[1].substr(0, 510), 510) : "";
+    if (notFound) {
+        m1 = "Missing or incorrect ROMS";
+        m2 = "Please Check ROMSET";
+    }
+    if (isYes(settings.hidewarns))
+        for (const std::string& l : lines)
+            if (l.find("WARNING") != std::string::npos) return done(1);
+    settings.runstate = 0;
+    showErrorWindow(m1.c_str(), m2.c_str());
+    logMessage(0, "ERROR Running Game - %s", m2.c_str());
+    return done(0);
+}

@@ -1,0 +1,3 @@
+#include "frontend/lcd/lcd.h"
+
+void showGameLcd(const char*) {}

@@ -1,0 +1,3 @@
+#include "frontend/sound/sound.h"
+
+void playSoundEffect(int) {}

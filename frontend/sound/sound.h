@@ -1,0 +1,12 @@
+// Sound effects. The samples come with the sound subsystem.
+#pragma once
+
+enum SoundEffect : int {
+    kSoundStartup = 0,
+    kSoundShutdown = 1,
+    kSoundWindow = 2,
+    kSoundError = 3,
+    kSoundSaver = 4,
+    kSoundGame = 5
+};
+void playSoundEffect(int effect);

@@ -1,0 +1,229 @@
+#include "common/command_block.h"
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/emulators/options.h"
+#include "frontend/launch/launch.h"
+#include "frontend/settings/log.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+#include "tests/support/tempdir.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(TLV_SOURCE_DIR) + "/tests/frontend/launch/fixtures/" + name,
+                     std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class LaunchTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        unsetenv("TALVOREN_RUNTIME_DIR");
+        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1); // no extension answers there
+        bindMameSettings();
+        setDefaults();
+        applySettingsLine("mamepath=c:\\mame");
+        std::strcpy(startDirectory, "C:\\");
+        initMameDef();
+        emulatorCount = 1;
+        settings.curremu = 0;
+        optionCount = 0;
+        makeDir("mame");
+        std::filesystem::copy_file(tlvtest::argEcho(), path("mame/mame"));
+        errorWindowText[0] = errorWindowText[1] = "";
+    }
+    void game(int i, const char* name, int cls = 0, int kind = 2, const char* ext = "ZIP",
+              const char* desc = "A game") {
+        GameEntry& g = gameCatalogue[i];
+        std::memset(&g, 0, sizeof g);
+        std::strcpy(g.name, name);
+        std::strcpy(g.description, desc);
+        std::strcpy(g.extension, ext);
+        setGameClass(g, cls);
+        g.kind = static_cast<uint8_t>(kind);
+    }
+    // Loads ".app" files and makes the one named current.
+    void emulator(const char* file, const char* text) {
+        writeFile(file, text);
+        dos::changeDirectory("c:\\"); // a launch leaves its run directory current
+        loadEmulatorDefs();
+        settings.curremu = emulatorCount - 1;
+        loadOptionDefs();
+        loadOptionValues();
+    }
+    std::string launch(int index = 0) {
+        dos::changeDirectory("c:\\");
+        EXPECT_EQ(launchGame(index, 5, false), kLaunchHandedOver) << errorWindowText[0];
+        return lastLaunch.command;
+    }
+};
+
+TEST_F(LaunchTest, MameCommandLines) {
+    struct Case {
+        int cls, kind;
+        const char* name;
+        bool needzipext;
+        const char* command;
+    } cases[] = {
+        {0, 2, "pacman", false, "mame.exe pacman > c:\\m.tmp"},
+        {1, 2, "pacman", false, "mame.exe pacman -ror > c:\\m.tmp"},
+        {2, 2, "pacman", false, "mame.exe pacman -rol > c:\\m.tmp"},
+        {3, 2, "pacman", false, "mame.exe pacman -norotate > c:\\m.tmp"},
+        {0, 0x82, "puckman", true, "mame.exe puckman.zip > c:\\m.tmp"},
+        {0, 1, "galaga", true, "mame.exe galaga > c:\\m.tmp"},
+    };
+    for (const Case& c : cases) {
+        game(0, c.name, c.cls, c.kind);
+        emulators[0].needzipext = c.needzipext;
+        EXPECT_EQ(launch(), c.command) << c.cls << " " << c.kind;
+        EXPECT_EQ(std::string(commandBlock.text, commandBlock.length),
+                  std::string("::$$Talvoren Command$$::\n$rets$1\n$com$") + c.command + "\n");
+        EXPECT_EQ(dos::currentDirectory(), "C:\\mame"); // the run directory stays current
+    }
+    EXPECT_EQ(lastLaunch.fullCommand, "c:\\mame\\mame.exe galaga");
+}
+
+TEST_F(LaunchTest, OptionsCabinetAndOtherPrograms) {
+    // "record" and the "exe" option of MAME's definition file
+    writeFile("mame.dat", "@textval,a,b,c,mame,mame64\r\nexe,1,3,7,3,@\r\nrecord,6,0,1,0,@\r\n");
+    writeFile("mame/mame64", "#!");
+    loadOptionDefs();
+    loadOptionValues();
+    game(0, "pacman");
+    EXPECT_EQ(launch(), "mame.exe pacman -record pacman > c:\\m.tmp");
+    options[exeOption].value = 4;
+    EXPECT_EQ(launch(), "mame64.exe pacman -record pacman > c:\\m.tmp");
+
+    optionCount = 0;
+    settings.incabinet = 1;
+    initMameDef();
+    EXPECT_EQ(launch(), "mame.exe pacman -monitor arcade > c:\\m.tmp");
+}
+
+TEST_F(LaunchTest, OtherEmulators) {
+    writeFile("pong/pong", "#!");
+    emulator("pong.app", "name=Pong\npath=c:\\pong\nexe=pong.exe\nsinglegame=Pong Classic\n"
+                         "defaultoptions=-fast  \nsupportsrot=1\nrotright=-r\n");
+    game(0, "", 1, 0, "");
+    EXPECT_EQ(launch(), "pong.exe -fast -r > c:\\m$.tmp");
+
+    writeFile("games1/other.exe", "#!");
+    writeFile("games2/keen.exe", "#!");
+    emulator("pong.app", "name=Dos\npath=c:\\dos\nvirtualemu=1\nfilepattern=*.exe\n"
+                         "rompathid=@c:\\games1\\;c:\\games2\\\nredirect=0\n");
+    game(0, "KEEN", 0, 0, "EXE");
+    EXPECT_EQ(launch(), "KEEN.exe");
+    EXPECT_EQ(lastLaunch.fullCommand, "c:\\games2\\KEEN.exe");
+    EXPECT_EQ(dos::currentDirectory(), "C:\\games2");
+
+    writeFile("snes/snes9x", "#!");
+    writeFile("opt.dat",
+              "speed,0,0,9,3,@\r\nmode,0,1,3,2,-slow%-normal%-fast\r\nlabel,3,0,0,0,@x\r\n");
+    emulator("pong.app",
+             "name=Snes\npath=c:\\snes\nexe=snes9x.exe\nlowercase=1\nuseextension=1\n"
+             "rompath=roms\ngameprefix=-cart\noptionsasargs=1\nconfigfile=opt.dat\nredirect=0\n");
+    game(0, "MARIO", 0, 2, "SMC");
+    EXPECT_EQ(launch(), "snes9x.exe -cart roms\\mario.smc -normal -speed 3");
+}
+
+TEST_F(LaunchTest, NothingHandedOver) {
+    dos::changeDirectory("c:\\");
+    EXPECT_EQ(launchGame(0, 0, false), kLaunchNothing);
+    EXPECT_EQ(errorWindowText[0], "No Games Found");
+    game(0, "pacman", kClassDisabled);
+    commandBlock.length = 0;
+    EXPECT_EQ(launchGame(0, 1, false), kLaunchNothing);
+    game(0, "pacman");
+    std::strcpy(emulators[0].exe, "missing.exe");
+    EXPECT_EQ(launchGame(0, 1, false), kLaunchNoProgram);
+    EXPECT_EQ(errorWindowText[0], "Emulator MAME not found");
+    EXPECT_EQ(errorWindowText[1], "FileName - missing.exe");
+    EXPECT_EQ(dos::currentDirectory(), "C:\\");
+    EXPECT_EQ(commandBlock.length, 0);
+}
+
+TEST_F(LaunchTest, TitlesAndLog) {
+    std::string title, subtitle;
+    splitTitle("Street Fighter II: The World Warrior  ", 80, title, subtitle);
+    EXPECT_EQ(title, "Street Fighter II");
+    EXPECT_EQ(subtitle, " The World Warrior");
+    splitTitle("Game: one two three four five six", 20, title, subtitle);
+    EXPECT_EQ(subtitle, "four five six"); // the end that fits, from a word's start
+    splitTitle("No colon here", 80, title, subtitle);
+    EXPECT_EQ(subtitle, "");
+
+    settings.logging = 1;
+    dos::useTestClock(2001, 12, 24, 9, 5, 3);
+    logOpen("C:\\", false, "");
+    game(0, "sf2", 0, 2, "ZIP", "Street Fighter II: The World Warrior");
+    launch();
+    logClose();
+    EXPECT_EQ(lastLaunch.windowWidth, 18);
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(
+        log.find(">>Start Game<< Emu:MAME Game:Street Fighter II ::12/24/2001 : 09:05:03\r\n"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(std::string(commandBlock.text).find("$name$Emu:MAME Game:Street Fighter II\n"),
+              std::string::npos);
+}
+
+TEST_F(LaunchTest, FileNamesStartNothing) {
+    game(0, "a;$(id)`b");
+    std::string command = launch();
+    EXPECT_EQ(command, "mame.exe a;$(id)`b > c:\\m.tmp");
+    // the launcher runs it through the command interpreter, from the run directory
+    ASSERT_EQ(dos::runCommand(command.c_str()), 0);
+    EXPECT_EQ(readFile("m.tmp"), "[a;$(id)`b]\nargecho: 1 argument(s)\n");
+}
+
+TEST_F(LaunchTest, RunResults) {
+    struct Case {
+        std::string output;
+        bool hidewarns;
+        int result;
+        const char* fps;
+        const char* line1;
+        const char* line2;
+    } cases[] = {
+        {"Average FPS: 59.8\n", true, 1, "Average FPS: 59.8", "", ""},
+        {"line one\r\nAverage FPS: 60.0 (x)\n", true, 1, "Average FPS: 60.0 (x)", "", ""},
+        {"pacman.6e NOT FOUND\npacman.6f NOT FOUND\n", true, 0, "", "Missing or incorrect ROMS",
+         "Please Check ROMSET"},
+        {"WARNING: imperfect\nsomething\n", true, 1, "", "", ""},
+        {"WARNING: imperfect\nsomething\x01 else\n", false, 0, "", "WARNING: imperfect",
+         "something"},
+        {"loading rom. error x\nsecond\n", false, 0, "", ". error x", "second"},
+        {"", true, 1, "", "", ""},
+        {fixture("mame0251-pacman-noroms.txt"), true, 0, "", "Missing or incorrect ROMS",
+         "Please Check ROMSET"},
+        {fixture("mame0251-pong.txt"), true, 1, "Average speed: 100.00% (2 seco", "", ""},
+    };
+    for (const Case& c : cases) {
+        writeFile("m.tmp", c.output);
+        applySettingsLine(c.hidewarns ? "hidewarns=1" : "hidewarns=0");
+        settings.runstate = 1;
+        errorWindowText[0] = errorWindowText[1] = "";
+        char fps[31];
+        EXPECT_EQ(checkRunResult(fps), c.result) << c.output;
+        EXPECT_STREQ(fps, c.fps) << c.output;
+        EXPECT_EQ(errorWindowText[0], c.line1) << c.output;
+        EXPECT_EQ(errorWindowText[1], c.line2) << c.output;
+        EXPECT_EQ(settings.runstate, c.result ? 1 : 0);
+        EXPECT_FALSE(exists("m.tmp"));
+    }
+    char fps[31];
+    EXPECT_EQ(checkRunResult(fps), 1); // no output file
+}
+
+} // namespace
