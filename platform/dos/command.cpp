@@ -143,7 +143,8 @@ int waitChild(pid_t pid) {
     return exitStatus(status);
 }
 
-int spawnWait(const std::string& program, const std::vector<std::string>& args, int outFd) {
+pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args, int outFd,
+                   bool ownGroup) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -155,13 +156,25 @@ int spawnWait(const std::string& program, const std::vector<std::string>& args, 
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
         posix_spawn_file_actions_adddup2(&actions, outFd, 2);
     }
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (ownGroup) {
+        // a game can be ended with everything it started
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t pid;
-    int r = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int r = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (r != 0) return -1;
-    return waitChild(pid);
+    posix_spawnattr_destroy(&attr);
+    return r == 0 ? pid : -1;
+}
+
+int spawnWait(const std::string& program, const std::vector<std::string>& args, int outFd) {
+    pid_t pid = spawnProgram(program, args, outFd, false);
+    return pid > 0 ? waitChild(pid) : -1;
 }
 
 // Runs a built-in or a batch file with our own output sent to the file.
@@ -315,10 +328,14 @@ int resolveProgram(const std::string& word, std::string& hostProgram) {
     return -1;
 }
 
-int runCommand(const char* commandLine) {
+int startCommand(const char* commandLine, CommandProcess& proc) {
+    proc = CommandProcess();
     Command cmd;
     if (!parseCommand(commandLine ? commandLine : "", cmd)) return -1;
-    if (cmd.words.empty()) return 0;
+    if (cmd.words.empty()) {
+        proc.finished = true;
+        return 0;
+    }
     int outFd = -1;
     if (cmd.redirect) {
         std::string host;
@@ -328,7 +345,8 @@ int runCommand(const char* commandLine) {
         if (outFd < 0) return -1;
     }
     std::string name = upper(cmd.words[0].text);
-    int result;
+    int result = 0;
+    bool started = false;
     if (name == "COPY") {
         result = withOutput(outFd, [&] { return builtinCopy(cmd.words); });
     } else if (name == "PKUNZIP" || name == "PKUNZIP.EXE") {
@@ -345,11 +363,37 @@ int runCommand(const char* commandLine) {
             std::vector<std::string> args;
             for (size_t i = 1; i < cmd.words.size(); ++i)
                 args.push_back(translateWord(cmd.words[i].text));
-            result = spawnWait(program, args, outFd);
+            proc.pid = spawnProgram(program, args, outFd, true);
+            started = proc.pid > 0;
+            if (!started) result = -1;
         }
     }
     if (outFd >= 0) close(outFd);
-    return result;
+    if (!started) {
+        proc.finished = true;
+        proc.status = result;
+    }
+    return started ? 1 : 0;
+}
+
+bool commandFinished(CommandProcess& proc, bool block) {
+    if (proc.finished) return true;
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(proc.pid, &status, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return false;
+    proc.finished = true;
+    proc.status = r < 0 ? -1 : exitStatus(status);
+    return true;
+}
+
+int runCommand(const char* commandLine) {
+    CommandProcess proc;
+    if (startCommand(commandLine, proc) < 0) return -1;
+    commandFinished(proc, true);
+    return proc.status;
 }
 
 int copyFile(const char* from, const char* to, bool overwrite) {

@@ -167,6 +167,18 @@ void initClockFromEnvironment();
 // Runs a DOS command line ("prog args >file") and waits. No shell is used.
 // The result is the program's exit status; -1 when it cannot be started.
 int runCommand(const char* commandLine);
+// A command started without waiting: an outside program runs in a process
+// group of its own; built-ins and batch files have run when it returns.
+struct CommandProcess {
+    int pid = -1;
+    bool finished = false;
+    int status = 0;
+};
+// 1 when a program was started, 0 when the command has already run (or
+// could not start: status -1), -1 for a bad command line.
+int startCommand(const char* commandLine, CommandProcess& proc);
+// True when the command has ended; its status is then set.
+bool commandFinished(CommandProcess& proc, bool block);
 // Splits a command line into words (blanks separate, double quotes keep).
 std::vector<std::string> splitWords(const char* commandLine);
 // Finds the host program a DOS program word names, from the current directory.

@@ -1,0 +1,103 @@
+// tlvlaunch: fetches the launch block from the resident extension, runs the
+// emulator with the cabinet's keys remapped, and exits with 0. It prints
+// nothing: what goes wrong goes to the system log.
+#include "common/command_block.h"
+#include "common/resident.h"
+#include "launcher/hook.h"
+#include "platform/dos/dos.h"
+#include "platform/keyboard/keyboard.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Launcher : HookActions {
+    HookState hook;
+    LaunchState state;
+    kbd::Controller8042 controller;
+    kbd::Host host;
+    bool hostOpen = false;
+    bool coinReported = false;
+
+    void passOn(uint8_t byte) override {
+        if (hostOpen) kbd::emitByte(host, byte);
+    }
+    void inject(uint8_t byte) override { controller.write(byte); }
+
+    void interrupt(uint8_t byte) {
+        controller.deliver(byte, [this](uint8_t b) { keyboardInterrupt(hook, state, b, *this); });
+        afterInterrupt();
+    }
+    void drain() {
+        while (!controller.queue.empty()) {
+            uint8_t b = controller.queue.front();
+            controller.queue.pop_front();
+            keyboardInterrupt(hook, state, b, *this);
+        }
+    }
+    void afterInterrupt() {
+        if (hook.coinSignal && !coinReported) {
+            coinReported = true; // the game goes on; the front-end hears of the coin
+            residentCoinPressed();
+            int18h(hook); // marker 62h: installed again (it still is)
+        }
+    }
+};
+
+// TALVOREN_KEYBOARD_FAKE names a FIFO of input_event records that stands in
+// for the keyboards (tests); the virtual keyboard then writes nowhere.
+bool openKeyboards(kbd::Host& host, std::string& why) {
+    const char* fake = std::getenv("TALVOREN_KEYBOARD_FAKE");
+    if (!fake || !*fake) return kbd::openHost(host, why);
+    int fd = kbd::openFakeDevice(fake);
+    if (fd < 0) {
+        why = std::string("cannot open ") + fake;
+        return false;
+    }
+    kbd::openFakeHost(host, {fd}, kbd::openFakeDevice("/dev/null"));
+    return true;
+}
+
+} // namespace
+
+int main() {
+    dos::initDrivesFromEnvironment();
+    Launcher l;
+    LaunchReader reader;
+    std::string directory;
+    if (launchFetch(reader, &directory) != 0) {
+        kbd::systemLog("no launch block: the resident extension does not answer");
+        return 0;
+    }
+    parseLaunchBlock(reader, l.state);
+    launchRelease(reader);
+    if (!directory.empty() && dos::changeDirectory(directory.c_str()) != 0)
+        kbd::systemLog(("cannot enter " + directory).c_str());
+    int jukeboxSeconds = l.state.jukebox ? residentJukeDelay() : 0;
+
+    dos::CommandProcess proc;
+    if (dos::startCommand(l.state.command, proc) < 0) {
+        kbd::systemLog("bad command line");
+        return 0;
+    }
+    if (!proc.finished) {
+        // our INT 18h: the keyboards are taken when the command has started
+        std::string why;
+        l.hostOpen = openKeyboards(l.host, why);
+        if (l.hostOpen)
+            int18h(l.hook);
+        else
+            kbd::systemLog(("running without remapping: " + why).c_str());
+        kbd::waitForCommand(
+            l.hostOpen ? &l.host : nullptr, proc, jukeboxSeconds,
+            [&l](uint8_t b) { l.interrupt(b); }, [&l] { return l.coinReported; });
+    }
+    gameEnded(l.hook, l);
+    l.drain();
+    if (l.hostOpen) {
+        kbd::releaseHeld(l.host);
+        kbd::closeHost(l.host);
+    }
+    return 0;
+}

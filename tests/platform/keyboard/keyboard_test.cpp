@@ -1,0 +1,132 @@
+#include "platform/keyboard/keyboard.h"
+#include "tests/support/tempdir.h"
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <unistd.h>
+
+namespace {
+
+struct Event {
+    int type, code, value;
+    bool operator==(const Event& o) const {
+        return type == o.type && code == o.code && value == o.value;
+    }
+};
+
+void send(int fd, int code, int value) {
+    struct input_event ev[2] = {};
+    ev[0].type = EV_KEY;
+    ev[0].code = static_cast<uint16_t>(code);
+    ev[0].value = value;
+    ev[1].type = EV_SYN;
+    ASSERT_EQ(write(fd, ev, sizeof ev), static_cast<ssize_t>(sizeof ev));
+}
+
+std::vector<Event> received(int fd) {
+    std::vector<Event> out;
+    struct input_event ev;
+    while (read(fd, &ev, sizeof ev) == static_cast<ssize_t>(sizeof ev))
+        if (ev.type == EV_KEY) out.push_back({ev.type, ev.code, ev.value});
+    return out;
+}
+
+TEST(Set1, Translation) {
+    struct Case {
+        int code;
+        bool pressed;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {KEY_ESC, true, {0x01}},
+        {KEY_A, false, {0x9E}},
+        {KEY_F12, true, {0x58}},
+        {KEY_UP, true, {0xE0, 0x48}},
+        {KEY_RIGHTCTRL, false, {0xE0, 0x9D}},
+        {KEY_KPENTER, true, {0xE0, 0x1C}},
+        {KEY_PLAYPAUSE, true, {}},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[2];
+        int n = kbd::set1FromKey(c.code, c.pressed, out);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.bytes) << c.code;
+        kbd::Set1Decoder d;
+        int code = 0;
+        bool pressed = false, done = false;
+        for (int i = 0; i < n; ++i)
+            done = d.decode(out[i], code, pressed);
+        if (n) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(code, c.code);
+            EXPECT_EQ(pressed, c.pressed);
+        }
+    }
+    kbd::Set1Decoder d;
+    int code;
+    bool pressed;
+    EXPECT_FALSE(d.decode(0xE0, code, pressed));
+    EXPECT_FALSE(d.decode(0x2A, code, pressed)); // the fake shift of Print Screen
+}
+
+class KeyboardHostTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_EQ(pipe2(device, O_NONBLOCK), 0);
+        ASSERT_EQ(pipe2(virtualKbd, O_NONBLOCK), 0);
+        kbd::openFakeHost(host, {device[0]}, virtualKbd[1]);
+    }
+    void TearDown() override {
+        for (int fd : {device[0], device[1], virtualKbd[0], virtualKbd[1]})
+            close(fd);
+        TempDirTest::TearDown();
+    }
+    int device[2], virtualKbd[2];
+    kbd::Host host;
+};
+
+TEST_F(KeyboardHostTest, GrabTranslationBothWaysAndRelease) {
+    ASSERT_EQ(host.devices.size(), 1u);
+    EXPECT_TRUE(host.devices[0].grabbed);
+    send(device[1], KEY_A, 1);
+    send(device[1], KEY_UP, 1);
+    send(device[1], KEY_PLAYPAUSE, 1); // no set-1 byte: straight on
+    send(device[1], KEY_A, 2);         // a held key repeats its make code
+    std::vector<uint8_t> bytes;
+    kbd::readDevice(host, device[0], bytes);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1E, 0xE0, 0x48, 0x1E}));
+    EXPECT_EQ(received(virtualKbd[0]), (std::vector<Event>{{EV_KEY, KEY_PLAYPAUSE, 1}}));
+
+    for (uint8_t b : {0x2C, 0xE0, 0x50, 0xAC})
+        kbd::emitByte(host, b);
+    EXPECT_EQ(received(virtualKbd[0]),
+              (std::vector<Event>{{EV_KEY, KEY_Z, 1}, {EV_KEY, KEY_DOWN, 1}, {EV_KEY, KEY_Z, 0}}));
+    kbd::releaseHeld(host);
+    std::vector<Event> released = received(virtualKbd[0]);
+    EXPECT_EQ(released.size(), 2u);
+    for (const Event& e : released)
+        EXPECT_EQ(e.value, 0);
+    kbd::closeHost(host);
+    EXPECT_FALSE(host.devices[0].grabbed);
+}
+
+TEST_F(KeyboardHostTest, WaitsForTheGameAndHandsOverKeys) {
+    send(device[1], KEY_B, 1);
+    dos::CommandProcess proc;
+    ASSERT_EQ(dos::startCommand("sleep 0.3", proc), 1);
+    std::vector<uint8_t> got;
+    kbd::waitForCommand(
+        &host, proc, 0, [&](uint8_t b) { got.push_back(b); }, [] { return false; });
+    EXPECT_TRUE(proc.finished);
+    EXPECT_EQ(proc.status, 0);
+    EXPECT_EQ(got, (std::vector<uint8_t>{0x30}));
+
+    // the jukebox timer ends a game that runs on
+    ASSERT_EQ(dos::startCommand("sleep 30", proc), 1);
+    auto start = std::chrono::steady_clock::now();
+    kbd::waitForCommand(
+        &host, proc, 1, [](uint8_t) {}, [] { return false; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(proc.status, 0);
+}
+
+} // namespace
