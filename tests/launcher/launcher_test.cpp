@@ -1,0 +1,115 @@
+#include "common/command_block.h"
+#include "common/resident.h"
+#include "platform/dos/dos.h"
+#include "tests/support/tempdir.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <linux/input.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+pid_t start(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string p = program;
+    argv.push_back(p.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn(&pid, p.c_str(), nullptr, nullptr, argv.data(), environ);
+    return pid;
+}
+
+class LauncherTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
+        setenv("TALVOREN_DRIVES", ("C=" + root).c_str(), 1);
+        unsetenv("TALVOREN_KEYBOARD_FAKE");
+        server = start(tlvtest::program("tlvbios"), {"serve"});
+        for (int i = 0; i < 500 && !residentPresent(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(residentPresent());
+        makeDir("emu");
+        std::filesystem::copy_file(tlvtest::argEcho(), path("emu/emu"));
+        // a game that runs until it is ended
+        writeFile("emu/long", "#!/bin/sh\necho started > started.txt\nexec sleep 30\n");
+        chmod(path("emu/long").c_str(), 0755);
+    }
+    void TearDown() override {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        unsetenv("TALVOREN_KEYBOARD_FAKE");
+        TempDirTest::TearDown();
+    }
+    // Hands over a block from c:\emu, as the front-end would, and runs the launcher.
+    int launch(const char* command, bool jukebox, std::chrono::milliseconds* took = nullptr) {
+        EXPECT_EQ(dos::changeDirectory("c:\\emu"), 0);
+        CommandBlockValues v;
+        v.coinScan = 6;
+        writeCommandBlock(v, command, 1, nullptr, "Game", jukebox, "");
+        dos::changeDirectory("c:\\");
+        auto t0 = std::chrono::steady_clock::now();
+        pid_t l = start(tlvtest::program("tlvlaunch"), {});
+        int status = -1;
+        waitpid(l, &status, 0);
+        if (took)
+            *took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - t0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t server = -1;
+};
+
+TEST_F(LauncherTest, RunsTheCommandInTheFrontEndsDirectory) {
+    EXPECT_EQ(launch("emu.exe pacman \"two words\" >out.txt", false), 0);
+    EXPECT_EQ(readFile("emu/out.txt"), "[pacman]\n[two words]\nargecho: 2 argument(s)\n");
+}
+
+TEST_F(LauncherTest, JukeboxRunEndsAfterItsDelay) {
+    ASSERT_EQ(residentCall('n', 1), 0);
+    std::chrono::milliseconds took{};
+    EXPECT_EQ(launch("long", true, &took), 0);
+    EXPECT_TRUE(exists("emu/started.txt"));
+    EXPECT_GE(took.count(), 900);
+    EXPECT_LT(took.count(), 8000);
+    EXPECT_EQ(residentCall('k'), 0);
+}
+
+TEST_F(LauncherTest, CoinPressKeepsTheJukeboxGameRunning) {
+    ASSERT_EQ(mkfifo(path("keys").c_str(), 0600), 0);
+    setenv("TALVOREN_KEYBOARD_FAKE", path("keys").c_str(), 1);
+    writeFile("emu/short", "#!/bin/sh\nsleep 2.5\necho done > done.txt\n");
+    chmod(path("emu/short").c_str(), 0755);
+    ASSERT_EQ(residentCall('n', 1), 0);
+    std::thread coin([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        int fd = open(path("keys").c_str(), O_WRONLY);
+        struct input_event ev[2] = {};
+        ev[0].type = EV_KEY;
+        ev[0].code = KEY_5; // the coin key, scan code 6
+        ev[0].value = 1;
+        ev[1].type = EV_SYN;
+        [[maybe_unused]] ssize_t w = write(fd, ev, sizeof ev);
+        close(fd);
+    });
+    std::chrono::milliseconds took{};
+    EXPECT_EQ(launch("short", true, &took), 0);
+    coin.join();
+    EXPECT_TRUE(exists("emu/done.txt")); // not ended after the 1 second delay
+    EXPECT_EQ(residentCall('k'), kResidentYes);
+}
+
+} // namespace
