@@ -417,7 +417,7 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     }
     // the filters need the information list before the view is loaded
     if (mame)
-        loadNamesList(gameInfoList, "mameinfo.lst", ListKind::Info);
+        loadInformationList(gameInfoList, "mameinfo.lst");
     else
         gameInfoList.clear();
     loadView(displayMode);

@@ -123,6 +123,11 @@ int loadNamesList(TextList& list, const char* fileName, ListKind kind) {
         list.buildIndex();
         return r;
     }
+    return loadInformationList(list, fileName);
+}
+
+int loadInformationList(TextList& list, const char* fileName) {
+    list.clear();
     if (!listPresent(fileName) || !listPresent("mameinfo.lst")) {
         if (!generateInfoLists()) return -1;
     }

@@ -30,5 +30,8 @@ enum class ListKind { Names, Clones, NeoGeo, Info };
 // of "mame.lst"); other emulators read a names file. 1 when read, 0 when the
 // file could not be read, -1 when the information lists could not be made.
 int loadNamesList(TextList& list, const char* fileName, ListKind kind);
+// One of MAME's information lists, whatever emulator is current: made when
+// missing, stale or empty. 1, 0 or -1 as loadNamesList.
+int loadInformationList(TextList& list, const char* fileName);
 // Reads a names file ("description|name" lines) into records "^NAME{description{".
 int readNamesFile(TextList& list, const char* fileName);

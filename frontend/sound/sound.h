@@ -10,3 +10,9 @@ enum SoundEffect : int {
     kSoundGame = 5
 };
 void playSoundEffect(int effect);
+
+// Starting and stopping the audio kit; true when sound runs (or is off).
+bool startSound();
+void stopSound();
+// FM or speaker beeps, when no power switch answers.
+void beep(int count);

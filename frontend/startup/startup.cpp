@@ -1,0 +1,302 @@
+#include "frontend/startup/startup.h"
+
+#include "common/command_block.h"
+#include "common/resident.h"
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/video.h"
+#include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/emulators/options.h"
+#include "frontend/launch/launch.h"
+#include "frontend/lcd/lcd.h"
+#include "frontend/settings/log.h"
+#include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+#include "platform/ports/printer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+StartupState startup;
+
+namespace {
+
+const char* const kCredits[4] = {"Talvoren - the arcade cabinet's game menu", "Thanks for playing",
+                                 "Front-end, launcher and resident helper", "See you next time"};
+
+std::string settingsFile() {
+    return std::string(startDirectory) + "talvoren.cfg";
+}
+
+// What the run changed for itself only goes back before the file is written.
+void writeSettings() {
+    settings.incabinet = startup.savedIncabinet;
+    settings.scheme = startup.savedScheme;
+    settings.savertime = startup.savedSaverTime;
+    saveSettings(titleText, settingsFile().c_str());
+}
+
+int errorStop() {
+    writeSettings();
+    return 1;
+}
+
+void logVideoLine() {
+    bool hires = settings.vga640x480 != 0, scan = isYes(settings.scanlines);
+    const char* line = nullptr;
+    if (settings.incabinet != 0) {
+        if (hires)
+            line = "Arcade Monitor 640x480 Mode";
+        else if (settings.incabinet == 1)
+            line = "Using Arcade Monitor/NTSC Mode";
+        else if (settings.incabinet == 2)
+            line = "Using PAL TV Mode#";
+    } else if (hires) {
+        line = scan ? "PC Monitor 640x480 Scanline Mode" : "PC Monitor 640x480 Mode";
+    } else {
+        line = scan ? "PC Monitor 320x200 Scanlines Mode" : "PC Monitor 320x200 Mode";
+    }
+    if (line) logMessage(1, "%s", line);
+}
+
+void mameMissing(const char* mamepath) {
+    std::printf("-------------------------------------------------------------\n");
+    std::printf("Talvoren was unable to find MAME in the directory %s\n", mamepath);
+    std::printf("-------------------------------------------------------------\n\n");
+    std::printf("If MAME is in another directory\nuse the command line option \n\n talvoren "
+                "-mamepath <mame directory>\n");
+    std::printf("\ni.e.\n\n talvoren -mamepath c:\\games\\mame\n\n");
+    std::printf("\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n");
+}
+
+int shutdown(ExitKind kind) {
+    bool final = kind == kFinalExit;
+    if (final) {
+        playSoundEffect(kSoundShutdown);
+        showGameLcd(nullptr);
+    }
+    writeBack(catalogueCount);
+    gameInfoList.clear();
+    if (final) {
+        closingTransition();
+        if (settings.incabinet == 0) setTextMode();
+    }
+    stopSound();
+    freeSurfaces();
+    dos::fileDelete("c:\\x.tmp");
+    if (final) {
+        if (settings.incabinet == 0) {
+            std::printf("%s\n", titleText);
+            for (const char* c : kCredits)
+                std::printf("%s\n", c);
+        } else if (!cabinetPower(false)) {
+            beep(1);
+        }
+        writeEndBlock(); // nothing is to be run
+    }
+    writeSettings();
+    if (!final) logExitingToRun();
+    logClose();
+    return 0;
+}
+
+} // namespace
+
+int calibrateTicks() {
+    auto seconds = [] {
+        dos::Time t;
+        dos::getTime(t);
+        return t.second;
+    };
+    // from the start of a second, over two whole seconds
+    int s = seconds();
+    while (seconds() == s)
+        dos::waitClockChange();
+    int64_t start = dos::clockTicks();
+    for (int changes = 0; changes < 2; ++changes) {
+        s = seconds();
+        while (seconds() == s)
+            dos::waitClockChange();
+    }
+    int64_t ticks = (dos::clockTicks() - start) / 2;
+    return ticks >= 60 && ticks <= 120 ? static_cast<int>(ticks) : 91;
+}
+
+bool cabinetPower(bool on) {
+    bool configured = false;
+    std::string why;
+    if (settings.printhardware != 0) {
+        configured = true;
+        bool ok = !on || ports::printerInit(why);
+        ok = ok && ports::printerSend(on ? 0xFF : 0x00, why);
+        if (!ok) logMessage(1, "Power switch: %s", why.c_str());
+    }
+    if (settings.extrahardware != 0) {
+        configured = true;
+        std::string command =
+            std::string(on ? settings.switchon : settings.switchoff) + " >c:\\x.tmp";
+        dos::runCommand(command.c_str());
+        dos::fileDelete("c:\\x.tmp");
+    }
+    return configured;
+}
+
+int frontendMain(int argc, const char* const* argv) {
+    startup = StartupState();
+    // 1. the resident extension must be there
+    if (!residentPresent()) {
+        std::printf("Talvoren BIOS Extensions not present\nPlease run Talvoren\n");
+        writeEndBlock();
+        return 1;
+    }
+    // 2. to 8.
+    dos::criticalErrorClear();
+    rememberStartDirectory();
+    std::snprintf(titleText, sizeof titleText, "%s", kVersionTitle);
+    queryVesaMode();
+    bindMameSettings();
+    loadSettings("talvoren.cfg");
+    if (static_cast<uint32_t>(settings.playercontrol) > 1) settings.playercontrol = 0;
+    dos::Date today;
+    dos::getDate(today);
+    startup.christmas = today.month == 12 && today.day >= 20;
+    startup.savedSaverTime = settings.savertime;
+    startup.savedScheme = settings.scheme;
+    startup.savedIncabinet = settings.incabinet;
+    returnStart = argc > 1 && argv[1][0] == '~';
+    if (returnStart) {
+        startup.returnText = argv[1] + 1;
+        startup.svgaFlag = argc > 2 ? std::atoi(argv[2]) : 0;
+        if (argc == 4 && residentCall('k') != kResidentYes) {
+            startup.jukeboxReturn = true;
+            settings.savertime = 3;
+        }
+    } else {
+        startup.svgaFlag = argc > 1 ? std::atoi(argv[1]) : 0;
+        if (parseCommandLine(argc, argv, kVersionTitle) == 1) return 0;
+        startup.savedIncabinet = settings.incabinet; // the command line's values are kept
+        startup.savedScheme = settings.scheme;
+        startup.savedSaverTime = settings.savertime;
+    }
+    // 9. to 11.
+    if (settings.ticks <= 0 || returnStart) settings.ticks = calibrateTicks();
+    if (settings.logging != 0) logOpen(startDirectory, returnStart, startup.returnText.c_str());
+    logMessage(1, startup.svgaFlag ? "Found Supported SVGA chipset"
+                                   : "No supported SVGA chipset found");
+    logMessage(1, "Long Filenames active (running in DOS Box)");
+    if (!returnStart) {
+        dos::Time t;
+        dos::getTime(t);
+        seedRandom(
+            static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
+    }
+    convertCatalogueFiles();
+    // 12. to 16.
+    if (isYes(settings.extdriver)) {
+        logMessage(1, "Using External arcade/TV TSR,'incabinet' options active, but TLV BIOS "
+                      "extensions are off");
+        startup.extensionDisplayMode = 0;
+        if (settings.incabinet == 0) settings.incabinet = 1;
+    } else {
+        startup.extensionDisplayMode = settings.incabinet;
+    }
+    if (startup.svgaFlag == 0 && startup.extensionDisplayMode != 0) settings.vga640x480 = 0;
+    residentCall('d', startup.extensionDisplayMode, 0);
+    if (settings.incabinet != 0) settings.scanlines = 1; // off
+    settings.centerx = std::clamp(settings.centerx, -8, 8);
+    settings.centery = std::clamp(settings.centery, -16, 16);
+    applyMonitorTimings(settings.centerx, settings.centery);
+    if (returnStart) setVideoMode();
+    if (startup.christmas) {
+        std::snprintf(titleText, sizeof titleText, "Merry Xmas");
+        settings.scheme = kBaseScheme + 4; // for this run only
+    }
+    // 17. to 21.
+    computeLayout();
+    if (returnStart || settings.startlastgame == kBaseStartlastgame) settings.runstate = 0;
+    if (settings.shiftkey != 1 && settings.shiftkey != 2) settings.shiftkey = 1;
+    fillSettingOptionLists();
+    logVideoLine();
+    // 22. to 27.
+    if (loadEmulatorDefs() <= 0) {
+        std::printf("No Emulators Found\n");
+        return errorStop();
+    }
+    settings.curremu = usableCurremu(emulatorCount);
+    int slot = settings.curremu;
+    if (emulators[slot].supportsrot == 0) settings.disprot[slot] = 0;
+    const EmulatorDef& mame = emulators[kMameSlot];
+    std::string mameProgram = std::string(mame.path) + mame.exe;
+    if (!dos::fileReadable(mameProgram.c_str())) {
+        mameMissing(mame.path);
+        return errorStop();
+    }
+    std::string infoProgram = std::string(mame.path) + mame.infoExe;
+    if (!dos::fileReadable(infoProgram.c_str())) {
+        std::printf("The supplied 'info' exe - %s\nDoes not exist or is corrupt\n",
+                    infoProgram.c_str());
+        return errorStop();
+    }
+    if (!emulators[settings.curremu].path[0])
+        for (int i = 0; i < emulatorCount; ++i)
+            if (emulators[i].path[0]) {
+                settings.curremu = i;
+                break;
+            }
+    slot = currentSlot();
+    // 28. to 30.
+    int count = 0;
+    int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot]);
+    if (records < 0) return errorStop();
+    if (gameInfoList.text.empty() && loadInformationList(gameInfoList, "mameinfo.lst") <= 0) {
+        std::printf("Unable to find or generate MAME information lists\n");
+        return errorStop();
+    }
+    prepareRandomOrder(records > 0 ? records : 0);
+    // 31. to 41.
+    if (!allocateSurfaces()) {
+        std::printf("Failed to allocate memory for backdrop\n");
+        return errorStop();
+    }
+    loadFirstPicture();
+    loadOptionDefs();
+    loadOptionValues();
+    showGameLcd(nullptr);
+    if (!returnStart) setVideoMode();
+    if (!initialiseText()) {
+        std::printf("Failed to initialise display\n");
+        return errorStop();
+    }
+    if (!startSound()) {
+        settings.soundcard = 0;
+        return errorStop();
+    }
+    loadFont();
+    clampView(listRows);
+    if (!returnStart) playSoundEffect(kSoundStartup);
+
+    // 42. The first pass of the browse loop: the run's result, the power
+    // switch, the last game. The loop itself comes with the main screen;
+    // until then the pass ends in a final exit.
+    if (returnStart) {
+        char fps[31];
+        checkRunResult(fps);
+    } else if (settings.incabinet != 0 && !cabinetPower(true)) {
+        beep(3);
+    }
+    bool startLast = !returnStart &&
+                     (settings.startlastgame == kBaseStartlastgame + 2 ||
+                      (settings.startlastgame == kBaseStartlastgame + 1 && settings.runstate == 1));
+    if (startLast && launchGame(listCursor, catalogueCount, false, true) == kLaunchHandedOver) {
+        settings.runstate = 1;
+        settings.lastgame[slot] = listCursor;
+        return shutdown(kExitToRun);
+    }
+    returnStart = false;
+    return shutdown(kFinalExit);
+}

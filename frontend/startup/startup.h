@@ -1,0 +1,26 @@
+// The front-end's program entry: start-up, the exits and shutdown.
+#pragma once
+
+#include <string>
+
+enum ExitKind { kFinalExit, kExitToRun };
+
+// Process-wide start-up state.
+struct StartupState {
+    std::string returnText;
+    int svgaFlag = 0;
+    bool jukeboxReturn = false;
+    int savedSaverTime = 0;
+    int savedIncabinet = 0;
+    int savedScheme = 0;
+    bool christmas = false;
+    int extensionDisplayMode = 0;
+};
+extern StartupState startup;
+
+// The whole run of the front-end; returns its exit code.
+int frontendMain(int argc, const char* const* argv);
+// The cabinet's power switch. True when a switch is configured.
+bool cabinetPower(bool on);
+// Measures the clock counts of a second (60 to 120, else 91).
+int calibrateTicks();
