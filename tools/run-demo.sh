@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Runs the bundled demo cabinet. Until the front-end exists, it says what is built.
+# Runs the bundled demo cabinet: tlvbios drives the cycle of the front-end
+# and the launcher in demo/cabinet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "Built so far (build/bin):"
-ls -1 build/bin | grep -v '^test_' | sed 's/^/  /'
-echo "The front-end and the demo cabinet come with the start-up work; run 'make test' for the tests."
+tools/make-demo.sh
+cd demo/cabinet
+../../build/bin/tlvbios run "$@"
+code=$?
+echo "The cabinet's cycle ended with code $code; its log is demo/cabinet/Talvoren.LOG"
+exit $code

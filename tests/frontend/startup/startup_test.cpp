@@ -1,0 +1,240 @@
+#include "common/resident.h"
+#include "frontend/settings/settings.h"
+#include "frontend/startup/startup.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+#include "tests/support/tempdir.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// The launch block of the end block: no command.
+const std::string kNothingToRun = "\n\n$NOSHIFTS$\n";
+
+class StartupTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
+        unsetenv("TALVOREN_DRIVES");
+        unsetenv("TALVOREN_LPT1");
+        dos::useTestClock(2026, 6, 1, 12, 0, 0);
+        makeDir("mame/roms");
+        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
+        writeFile("mame/roms/astrobl.zip", "z");
+        writeFile("mame/roms/towerup.zip", "z");
+    }
+    void TearDown() override {
+        stopServer();
+        TempDirTest::TearDown();
+    }
+    void startServer() {
+        std::string prog = tlvtest::program("tlvbios");
+        char serve[] = "serve";
+        char* argv[] = {prog.data(), serve, nullptr};
+        posix_spawn(&server, prog.c_str(), nullptr, nullptr, argv, environ);
+        for (int i = 0; i < 500 && !residentPresent(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(residentPresent());
+    }
+    void stopServer() {
+        if (server <= 0) return;
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        server = -1;
+    }
+    // One run of the front-end in the test directory, its console kept.
+    int run(std::vector<const char*> args, const std::string& cfg = "") {
+        if (!cfg.empty()) writeFile("talvoren.cfg", cfg);
+        if (server <= 0) startServer();
+        dos::changeDirectory("c:\\");
+        args.insert(args.begin(), "talvoren");
+        testing::internal::CaptureStdout();
+        int code = frontendMain(static_cast<int>(args.size()), args.data());
+        console = testing::internal::GetCapturedStdout();
+        return code;
+    }
+    // A value of the settings file as written.
+    std::string saved(const char* key) {
+        std::string cfg = readFile("talvoren.cfg"), k = std::string("\r\n") + key + "=";
+        size_t at = cfg.find(k);
+        if (at == std::string::npos) return "?";
+        at += k.size();
+        return cfg.substr(at, cfg.find('\r', at) - at);
+    }
+    std::string held() {
+        std::string text, dir;
+        residentLaunchBlock(text, dir);
+        return text;
+    }
+    pid_t server = -1;
+    std::string console;
+};
+
+TEST_F(StartupTest, AWholeRunOfTheDemoEmulator) {
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(startup.svgaFlag, 0);
+    EXPECT_FALSE(returnStart);
+    for (const char* f :
+         {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst", "MAME.rms", "talvoren.cfg"})
+        EXPECT_TRUE(exists(f)) << f;
+    EXPECT_NE(console.find("Generating MAME information lists"), std::string::npos);
+    EXPECT_NE(console.find("Talvoren 2.45\n"), std::string::npos);
+    EXPECT_EQ(readFile("talvoren.cfg")
+                  .rfind("#############################\r\n# Talvoren 2.45 Config File #", 0),
+              0u);
+    EXPECT_EQ(held(), kNothingToRun);
+    EXPECT_EQ(saved("ticks"), "91");
+    // two games and their clones (merged sets)
+    EXPECT_EQ(readFile("MAME.rms").size(), 10u + 4 * 240);
+}
+
+TEST_F(StartupTest, Rules) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        std::string cfg;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"centerx 12 saved as 8", {"1"}, "centerx=12\ncentery=-20\n", "centerx", "8"},
+        {"centery -20 saved as -16", {"1"}, "centerx=12\ncentery=-20\n", "centery", "-16"},
+        {"playercontrol 5", {"1"}, "playercontrol=5\n", "playercontrol", "0"},
+        {"playercontrol -1", {"1"}, "playercontrol=-1\n", "playercontrol", "0"},
+        {"extdriver keeps incabinet 0 in the file", {"1"}, "extdriver=1\n", "incabinet", "0"},
+        {"no SVGA flag with incabinet 1: 640x480 off", {"0"}, "incabinet=1\n", "640x480", "0"},
+        {"with the SVGA flag it stays on", {"1"}, "incabinet=1\n", "640x480", "1"},
+        {"-help as argument 3 is no help", {"1", "-logging", "-help"}, "", "logging", "0"},
+        {"command-line values are saved", {"1", "-logging", "2"}, "", "logging", "2"},
+        {"ticks from the file stay", {"1"}, "ticks=45\n", "ticks", "45"},
+        {"ticks 0 is measured", {"1"}, "ticks=0\n", "ticks", "91"},
+        {"shiftkey 3 becomes 1", {"1"}, "shiftkey=3\n", "shiftkey", "1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args, c.cfg.empty() ? "logging=0\n" : c.cfg), 0) << c.name;
+        EXPECT_EQ(saved(c.key), c.value) << c.name;
+    }
+}
+
+TEST_F(StartupTest, ExtensionDisplayModeWithExternalDriver) {
+    run({"1"}, "extdriver=1\n");
+    EXPECT_EQ(startup.extensionDisplayMode, 0);
+    EXPECT_EQ(settings.incabinet, 0); // written back as loaded
+    run({"1"}, "incabinet=2\n");
+    EXPECT_EQ(startup.extensionDisplayMode, 2);
+}
+
+TEST_F(StartupTest, OptionList) {
+    EXPECT_EQ(run({"0", "-HELP"}), 0);
+    EXPECT_EQ(console.rfind("Talvoren 2.45\nCommand Line Options:\n", 0), 0u);
+    EXPECT_FALSE(exists("talvoren.cfg"));
+}
+
+TEST_F(StartupTest, Christmas) {
+    dos::useTestClock(2026, 12, 19, 12, 0, 0);
+    run({"1"}, "scheme=1\n");
+    EXPECT_EQ(readFile("talvoren.cfg").find("Merry Xmas"), std::string::npos);
+    dos::useTestClock(2026, 12, 20, 12, 0, 0);
+    run({"1"}, "scheme=1\n");
+    EXPECT_NE(readFile("talvoren.cfg").find("# Merry Xmas Config File #"), std::string::npos);
+    EXPECT_NE(console.find("Merry Xmas\n"), std::string::npos);
+    EXPECT_EQ(saved("scheme"), "1"); // the owner's scheme is kept
+}
+
+TEST_F(StartupTest, EmulatorChoiceAndReturnStarts) {
+    writeFile("a.app", "name=A\npath=c:\\a\n");
+    writeFile("b.app", "name=B\npath=c:\\b\n");
+    run({"1"}, "curremu=7\n");
+    EXPECT_EQ(saved("curremu"), "0");
+
+    // four words and 'k' 0018h: an ordinary return start
+    ASSERT_EQ(residentCoinPressed(), 0);
+    run({"~Emu:MAME Game:Astro Blaster", "1", "jukebox"}, "savertime=100\nlogging=1\n");
+    EXPECT_TRUE(returnStart == false && !startup.jukeboxReturn);
+    EXPECT_NE(readFile("Talvoren.LOG").find(">>Stop  Game<< Emu:MAME Game:Astro Blaster ::"),
+              std::string::npos);
+    // after a 'o' the coin is forgotten: a jukebox return, saver time 3 for the run only
+    residentSendBlock('o', "::$$Talvoren Command$$::\n$END$\n");
+    run({"~x", "1", "jukebox"}, "savertime=100\n");
+    EXPECT_TRUE(startup.jukeboxReturn);
+    EXPECT_EQ(saved("savertime"), "100");
+}
+
+TEST_F(StartupTest, StartLastGame) {
+    run({"1"}, "startlastgame=1\nrunstate=0\n");
+    EXPECT_EQ(held(), kNothingToRun);
+    EXPECT_EQ(saved("runstate"), "0");
+    run({"1"}, "startlastgame=2\nrunstate=0\n");
+    EXPECT_EQ(held(), "mame.exe ASTROBL > c:\\m.tmp\n\n$NOSHIFTS$\n");
+    EXPECT_EQ(saved("runstate"), "1");
+    run({"1"}, "startlastgame=1\nrunstate=1\nlastgame=2\n");
+    EXPECT_EQ(held(), "mame.exe TOWERUP > c:\\m.tmp\n\n$NOSHIFTS$\n");
+    // a return start never starts the last game again
+    run({"~Emu:MAME Game:Tower Up", "1"}, "startlastgame=2\nrunstate=1\n");
+    EXPECT_EQ(held(), kNothingToRun);
+    EXPECT_EQ(saved("runstate"), "0");
+}
+
+TEST_F(StartupTest, PowerSwitch) {
+    std::filesystem::copy_file(tlvtest::argEcho(), path("mame/echo"));
+    writeFile("on.bat", "@echo off\r\nc:\\mame\\echo on >>c:\\power.txt\r\n");
+    writeFile("off.bat", "c:\\mame\\echo off >>c:\\power.txt\r\n");
+    setenv("TALVOREN_LPT1", path("no-parport").c_str(), 1);
+    EXPECT_EQ(run({"1"}, "incabinet=1\nextrahardware=1\nprinthardware=1\nswitchon=c:\\on.bat\n"
+                         "switchoff=c:\\off.bat\nlogging=2\n"),
+              0);
+    std::string power = readFile("power.txt");
+    EXPECT_NE(power.find("[on]"), std::string::npos) << power;
+    EXPECT_LT(power.find("[on]"), power.find("[off]")) << power;
+    EXPECT_FALSE(exists("x.tmp"));
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Power switch: " + path("no-parport") + ": No such file or directory"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(StartupTest, Failures) {
+    stopServer();
+    // no resident extension: nothing saved, exit 1
+    dos::changeDirectory("c:\\");
+    const char* argv[] = {"talvoren", "1"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(frontendMain(2, argv), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Talvoren BIOS Extensions not present\nPlease run Talvoren\n");
+    EXPECT_FALSE(exists("talvoren.cfg"));
+
+    EXPECT_EQ(run({"1", "-mamepath", "c:\\nowhere", "-logging", "2"}), 1);
+    EXPECT_EQ(console, "-------------------------------------------------------------\n"
+                       "Talvoren was unable to find MAME in the directory c:\\nowhere\\\n"
+                       "-------------------------------------------------------------\n\n"
+                       "If MAME is in another directory\nuse the command line option \n\n talvoren "
+                       "-mamepath <mame directory>\n"
+                       "\ni.e.\n\n talvoren -mamepath c:\\games\\mame\n\n"
+                       "\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n");
+    EXPECT_EQ(saved("logging"), "2");
+    EXPECT_EQ(saved("mamepath"), "c:\\nowhere\\");
+
+    EXPECT_EQ(run({"1", "-infoexe", "info.exe"}, "logging=0\n"), 1);
+    EXPECT_EQ(console,
+              "The supplied 'info' exe - c:\\mame\\info.exe\nDoes not exist or is corrupt\n");
+
+    // an info exe that lists nothing
+    writeFile("mame/info", "#!/bin/sh\nexit 0\n");
+    chmod(path("mame/info").c_str(), 0755);
+    EXPECT_EQ(run({"1", "-infoexe", "info.exe"}, "logging=0\n"), 1);
+    EXPECT_NE(console.find("Unable to find or generate MAME information lists\n"),
+              std::string::npos)
+        << console;
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The bundled demo cabinet's stand-in emulator. It knows a few dozen made-up
+// games: it lists them as an old MAME's "-listinfo" does, checks their ROM
+// archives, and "runs" a game by printing a frame rate after a second, or
+// the ROM files it could not find.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Game {
+    const char* name;
+    const char* description;
+    const char* year;
+    const char* maker;
+    const char* parent; // a clone's parent, "neogeo" for the NeoGeo set, or ""
+    bool vertical, vector, good;
+    int players, buttons;
+    const char* control;
+};
+
+const Game kGames[] = {
+    {"astrobl", "Astro Blaster", "1981", "Demo Arts", "", false, false, true, 2, 2, "joy8way"},
+    {"astroblj", "Astro Blaster (Japan)", "1981", "Demo Arts", "astrobl", false, false, true, 2, 2,
+     "joy8way"},
+    {"towerup", "Tower Up", "1983", "Stack Soft", "", true, false, true, 2, 1, "joy4way"},
+    {"towerup2", "Tower Up (set 2)", "1983", "Stack Soft", "towerup", true, false, true, 2, 1,
+     "joy4way"},
+    {"vecwars", "Vector Wars", "1980", "Line Labs", "", false, true, true, 1, 3, "joy2way"},
+    {"vecrace", "Vector Racer", "1982", "Line Labs", "", false, true, true, 1, 2, "paddle"},
+    {"neobash", "Neo Bash", "1994", "Geo Games", "neogeo", false, false, true, 2, 4, "joy8way"},
+    {"neokick", "Neo Kick Off", "1995", "Geo Games", "neogeo", false, false, true, 2, 4, "joy8way"},
+    {"pinchase", "Pin Chase", "1982", "Maze Works", "", true, false, true, 2, 1, "joy4way"},
+    {"pinchasu", "Pin Chase (US)", "1982", "Maze Works", "pinchase", true, false, true, 2, 1,
+     "joy4way"},
+    {"rallyx9", "Rally Nine", "1984", "Road Co", "", false, false, true, 1, 1, "joy8way"},
+    {"duckhunt2", "Duck Season", "1985", "Field Fun", "", false, false, false, 1, 1, "trackball"},
+    {"spindle", "Spindle", "1983", "Round Soft", "", true, false, true, 2, 1, "dial"},
+    {"kongclimb", "Kong Climb", "1981", "Barrel Inc", "", true, false, true, 2, 1, "joy4way"},
+    {"kongclmb2", "Kong Climb II", "1982", "Barrel Inc", "", true, false, true, 2, 1, "joy4way"},
+    {"starfox9", "Star Fighter Nine", "1986", "Sky Soft", "", true, false, true, 2, 2, "joy8way"},
+    {"brickout", "Brick Out", "1978", "Paddle Co", "", true, false, true, 2, 1, "paddle"},
+    {"gridrun", "Grid Runner", "1983", "Neon Ltd", "", false, false, true, 1, 2, "doublejoy8way"},
+    {"wizquest", "Wizard Quest", "1987", "Rune Works", "", false, false, true, 4, 2, "joy8way"},
+    {"wizquestj", "Wizard Quest (Japan)", "1987", "Rune Works", "wizquest", false, false, true, 4,
+     2, "joy8way"},
+    {"footy88", "Footy '88", "1988", "Goal Games", "", false, false, true, 2, 2, "joy8way"},
+    {"tankbat", "Tank Battalion", "1980", "Armour Co", "", false, false, true, 2, 1, "joy4way"},
+    {"moonbase", "Moon Base", "1979", "Lunar Ltd", "", false, true, true, 1, 4, "joy2way"},
+    {"froggo", "Froggo", "1981", "Pond Soft", "", true, false, true, 2, 0, "joy4way"},
+    {"digdown", "Dig Down", "1982", "Tunnel Inc", "", false, false, true, 2, 1, "joy4way"},
+    {"shinobi9", "Shadow Nine", "1987", "Ninja Soft", "", false, false, true, 2, 3, "joy8way"},
+    {"outrun9", "Out Road", "1986", "Drive Co", "", false, false, true, 1, 2, "paddle"},
+    {"sfight", "Street Fight: The Demo Warrior", "1991", "Punch Co", "", false, false, true, 2, 6,
+     "joy8way"},
+    {"sfightu", "Street Fight: The Demo Warrior (US)", "1991", "Punch Co", "sfight", false, false,
+     true, 2, 6, "joy8way"},
+    {"broken1", "Broken Demo (not working)", "19??", "Unknown", "", false, false, false, 1, 1,
+     "joy8way"},
+};
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+
+// The ROM directories: "-rompath a;b", else "roms" beside the game.
+std::vector<std::string> romDirs(int argc, char** argv) {
+    std::vector<std::string> dirs;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "-rompath")) {
+            std::string list = argv[i + 1];
+            size_t a = 0;
+            while (a <= list.size()) {
+                size_t b = list.find(';', a);
+                if (b == std::string::npos) b = list.size();
+                dirs.push_back(list.substr(a, b - a));
+                a = b + 1;
+            }
+        }
+    if (dirs.empty()) dirs = {".", "roms"};
+    return dirs;
+}
+
+bool archive(const std::vector<std::string>& dirs, const char* game) {
+    for (const std::string& d : dirs)
+        if (exists(d + "/" + game + ".zip") || exists(d + "/" + game)) return true;
+    return false;
+}
+
+void listInfo() {
+    for (const Game& g : kGames) {
+        std::printf("game (\n\tname %s\n\tdescription \"%s\"\n\tyear %s\n\tmanufacturer \"%s\"\n",
+                    g.name, g.description, g.year, g.maker);
+        if (g.parent[0]) {
+            if (std::strcmp(g.parent, "neogeo")) std::printf("\tcloneof %s\n", g.parent);
+            std::printf("\tromof %s\n", g.parent);
+        }
+        std::printf("\trom ( name %s.1 size 16384 crc 00000000 )\n", g.name);
+        if (g.vector)
+            std::printf("\tvideo ( screen vector orientation %s colors 256 freq 60 )\n",
+                        g.vertical ? "vertical" : "horizontal");
+        else
+            std::printf("\tvideo ( screen raster orientation %s x %d y %d colors 256 freq 60 )\n",
+                        g.vertical ? "vertical" : "horizontal", g.vertical ? 224 : 320,
+                        g.vertical ? 288 : 240);
+        std::printf("\tinput ( players %d control %s buttons %d coins 2 )\n", g.players, g.control,
+                    g.buttons);
+        std::printf("\tdriver ( status %s color good sound good colordeep 8 )\n)\n\n",
+                    g.good ? "good" : "preliminary");
+    }
+}
+
+const Game* find(const char* name) {
+    for (const Game& g : kGames)
+        if (!strcasecmp(g.name, name)) return &g;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::printf("Talvoren demo emulator: a stand-in for MAME\nusage: %s GAME | -listinfo | "
+                    "-verifyroms [GAME]\n",
+                    argv[0]);
+        return 0;
+    }
+    std::vector<std::string> dirs = romDirs(argc, argv);
+    std::string first = argv[1];
+    if (first == "-listinfo") {
+        listInfo();
+        return 0;
+    }
+    if (first == "-verifyroms" || first == "-verifysamples") {
+        bool roms = first == "-verifyroms";
+        int good = 0, bad = 0;
+        for (const Game& g : kGames) {
+            if (argc > 2 && argv[2][0] != '-' && strcasecmp(argv[2], g.name)) continue;
+            if (!roms) continue; // no game of the demo has samples
+            if (archive(dirs, g.name)) {
+                std::printf("romset %s is good\n", g.name);
+                ++good;
+            } else if (argc > 2 && argv[2][0] != '-') {
+                std::printf("romset \"%s\" not found!\n", g.name);
+                ++bad;
+            }
+        }
+        std::printf("%d romsets found, %d were OK.\n", good + bad, good);
+        return bad ? 2 : 0;
+    }
+    if (first == "-listroms") {
+        const Game* g = argc > 2 ? find(argv[2]) : nullptr;
+        if (g)
+            std::printf("ROMs required for driver \"%s\".\nName            Size Checksum\n%s.1  "
+                        "16384 CRC(00000000)\n",
+                        g->name, g->name);
+        return g ? 0 : 1;
+    }
+    if (first == "-listsamples") return 0;
+    if (first[0] == '-') {
+        std::fprintf(stderr, "Error: unknown option: %s\n", first.c_str());
+        return 1;
+    }
+    std::string name = first.substr(0, first.find('.'));
+    const Game* g = find(name.c_str());
+    if (!g) {
+        std::fprintf(stderr, "Unknown system '%s'\n", first.c_str());
+        return 1;
+    }
+    if (!archive(dirs, g->name) && !(g->parent[0] && archive(dirs, g->parent))) {
+        std::fprintf(stderr, "%s.1 NOT FOUND (tried in %s)\n", g->name, g->name);
+        std::fprintf(stderr,
+                     "Fatal error: Required files are missing, the machine cannot be run.\n");
+        return 2;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::printf("Average FPS: 60.00 (60 frames)\n");
+    return 0;
+}

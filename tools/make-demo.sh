@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Lays out the bundled demo cabinet in demo/cabinet: the start directory with
+# its settings, the stand-in emulator as MAME and as a second emulator, and
+# ROM archives for most of the games (one is missing on purpose).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cab=demo/cabinet
+emu=build/bin/tlvdemoemu
+[ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
+mkdir -p "$cab/mame/roms" "$cab/console/roms"
+[ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
+cp demo/template/console.app demo/template/console.nms "$cab/"
+install -m 0755 "$emu" "$cab/mame/mame"
+install -m 0755 "$emu" "$cab/console/console"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+for g in astrobl towerup vecwars vecrace neobash neokick pinchase rallyx9 duckhunt2 spindle \
+         kongclimb kongclmb2 starfox9 brickout gridrun wizquest footy88 tankbat moonbase froggo \
+         digdown shinobi9 outrun9 sfight broken1; do
+    [ -f "$cab/mame/roms/$g.zip" ] && continue
+    printf 'demo ROM of %s\n' "$g" > "$tmp/$g.1"
+    (cd "$tmp" && zip -q "$g.zip" "$g.1")
+    mv "$tmp/$g.zip" "$cab/mame/roms/"
+done
+# the second emulator has four of the games
+for g in brickout froggo digdown moonbase; do
+    cp "$cab/mame/roms/$g.zip" "$cab/console/roms/$g.zip"
+done
+# a game whose ROM file is missing: the run reports "NOT FOUND"
+printf 'broken\n' > "$cab/mame/roms/broken1.zip"
+echo "Demo cabinet ready in $cab"
