@@ -323,8 +323,7 @@ int writeOptionFile(bool handOver, bool sound) {
     for (int i = 0; i < optionCount; ++i)
         options[i].written = 0;
     if (exeOption >= 0) options[exeOption].written = 1;
-    // the exe entry is never written (the Part counts one less for MAME, whose
-    // definition file is expected to declare it)
+    // the exe entry, where there is one, is never written
     int remaining = optionCount - (exeOption >= 0 ? 1 : 0);
     bool replacing = !isMame;
     std::string out;

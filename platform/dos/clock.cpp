@@ -106,11 +106,11 @@ void useRealClock() {
 }
 
 void initClockFromEnvironment() {
-    const char* spec = std::getenv("TALVOREN_CLOCK");
-    if (!spec || !*spec) return;
+    const char* setting = std::getenv("TALVOREN_CLOCK");
+    if (!setting || !*setting) return;
     int y = 2000, mo = 1, d = 1, h = 0, mi = 0, s = 0;
-    if (std::strcmp(spec, "test") != 0 &&
-        std::sscanf(spec, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3)
+    if (std::strcmp(setting, "test") != 0 &&
+        std::sscanf(setting, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3)
         return;
     useTestClock(y, mo, d, h, mi, s);
 }

@@ -14,10 +14,10 @@ namespace dos {
 
 // ---- Drives and paths -------------------------------------------------------
 
-// Reads the drive table from a spec such as "C=/srv/cabinet;A=/media/usb".
-// Drive C is the start directory unless the spec maps it. Relative host
-// directories in the spec are taken from the start directory.
-void initDrives(const char* spec, const std::string& startDir);
+// Reads the drive table from a text such as "C=/srv/cabinet;A=/media/usb".
+// Drive C is the start directory unless the text maps it. Relative host
+// directories in it are taken from the start directory.
+void initDrives(const char* table, const std::string& startDir);
 // initDrives from TALVOREN_DRIVES and the process's current directory.
 void initDrivesFromEnvironment();
 // The host directory of a drive letter, empty when unmapped.

@@ -210,12 +210,12 @@ void rememberCwd() {
 
 } // namespace
 
-void initDrives(const char* spec, const std::string& startDir) {
+void initDrives(const char* table, const std::string& startDir) {
     drives = DriveTable();
     drives.ready = true;
     std::string start = canonical(startDir);
     drives.dir['C' - 'A'] = start;
-    std::string s = spec ? spec : "";
+    std::string s = table ? table : "";
     size_t i = 0;
     while (i < s.size()) {
         size_t j = s.find(';', i);

@@ -267,8 +267,8 @@ int fileDateTime(const char* dosPath, uint16_t& date, uint16_t& time) {
 int diskFree(char drive, DiskSpace& space) {
     std::string path;
     if (drive) {
-        char spec[3] = {drive, ':', 0};
-        if (hostPath(spec, path) != PathOk) return -1;
+        char letter[3] = {drive, ':', 0};
+        if (hostPath(letter, path) != PathOk) return -1;
     } else {
         path = ".";
     }
