@@ -1,4 +1,5 @@
 #include "common/command_block.h"
+#include "common/text.h"
 
 #include "common/resident.h"
 
@@ -8,6 +9,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+using namespace txt;
 
 CommandBlock commandBlock;
 
@@ -194,14 +197,6 @@ bool scanCode(long v) {
 
 bool startsWith(const char* s, const char* prefix) {
     return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
-}
-
-bool equalNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) !=
-            std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }
 
 void parseRemapLine(const char* line, LaunchState& s) {

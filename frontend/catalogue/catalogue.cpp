@@ -1,4 +1,5 @@
 #include "frontend/catalogue/catalogue.h"
+#include "common/text.h"
 
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
@@ -14,23 +15,13 @@
 #include <new>
 #include <unordered_map>
 
+using namespace txt;
+
 const unsigned char kCatalogueHeader[kHeaderSize] = {'R', 'M', 'S', '3', '2',
                                                      'B', 'I', 'T', '5', 0x02};
 namespace {
 const unsigned char kOldHeader[kHeaderSize] = {'R', 'M', 'S', '3', '2', 'B', 'I', 'T', '4', 0x02};
 constexpr int kOldRecordSize = 232;
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-void copyText(char* out, size_t capacity, const std::string& s) {
-    size_t n = std::min(s.size(), capacity - 1);
-    std::memcpy(out, s.data(), n);
-    std::memset(out + n, 0, capacity - n);
-}
 
 void put16(unsigned char* p, int16_t v) {
     p[0] = static_cast<unsigned char>(v & 0xFF);
@@ -92,17 +83,6 @@ struct ScopedDirectory {
     std::string saved = dos::currentDirectory();
     ~ScopedDirectory() { dos::changeDirectory(saved.c_str()); }
 };
-
-bool readWholeFile(const std::string& name, std::string& bytes) {
-    dos::File* f = dos::fileOpen(name.c_str(), "rb");
-    if (!f) return false;
-    long len = dos::fileLength(f);
-    bytes.resize(len > 0 ? static_cast<size_t>(len) : 0);
-    size_t n = bytes.empty() ? 0 : dos::fileRead(bytes.data(), 1, bytes.size(), f);
-    bytes.resize(n);
-    dos::fileClose(f);
-    return true;
-}
 
 } // namespace
 
@@ -210,7 +190,7 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
     std::unordered_map<std::string, GameEntry> old;
     dos::fileDelete(temp.c_str());
     std::string bytes;
-    if (readWholeFile(fileName, bytes) && bytes.size() >= kHeaderSize) {
+    if (dos::readWholeFile(fileName.c_str(), bytes) && bytes.size() >= kHeaderSize) {
         size_t records = std::min<size_t>((bytes.size() - kHeaderSize) / kRecordSize, kMaxGames);
         for (size_t i = 0; i < records; ++i) {
             GameEntry g;
@@ -305,7 +285,7 @@ void convertCatalogueFiles() {
         // by the long name the search returned
         std::string name = std::string(found[i].description) + ".rms";
         std::string bytes;
-        if (!readWholeFile(name, bytes)) continue;
+        if (!dos::readWholeFile(name.c_str(), bytes)) continue;
         if (bytes.size() >= kHeaderSize &&
             std::memcmp(bytes.data(), kCatalogueHeader, kHeaderSize) == 0)
             continue;

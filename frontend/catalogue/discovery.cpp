@@ -1,4 +1,5 @@
 #include "frontend/catalogue/discovery.h"
+#include "common/text.h"
 
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
@@ -11,25 +12,9 @@
 #include <vector>
 #include <zlib.h>
 
+using namespace txt;
+
 namespace {
-
-void copyText(char* out, size_t capacity, const std::string& s) {
-    size_t n = std::min(s.size(), capacity - 1);
-    std::memcpy(out, s.data(), n);
-    out[n] = 0;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 std::string withoutLastExtension(const std::string& name) {
     size_t dot = name.rfind('.');

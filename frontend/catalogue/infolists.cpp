@@ -1,4 +1,5 @@
 #include "frontend/catalogue/infolists.h"
+#include "common/text.h"
 
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
@@ -13,16 +14,12 @@
 #include <cstring>
 #include <expat.h>
 
+using namespace txt;
+
 namespace {
 
 bool spaceCheckFailed = false;
 constexpr uint64_t kSpaceNeeded = 6500000;
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool startsWith(const std::string& s, const char* p) {
     return s.compare(0, std::strlen(p), p) == 0;
@@ -52,10 +49,6 @@ std::string itemWord(const std::string& line, const char* key) {
 
 int item(const std::string& line, const char* key) {
     return std::atoi(itemWord(line, key).c_str());
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return upper(a) == upper(b);
 }
 
 void parseVideo(const std::string& line, GameInfo& g) {

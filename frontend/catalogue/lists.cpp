@@ -1,4 +1,5 @@
 #include "frontend/catalogue/lists.h"
+#include "common/text.h"
 
 #include "frontend/catalogue/infolists.h"
 #include "frontend/emulators/emulators.h"
@@ -8,33 +9,12 @@
 #include <cctype>
 #include <cstring>
 
+using namespace txt;
+
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 std::string inStart(const char* name) {
     return std::string(startDirectory) + name;
-}
-
-bool readWhole(const std::string& name, std::string& out) {
-    dos::File* f = dos::fileOpen(name.c_str(), "rb");
-    if (!f) return false;
-    long len = dos::fileLength(f);
-    out.resize(len > 0 ? static_cast<size_t>(len) : 0);
-    size_t n = out.empty() ? 0 : dos::fileRead(out.data(), 1, out.size(), f);
-    out.resize(n);
-    dos::fileClose(f);
-    return true;
 }
 
 // The stamp of a list file, up to and with its '|'; empty when it has none.
@@ -46,7 +26,7 @@ std::string storedStamp(const std::string& bytes) {
 // A list file that holds nothing but its stamp was left by a failed run.
 bool listPresent(const char* name) {
     std::string bytes;
-    if (!readWhole(inStart(name), bytes)) return false;
+    if (!dos::readWholeFile(inStart(name).c_str(), bytes)) return false;
     std::string stamp = storedStamp(bytes);
     return !stamp.empty() && bytes.size() > stamp.size();
 }
@@ -132,12 +112,12 @@ int loadInformationList(TextList& list, const char* fileName) {
         if (!generateInfoLists()) return -1;
     }
     std::string bytes;
-    if (!readWhole(inStart(fileName), bytes)) return 0;
+    if (!dos::readWholeFile(inStart(fileName).c_str(), bytes)) return 0;
     std::string stamp = storedStamp(bytes);
     if (stamp.empty()) return 0;
     if (stamp != listStamp()) {
         if (!generateInfoLists()) return -1;
-        if (!readWhole(inStart(fileName), bytes)) return 0;
+        if (!dos::readWholeFile(inStart(fileName).c_str(), bytes)) return 0;
     }
     list.text = bytes;
     list.buildIndex();

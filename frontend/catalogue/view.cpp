@@ -1,5 +1,6 @@
 // The displayed view: which records of the catalogue file are loaded, the
 // filters, the write-back of changed records, and the random game order.
+#include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
 
 #include "frontend/emulators/emulators.h"
@@ -12,6 +13,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+
+using namespace txt;
 
 std::vector<int32_t> randomOrder;
 int listRows = 20;
@@ -37,15 +40,6 @@ bool classFits(int c, int mode) {
 
 bool between(long v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
-}
-
-bool equalNoCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // A year the filters can read: four digits. "19??" and "198?" pass like an empty one.

@@ -1,4 +1,5 @@
 #include "frontend/emulators/emulators.h"
+#include "common/text.h"
 
 #include "frontend/catalogue/discovery.h"
 #include "frontend/emulators/options.h"
@@ -14,31 +15,14 @@
 #include <string>
 #include <vector>
 
+using namespace txt;
+
 EmulatorDef emulators[kEmulatorSlots];
 int emulatorCount = 1;
 
 namespace {
 
 constexpr size_t kLineMax = 1022;
-
-void copyText(char* out, int capacity, const std::string& value) {
-    size_t n = std::min(value.size(), static_cast<size_t>(capacity - 1));
-    std::memcpy(out, value.data(), n);
-    out[n] = 0;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 enum class Kind { Text, Number, Path, PathType, Redirect, Ignored };
 

@@ -1,4 +1,5 @@
 #include "frontend/emulators/options.h"
+#include "common/text.h"
 
 #include "common/resident.h"
 #include "frontend/emulators/emulators.h"
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace txt;
+
 OptionEntry options[kMaxOptions];
 int optionCount = 0;
 int16_t loadedOptionValues[kMaxOptions];
@@ -22,29 +25,6 @@ int textValueCount = 0;
 namespace {
 
 constexpr size_t kLineMax = 1022;
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return lower(a) == lower(b);
-}
-
-void copyText(char* out, size_t capacity, const std::string& value) {
-    size_t n = std::min(value.size(), capacity - 1);
-    std::memcpy(out, value.data(), n);
-    out[n] = 0;
-}
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -156,18 +136,6 @@ std::string valueText(const OptionEntry& o) {
         break;
     }
     return buf;
-}
-
-bool readWhole(const std::string& name, std::string& bytes) {
-    dos::File* f = dos::fileOpen(name.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    char buf[8192];
-    size_t n;
-    while ((n = dos::fileRead(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    dos::fileClose(f);
-    return true;
 }
 
 } // namespace
@@ -318,7 +286,7 @@ int writeOptionFile(bool handOver, bool sound) {
     if (e.writetoini != 1 && e.writetoini != 2) return 0;
     std::string name = optionFileName(), old;
     // no file, nothing to rewrite: an empty text must never replace the real one
-    if (!readWhole(name, old)) return 0;
+    if (!dos::readWholeFile(name.c_str(), old)) return 0;
     bool isMame = currentSlot() == kMameSlot;
     for (int i = 0; i < optionCount; ++i)
         options[i].written = 0;

@@ -1,4 +1,5 @@
 #include "frontend/launch/launch.h"
+#include "common/text.h"
 
 #include "common/command_block.h"
 #include "common/resident.h"
@@ -18,31 +19,11 @@
 #include <cstring>
 #include <vector>
 
+using namespace txt;
+
 LaunchTexts lastLaunch;
 
 namespace {
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool equalNoCase(const char* a, const char* b) {
-    return lower(a) == lower(b);
-}
 
 // A word with a blank is kept together for the command interpreter.
 std::string word(const std::string& w) {

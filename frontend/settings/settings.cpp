@@ -1,6 +1,7 @@
 // Defaults, the settings file, the command line and the option texts, all
 // driven by the one table.
 #include "frontend/settings/settings.h"
+#include "common/text.h"
 
 #include "platform/dos/dos.h"
 
@@ -10,29 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace txt;
+
 char optionTexts[kOptionTexts][kOptionTextSize];
 
 namespace {
 
 bool isSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b]))
-        ++b;
-    while (e > b && isSpace(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool equalNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) !=
-            std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }
 
 int32_t saturate(int64_t v) {

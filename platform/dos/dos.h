@@ -118,6 +118,8 @@ int fileRename(const char* from, const char* to);
 // Puts a completely written file in place of another in one step, so that a
 // power cut leaves either the old or the new file.
 int fileReplace(const char* from, const char* to);
+// Reads a whole file in binary. False when it cannot be opened.
+bool readWholeFile(const char* dosPath, std::string& bytes);
 // Writes a whole file beside its place ("NAME.$$$"), forces it to the disk
 // and renames it over the old one: a cut write leaves the old file. Returns
 // 0, -1 when the temporary file cannot be created, -2 when writing failed.

@@ -223,6 +223,17 @@ int fileReplace(const char* from, const char* to) {
     return 0;
 }
 
+bool readWholeFile(const char* dosPath, std::string& bytes) {
+    File* f = fileOpen(dosPath, "rb");
+    if (!f) return false;
+    long len = fileLength(f);
+    bytes.resize(len > 0 ? static_cast<size_t>(len) : 0);
+    size_t n = bytes.empty() ? 0 : fileRead(bytes.data(), 1, bytes.size(), f);
+    bytes.resize(n);
+    fileClose(f);
+    return true;
+}
+
 std::string temporarySibling(const std::string& path) {
     size_t slash = path.find_last_of("\\/:");
     size_t dot = path.find_last_of('.');

@@ -7,6 +7,7 @@
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
+#include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
 #include <chrono>
@@ -150,13 +151,7 @@ TEST_F(TlvbiosTest, BlockConfigTextAndLaunchBlock) {
 
 TEST_F(TlvbiosTest, LaunchHandsOverTheOptionFile) {
     serve();
-    bindMameSettings();
-    setDefaults();
-    applySettingsLine("mamepath=c:\\mame");
-    std::strcpy(startDirectory, "C:\\");
-    initMameDef();
-    emulatorCount = 1;
-    settings.curremu = 0;
+    tlvtest::useBuiltInMame();
     writeFile("mame/mame", "#!");
     writeFile("mame/mame.cfg", "[config]\nframeskip = 0\n");
     writeFile("mame.dat", "frameskip,0,0,9,0,@\n");

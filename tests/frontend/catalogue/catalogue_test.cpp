@@ -3,6 +3,7 @@
 #include "frontend/settings/log.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
 #include <cstring>
@@ -31,14 +32,8 @@ class CatalogueTest : public tlvtest::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        bindMameSettings();
-        setDefaults();
-        applySettingsLine("mamepath=c:\\mame");
-        std::strcpy(startDirectory, "C:\\");
+        tlvtest::useBuiltInMame();
         returnStart = false;
-        initMameDef();
-        emulatorCount = 1;
-        settings.curremu = 0;
         emulators[0].directories = 0;
         writeFile("mame/mame.exe", "info exe");
         stamp = listStamp();

@@ -3,6 +3,7 @@
 #include "frontend/settings/log.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
 #include <cstring>
@@ -13,13 +14,7 @@ class DiscoveryTest : public tlvtest::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        bindMameSettings();
-        setDefaults();
-        applySettingsLine("mamepath=c:\\mame");
-        std::strcpy(startDirectory, "C:\\");
-        initMameDef();
-        emulatorCount = 1;
-        settings.curremu = 0;
+        tlvtest::useBuiltInMame();
         EmulatorDef& m = emulators[0];
         std::strcpy(m.rompathid, "roms;");
         writeFile("mame/pacman.zip", "hello");

@@ -3,6 +3,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
 #include <cstring>
@@ -39,14 +40,8 @@ class InfoListsTest : public tlvtest::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        bindMameSettings();
-        setDefaults();
-        applySettingsLine("mamepath=c:\\mame");
+        tlvtest::useBuiltInMame();
         applySettingsLine("infoexe=mame.exe");
-        std::strcpy(startDirectory, "C:\\");
-        initMameDef();
-        emulatorCount = 1;
-        settings.curremu = 0;
         resetInfoListState();
         writeFile("mame/mame", kInfoExe);
         chmod(path("mame/mame").c_str(), 0755);

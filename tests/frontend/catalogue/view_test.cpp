@@ -2,6 +2,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
 #include <cstring>
@@ -19,14 +20,8 @@ class ViewTest : public tlvtest::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        bindMameSettings();
-        setDefaults();
-        applySettingsLine("mamepath=c:\\mame");
-        std::strcpy(startDirectory, "C:\\");
+        tlvtest::useBuiltInMame();
         returnStart = false;
-        initMameDef();
-        emulatorCount = 1;
-        settings.curremu = 0;
         gameInfoList.clear();
     }
     // A catalogue file of these games, and their information records.

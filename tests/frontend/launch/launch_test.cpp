@@ -7,6 +7,7 @@
 #include "frontend/settings/log.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
 #include <cstring>
@@ -30,13 +31,7 @@ class LaunchTest : public tlvtest::TempDirTest {
         TempDirTest::SetUp();
         unsetenv("TALVOREN_RUNTIME_DIR");
         setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1); // no extension answers there
-        bindMameSettings();
-        setDefaults();
-        applySettingsLine("mamepath=c:\\mame");
-        std::strcpy(startDirectory, "C:\\");
-        initMameDef();
-        emulatorCount = 1;
-        settings.curremu = 0;
+        tlvtest::useBuiltInMame();
         optionCount = 0;
         makeDir("mame");
         std::filesystem::copy_file(tlvtest::argEcho(), path("mame/mame"));
