@@ -3,6 +3,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/mame.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -27,12 +28,7 @@ void BM_BuildCatalogue(benchmark::State& state) {
     write(dir / "mame" / "mame.exe", "info exe");
     if (chdir(dir.c_str()) != 0) return state.SkipWithError("no directory");
     dos::initDrives("", dir.string());
-    bindMameSettings();
-    setDefaults();
-    applySettingsLine("mamepath=c:\\mame");
-    std::strcpy(startDirectory, "C:\\");
-    initMameDef();
-    emulatorCount = 1;
+    tlvtest::useBuiltInMame();
     std::string stamp = listStamp(), mame = stamp, clone = stamp, info = stamp;
     for (int i = 0; i < 45000; ++i) {
         char rec[96];

@@ -19,16 +19,7 @@ extern char** environ;
 namespace {
 
 pid_t start(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string p = program;
-    argv.push_back(p.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn(&pid, p.c_str(), nullptr, nullptr, argv.data(), environ);
-    return pid;
+    return tlvtest::startProgram(program, args);
 }
 
 class LauncherTest : public tlvtest::TempDirTest {

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace tlvtest {
 
@@ -61,6 +64,17 @@ void TempDirTest::makeDir(const std::string& rel) const {
 std::string program(const char* name) {
     const char* dir = std::getenv("TLV_BIN_DIR");
     return dir ? std::string(dir) + "/" + name : std::string();
+}
+
+int startProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> words = args;
+    std::string prog = program;
+    std::vector<char*> argv{prog.data()};
+    for (std::string& a : words)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
 std::string argEcho() {

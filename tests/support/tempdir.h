@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace tlvtest {
 
@@ -24,6 +25,8 @@ class TempDirTest : public ::testing::Test {
 
 // A program of the build (TLV_BIN_DIR), empty when the tests run elsewhere.
 std::string program(const char* name);
+// Starts a program with these arguments, without waiting; its pid.
+int startProgram(const std::string& program, const std::vector<std::string>& args);
 // The stand-in program that prints its arguments.
 std::string argEcho();
 

@@ -32,16 +32,7 @@ std::string tlvbios() {
 }
 
 pid_t start(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string prog = tlvbios();
-    argv.push_back(prog.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ);
-    return pid;
+    return tlvtest::startProgram(tlvbios(), args);
 }
 
 // Output of a tlvbios command, with its exit status.
@@ -255,6 +246,11 @@ class RunCycleTest : public TlvbiosTest {
         setenv("STATE", path("state").c_str(), 1);
         setenv("TLVBIOS", tlvbios().c_str(), 1);
     }
+    // The log of a front-end run that hands over a game, the launcher, and the return.
+    std::string gameAndReturn() {
+        return "FE " + root + " [1] [-x]\nLAUNCH " + root + "/mame mame.exe pacman\nFE " + root +
+               " [~Emu:MAME Game:Pac Man] [1]\n";
+    }
     // Runs the cycle with a plan, one action a front-end run; returns the log.
     std::string cycle(const std::string& plan, int& status) {
         writeFile("state/plan", plan);
@@ -265,13 +261,7 @@ class RunCycleTest : public TlvbiosTest {
 
 TEST_F(RunCycleTest, GameThenEndBlock) {
     int status = -1;
-    EXPECT_EQ(cycle("game\nend\n", status), "FE " + root +
-                                                " [1] [-x]\n"
-                                                "LAUNCH " +
-                                                root +
-                                                "/mame mame.exe pacman\n"
-                                                "FE " +
-                                                root + " [~Emu:MAME Game:Pac Man] [1]\n");
+    EXPECT_EQ(cycle("game\nend\n", status), gameAndReturn());
     EXPECT_EQ(status, 0);
 }
 
@@ -288,13 +278,7 @@ TEST_F(RunCycleTest, EndsWhenNothingNewIsHandedOver) {
     int status = -1;
     // the second run hands over nothing: the block of the first must not run again
     std::string log = cycle("game\nnone\n", status);
-    EXPECT_EQ(log, "FE " + root +
-                       " [1] [-x]\n"
-                       "LAUNCH " +
-                       root +
-                       "/mame mame.exe pacman\n"
-                       "FE " +
-                       root + " [~Emu:MAME Game:Pac Man] [1]\n");
+    EXPECT_EQ(log, gameAndReturn());
     EXPECT_EQ(status, 0);
     EXPECT_EQ(cycle("none\n", status).substr(log.size()), "FE " + root + " [1] [-x]\n");
     EXPECT_EQ(status, 0);

@@ -38,10 +38,7 @@ class StartupTest : public tlvtest::TempDirTest {
         TempDirTest::TearDown();
     }
     void startServer() {
-        std::string prog = tlvtest::program("tlvbios");
-        char serve[] = "serve";
-        char* argv[] = {prog.data(), serve, nullptr};
-        posix_spawn(&server, prog.c_str(), nullptr, nullptr, argv, environ);
+        server = tlvtest::startProgram(tlvtest::program("tlvbios"), {"serve"});
         for (int i = 0; i < 500 && !residentPresent(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(residentPresent());
