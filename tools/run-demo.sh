@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/make-demo.sh
 cd demo/cabinet
-../../build/bin/tlvbios run "$@"
-code=$?
+code=0
+../../build/bin/tlvbios run "$@" || code=$?
 echo "The cabinet's cycle ended with code $code; its log is demo/cabinet/Talvoren.LOG"
 exit $code

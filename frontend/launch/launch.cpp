@@ -63,6 +63,14 @@ void addCabinetOptions(const char* list) {
     }
 }
 
+// "c:\\games\\" is entered as "c:\\games"; a drive's root keeps its "\\" (a bare
+// "c:" would be the drive's last directory).
+std::string withoutTrailingSlash(std::string dir) {
+    bool root = dir.size() == 3 && dir[1] == ':';
+    if (dir.size() > 1 && dir.back() == '\\' && !root) dir.pop_back();
+    return dir;
+}
+
 std::string redirectFile(const EmulatorDef& e) {
     return e.lowlevelredir == 1 ? "c:\\m.tmp" : "c:\\m$.tmp";
 }
@@ -175,11 +183,11 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
             i = j + 1;
             if (dir.empty() || !dos::fileExists((dir + exe).c_str())) continue;
             runDirectory = dir;
-            if (runDirectory.size() > 1 && runDirectory.back() == '\\') runDirectory.pop_back();
+            runDirectory = withoutTrailingSlash(runDirectory);
         }
         if (runDirectory.empty()) {
             runDirectory = e.path;
-            if (runDirectory.size() > 1 && runDirectory.back() == '\\') runDirectory.pop_back();
+            runDirectory = withoutTrailingSlash(runDirectory);
         }
         dos::changeDirectory(runDirectory.c_str());
     } else {
