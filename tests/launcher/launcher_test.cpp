@@ -82,11 +82,11 @@ TEST_F(LauncherTest, JukeboxRunEndsAfterItsDelay) {
 TEST_F(LauncherTest, CoinPressKeepsTheJukeboxGameRunning) {
     ASSERT_EQ(mkfifo(path("keys").c_str(), 0600), 0);
     setenv("TALVOREN_KEYBOARD_FAKE", path("keys").c_str(), 1);
-    writeFile("emu/short", "#!/bin/sh\nsleep 2.5\necho done > done.txt\n");
+    writeFile("emu/short", "#!/bin/sh\nsleep 4\necho done > done.txt\n");
     chmod(path("emu/short").c_str(), 0755);
-    ASSERT_EQ(residentCall('n', 1), 0);
+    ASSERT_EQ(residentCall('n', 2), 0);
     std::thread coin([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         int fd = open(path("keys").c_str(), O_WRONLY);
         struct input_event ev[2] = {};
         ev[0].type = EV_KEY;
@@ -99,7 +99,7 @@ TEST_F(LauncherTest, CoinPressKeepsTheJukeboxGameRunning) {
     std::chrono::milliseconds took{};
     EXPECT_EQ(launch("short", true, &took), 0);
     coin.join();
-    EXPECT_TRUE(exists("emu/done.txt")); // not ended after the 1 second delay
+    EXPECT_TRUE(exists("emu/done.txt")); // not ended after the 2 second delay
     EXPECT_EQ(residentCall('k'), kResidentYes);
 }
 
