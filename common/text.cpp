@@ -49,6 +49,13 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string normalisedDirectory(std::string dir) {
+    for (char& c : dir)
+        if (c == '/') c = '\\';
+    if (!dir.empty() && dir.back() != '\\') dir += '\\';
+    return dir;
+}
+
 void copyText(char* out, size_t capacity, std::string_view s) {
     if (capacity == 0) return;
     size_t n = std::min(s.size(), capacity - 1);

@@ -134,21 +134,10 @@ std::string programPath(const char* envName, const char* name) {
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& args,
             const std::string& dir) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
-    int r = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (r != 0) {
-        std::fprintf(stderr, "tlvbios: cannot start %s: %s\n", program.c_str(), std::strerror(r));
-        return -1;
-    }
+    pid_t pid = dos::startProgram(program, args, dir, -1, false);
+    if (pid < 0)
+        std::fprintf(stderr, "tlvbios: cannot start %s: %s\n", program.c_str(),
+                     std::strerror(errno));
     return pid;
 }
 

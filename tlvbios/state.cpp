@@ -4,9 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -68,23 +66,8 @@ int writeHeldConfig(ExtensionState& state) {
         std::fprintf(stderr, "tlvbios: cannot enter %s\n", state.held.directory.c_str());
         return -1;
     }
-    std::string host;
-    int result = -1;
-    if (dos::hostPath(info.filPath.c_str(), host) == dos::PathOk) {
-        // beside the file, then in its place: a cut write leaves the old one
-        std::string temp = host + ".tlv$";
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            const std::string& text = state.held.config;
-            bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-            ok = fsync(fd) == 0 && ok;
-            ok = close(fd) == 0 && ok;
-            if (ok && std::rename(temp.c_str(), host.c_str()) == 0)
-                result = 0;
-            else
-                unlink(temp.c_str());
-        }
-    }
+    // beside the file, then in its place: a cut write leaves the old one
+    int result = dos::writeWholeFile(info.filPath.c_str(), state.held.config, false) == 0 ? 0 : -1;
     if (result != 0) std::fprintf(stderr, "tlvbios: cannot write %s\n", info.filPath.c_str());
     dos::changeDirectory(here.c_str());
     return result;

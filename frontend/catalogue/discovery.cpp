@@ -49,13 +49,6 @@ std::string directoryOf(const std::string& pattern) {
     return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
 }
 
-std::string normalised(std::string dir) {
-    for (char& c : dir)
-        if (c == '/') c = '\\';
-    if (!dir.empty() && dir.back() != '\\') dir += '\\';
-    return dir;
-}
-
 } // namespace
 
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
@@ -128,14 +121,14 @@ int buildFoundList(FoundFile* list, int max) {
         findFiles(list, count, (std::string(e.path) + "*.").c_str(), dos::AttrDirectory,
                   kFoundDirectory, max);
     if (e.zipfiles == 1) {
-        std::string zipDir = e.zippath[0] ? normalised(e.zippath) : "";
+        std::string zipDir = e.zippath[0] ? normalisedDirectory(e.zippath) : "";
         findFiles(list, count, (zipDir + "*.zip").c_str(), dos::AttrArchive, kFoundZip, max);
     }
     if (e.rompathid[0]) {
         std::string ids = e.rompathid;
         if (ids.back() == ';') ids.pop_back();
         for (const std::string& d : splitList(ids)) {
-            std::string dir = normalised(d);
+            std::string dir = normalisedDirectory(d);
             if (e.directories == 1)
                 findFiles(list, count, (dir + "*.").c_str(), dos::AttrDirectory, kFoundDirectory,
                           max);

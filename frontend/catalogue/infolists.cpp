@@ -385,7 +385,7 @@ int generateInfoLists() {
     if (!dos::fileExists(exe.c_str())) return 0;
     char temp[16];
     std::snprintf(temp, sizeof temp, "%c:\\xl$.tmp", drive);
-    std::string quoted = exe.find(' ') != std::string::npos ? "\"" + exe + "\"" : exe;
+    std::string quoted = dos::quoteWord(exe);
     auto runListing = [&](const char* option) {
         std::string here = dos::currentDirectory();
         dos::changeDirectory(m.path);

@@ -166,13 +166,13 @@ bool readLine(dos::File* f, std::string& line) {
 } // namespace
 
 void normaliseDirectory(char* dir, int capacity) {
-    for (char* p = dir; *p; ++p)
-        if (*p == '/') *p = '\\';
-    size_t n = std::strlen(dir);
-    if (n > 0 && dir[n - 1] != '\\' && n + 1 < static_cast<size_t>(capacity)) {
-        dir[n] = '\\';
-        dir[n + 1] = 0;
-    }
+    // a full field keeps its text rather than lose its end
+    std::string n = normalisedDirectory(dir);
+    if (n.size() < static_cast<size_t>(capacity))
+        copyText(dir, capacity, n);
+    else
+        for (char* p = dir; *p; ++p)
+            if (*p == '/') *p = '\\';
 }
 
 int currentSlot() {

@@ -25,11 +25,6 @@ LaunchTexts lastLaunch;
 
 namespace {
 
-// A word with a blank is kept together for the command interpreter.
-std::string word(const std::string& w) {
-    return w.find(' ') != std::string::npos ? "\"" + w + "\"" : w;
-}
-
 // The cabinet options "@key,value%key,value": entries for this launch only.
 // One of a key already declared takes its place; the table never grows past
 // its 65 entries.
@@ -227,7 +222,7 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
 
     std::string command;
     if (e.singlegame[0] || e.virtualemu == 1) {
-        command = word(exe);
+        command = dos::quoteWord(exe);
     } else {
         std::string gameName = name;
         if (e.lowercase == 1) {
@@ -236,9 +231,9 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
             std::snprintf(g.extension, sizeof g.extension, "%s", ext.c_str());
         }
         std::string argument = std::string(e.rompath) + gameName;
-        command = word(exe) + " ";
+        command = dos::quoteWord(exe) + " ";
         if (e.gameprefix[0]) command += std::string(e.gameprefix) + " ";
-        command += word(argument);
+        command += dos::quoteWord(argument);
         if (e.useextension == 1) command += std::string(".") + g.extension;
         if (e.needzipext == 1 && (g.kind & 2)) command += ".zip";
     }

@@ -143,8 +143,10 @@ int waitChild(pid_t pid) {
     return exitStatus(status);
 }
 
-pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args, int outFd,
-                   bool ownGroup) {
+} // namespace
+
+int startProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& directory, int outFd, bool ownGroup) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -152,6 +154,7 @@ pid_t spawnProgram(const std::string& program, const std::vector<std::string>& a
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     if (outFd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
         posix_spawn_file_actions_adddup2(&actions, outFd, 2);
@@ -169,11 +172,14 @@ pid_t spawnProgram(const std::string& program, const std::vector<std::string>& a
     int r = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    if (r != 0) errno = r;
     return r == 0 ? pid : -1;
 }
 
+namespace {
+
 int spawnWait(const std::string& program, const std::vector<std::string>& args, int outFd) {
-    pid_t pid = spawnProgram(program, args, outFd, false);
+    pid_t pid = startProgram(program, args, "", outFd, false);
     return pid > 0 ? waitChild(pid) : -1;
 }
 
@@ -288,6 +294,10 @@ int interactiveShell() {
 
 } // namespace
 
+std::string quoteWord(const std::string& word) {
+    return word.find(' ') != std::string::npos ? "\"" + word + "\"" : word;
+}
+
 std::vector<std::string> splitWords(const char* commandLine) {
     Command cmd;
     parseCommand(commandLine ? commandLine : "", cmd);
@@ -363,7 +373,7 @@ int startCommand(const char* commandLine, CommandProcess& proc) {
             std::vector<std::string> args;
             for (size_t i = 1; i < cmd.words.size(); ++i)
                 args.push_back(translateWord(cmd.words[i].text));
-            proc.pid = spawnProgram(program, args, outFd, true);
+            proc.pid = startProgram(program, args, "", outFd, true);
             started = proc.pid > 0;
             if (!started) result = -1;
         }

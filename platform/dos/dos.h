@@ -181,10 +181,18 @@ struct CommandProcess {
 int startCommand(const char* commandLine, CommandProcess& proc);
 // True when the command has ended; its status is then set.
 bool commandFinished(CommandProcess& proc, bool block);
+// A word as a command line holds it: in double quotes when it has a blank.
+std::string quoteWord(const std::string& word);
 // Splits a command line into words (blanks separate, double quotes keep).
 std::vector<std::string> splitWords(const char* commandLine);
 // Finds the host program a DOS program word names, from the current directory.
 int resolveProgram(const std::string& word, std::string& hostProgram);
+
+// Starts a host program with its arguments (in directory when given, with
+// output to outFd when not -1, in a process group of its own when asked).
+// Its pid, or -1 with errno set.
+int startProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& directory, int outFd, bool ownGroup);
 
 // Built-ins, usable directly.
 int copyFile(const char* from, const char* to, bool overwrite);
