@@ -72,7 +72,9 @@ struct KeyConfigRow {
     int minimum, maximum, textOffset;
     int value;
 };
-constexpr int kKeyConfigRowsMax = 1 + kJoystickActions;
+// The most rows a page gets: the 25 action keys.
+constexpr int kKeyConfigRowsMax = kKeyActions;
+static_assert(kKeyConfigRowsMax >= 1 + kJoystickActions);
 
 // The 25 action keys.
 int actionKeyRows(KeyConfigRow* rows);

@@ -41,6 +41,8 @@ void virtualKey(uint8_t byte);
 void deliverKeys();
 // Drops every key not yet handed on, the host's included.
 void dropKeys();
+// Keys queued and not yet handed on.
+int pendingKeys();
 
 // ---- the BIOS keyboard buffer ----
 

@@ -235,6 +235,10 @@ void dropKeys() {
     queued.clear();
 }
 
+int pendingKeys() {
+    return static_cast<int>(queued.size());
+}
+
 bool stuffKeystroke(uint8_t scanCode, uint8_t ascii) {
     if (biosBuffer.size() >= kBiosBufferKeys) return false;
     biosBuffer.push_back({scanCode, ascii});

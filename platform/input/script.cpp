@@ -190,6 +190,8 @@ void playScript() {
         script.waiting = false;
     }
     while (script.next < script.steps.size()) {
+        // a tap is held for two polls from the one that sees its press
+        if (script.steps[script.next].kind == Step::Tap && pendingKeys() > 0) return;
         const Step& step = script.steps[script.next++];
         switch (step.kind) {
         case Step::Wait:
