@@ -275,4 +275,18 @@ TEST_F(RunDirectly, OtherwiseEndOfFileAtOnce) {
     EXPECT_TRUE(inp::keyHandlerInstalled());
 }
 
+// The program stops before anything else when its script has a bad line.
+TEST_F(Keyboard, ABadScriptStopsTheFrontEnd) {
+    std::string talvoren = tlvtest::program("talvoren");
+    ASSERT_FALSE(talvoren.empty());
+    writeFile("keys.txt", "tap Down\ntap Dwn\n");
+    setenv("TALVOREN_INPUT", path("keys.txt").c_str(), 1);
+    int code = dos::runCommand((dos::quoteWord(talvoren) + " 1 >c:\\out.txt").c_str());
+    unsetenv("TALVOREN_INPUT");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(readFile("out.txt"),
+              "scripted input " + path("keys.txt") + ", line 2: no key is named \"Dwn\"\n");
+    EXPECT_FALSE(exists("talvoren.cfg"));
+}
+
 } // namespace
