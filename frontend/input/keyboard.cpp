@@ -15,31 +15,30 @@ uint16_t lastPress;
 int joystickActions[kJoystickActions];
 
 const char* const keyNames[kKeyNames] = {
-    "None",   "Esc",    "1",      "2",      "3",      "4",      "5",      "6",      "7",
-    "8",      "9",      "0",      "-",      "=",      "BkSpc",  "Tab",    "Q",      "W",
-    "E",      "R",      "T",      "Y",      "U",      "I",      "O",      "P",      "[",
-    "]",      "Return", "Ctrl",   "A",      "S",      "D",      "F",      "G",      "H",
-    "J",      "K",      "L",      ";",      "'",      "\xAA",   "LShift", "#",      "Z",
-    "X",      "C",      "V",      "B",      "N",      "M",      ",",      ".",      "/",
-    "RShift", "*",      "Alt",    "Space",  "CapsLk", "F1",     "F2",     "F3",     "F4",
-    "F5",     "F6",     "F7",     "F8",     "F9",     "F10",    "NumLk",  "ScrLk",  "Home",
-    "Up",     "PgUp",   "-",      "Left",   "5",      "Right",  "+",      "End",    "Down",
-    "PgDn",   "Ins",    "Del",    "undef.", "undef.", "undef.", "F11",    "F12"};
+    "None",  "Esc",  "1",      "2",    "3",      "4",      "5",      "6",     "7",      "8",
+    "9",     "0",    "-",      "=",    "BkSpc",  "Tab",    "Q",      "W",     "E",      "R",
+    "T",     "Y",    "U",      "I",    "O",      "P",      "[",      "]",     "Return", "Ctrl",
+    "A",     "S",    "D",      "F",    "G",      "H",      "J",      "K",     "L",      ";",
+    "'",     "\xAA", "LShift", "#",    "Z",      "X",      "C",      "V",     "B",      "N",
+    "M",     ",",    ".",      "/",    "RShift", "*",      "Alt",    "Space", "CapsLk", "F1",
+    "F2",    "F3",   "F4",     "F5",   "F6",     "F7",     "F8",     "F9",    "F10",    "NumLk",
+    "ScrLk", "Home", "Up",     "PgUp", "-",      "Left",   "5",      "Right", "+",      "End",
+    "Down",  "PgDn", "Ins",    "Del",  "undef.", "undef.", "undef.", "F11",   "F12"};
 
 const char* const actionNames[kActionNames] = {
-    "kup",      "kdown",     "kleft",    "kright",   "kp1butt1", "kp1butt2",  "kp1butt3",
-    "klock",    "kp2butt1",  "kexit",    "kp2start", "kp1start", "kcoin1",    "kclosewin",
-    "kp2butt3", "kp2butt2",  "ksshot",   "knxtemu",  "knxtclist", "kemulist", "kcustlist",
-    "k2up",     "k2down",    "k2left",   "k2right",  "None"};
+    "kup",      "kdown",    "kleft",  "kright",   "kp1butt1",  "kp1butt2", "kp1butt3",
+    "klock",    "kp2butt1", "kexit",  "kp2start", "kp1start",  "kcoin1",   "kclosewin",
+    "kp2butt3", "kp2butt2", "ksshot", "knxtemu",  "knxtclist", "kemulist", "kcustlist",
+    "k2up",     "k2down",   "k2left", "k2right",  "None"};
 
 namespace {
 
 const char* const kActionLabels[kKeyActions] = {
-    "Move Up",       "Move Down",     "Page Up",      "Page Down",    "games orient.",
-    "games shown",   "Orient.of TLV", "Lock Talvoren", "Random Game", "Exit Talvoren",
-    "Control Menu",  "Run Game",      "Game Info",    "Close popups", "Online help",
-    "Custom List",   "Screen shot",   "Change emu",   "Change list",  "Emu Menu",
-    "Clist Menu",    "Move Up 2",     "Move Down 2",  "Page Up 2",    "Page Down 2"};
+    "Move Up",      "Move Down",     "Page Up",       "Page Down",    "games orient.",
+    "games shown",  "Orient.of TLV", "Lock Talvoren", "Random Game",  "Exit Talvoren",
+    "Control Menu", "Run Game",      "Game Info",     "Close popups", "Online help",
+    "Custom List",  "Screen shot",   "Change emu",    "Change list",  "Emu Menu",
+    "Clist Menu",   "Move Up 2",     "Move Down 2",   "Page Up 2",    "Page Down 2"};
 
 const char* const kShiftLabels[kShiftKeys] = {"Shift+Pl b1", "Shift+Pl b2", "Shift+Pl b3",
                                               "Shift+P2 b1", "Shift+P2 b2", "Shift+P2 b3"};

@@ -1,8 +1,8 @@
 // The front-end's keyboard: host key events become set-1 bytes for the
 // installed handler; the BIOS keyboard buffer feeds a directly run command.
+#include "platform/keyboard/keyboard.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
-#include "platform/keyboard/keyboard.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <cerrno>

@@ -92,8 +92,11 @@ bool parseLine(const std::string& line, const char* const* names, int count, Ste
     struct Kind {
         const char* word;
         Step::Kind kind;
-    } kinds[] = {{"wait", Step::Wait},       {"press", Step::Press}, {"release", Step::Release},
-                 {"tap", Step::Tap},         {"shot", Step::Shot}};
+    } kinds[] = {{"wait", Step::Wait},
+                 {"press", Step::Press},
+                 {"release", Step::Release},
+                 {"tap", Step::Tap},
+                 {"shot", Step::Shot}};
     for (const Kind& k : kinds) {
         if (!sameNoCase(command, k.word)) continue;
         step.kind = k.kind;
@@ -165,8 +168,9 @@ int loadScriptFromEnvironment(const char* const* keyNames, int count, std::strin
     int64_t run = 1;
     const char* runText = std::getenv("TALVOREN_INPUT_RUN");
     if (runText && *runText && (!decimal(runText, INT_MAX, run) || run < 1)) {
-        error = std::string("TALVOREN_INPUT_RUN must be the number of a start (1, 2, ...), not \"") +
-                runText + "\"";
+        error =
+            std::string("TALVOREN_INPUT_RUN must be the number of a start (1, 2, ...), not \"") +
+            runText + "\"";
         return -1;
     }
     return loadScript(path, static_cast<int>(run), keyNames, count, error);

@@ -21,10 +21,10 @@ TEST(InputSet1, HostScanCodes) {
         bool down;
         Bytes bytes;
     } cases[] = {
-        {4, true, {0x1E}},          {4, false, {0x9E}},         {41, true, {0x01}},
-        {69, true, {0x58}},         {82, true, {0xE0, 0x48}},   {82, false, {0xE0, 0xC8}},
-        {96, true, {0x48}},         {224, true, {0x1D}},        {228, true, {0xE0, 0x1D}},
-        {50, true, {0x2B}},         {104, true, {}},
+        {4, true, {0x1E}},  {4, false, {0x9E}},       {41, true, {0x01}},
+        {69, true, {0x58}}, {82, true, {0xE0, 0x48}}, {82, false, {0xE0, 0xC8}},
+        {96, true, {0x48}}, {224, true, {0x1D}},      {228, true, {0xE0, 0x1D}},
+        {50, true, {0x2B}}, {104, true, {}},
     };
     for (const Case& c : cases) {
         uint8_t out[2];

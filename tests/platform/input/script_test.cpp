@@ -65,9 +65,9 @@ TEST_F(Script, KeysByNameInAnyCaseOrByNumber) {
         const char* key;
         uint8_t code;
     } cases[] = {
-        {"Esc", 1},   {"esc", 1},      {"1", 2},          {"5", 6},     {"-", 12},
-        {"DOWN", 80}, {"F12", 88},     {"alt", 56},       {"#41", 41},  {"\xAA", 41},
-        {"#127", 127}, {"undef.", 84}, {"Return", 28},    {",", 51},
+        {"Esc", 1},    {"esc", 1},     {"1", 2},       {"5", 6},    {"-", 12},
+        {"DOWN", 80},  {"F12", 88},    {"alt", 56},    {"#41", 41}, {"\xAA", 41},
+        {"#127", 127}, {"undef.", 84}, {"Return", 28}, {",", 51},
     };
     for (const Case& c : cases) {
         std::string error;
