@@ -153,6 +153,8 @@ struct Cycle {
     void startFrontEnd(ExtensionState& state, const std::vector<std::string>& words) {
         forgetHeldBlock(state); // only a block this run hands over may run
         phase = FrontEnd;
+        // each start plays its own part of a scripted input
+        setenv("TALVOREN_INPUT_RUN", std::to_string(++starts).c_str(), 1);
         child = spawn(frontend, words, cabinet);
         if (child < 0) finish(1);
     }
@@ -188,6 +190,7 @@ struct Cycle {
 
     std::string returnText;
     bool jukebox = false;
+    int starts = 0;
 };
 
 int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {

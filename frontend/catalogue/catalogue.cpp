@@ -2,6 +2,7 @@
 #include "common/text.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
@@ -382,7 +383,7 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
             if (r <= 0 && !mame && e.update[0]) {
                 std::string update = std::string(startDirectory) + e.update;
                 if (dos::fileExists(update.c_str())) {
-                    dos::runCommand((update + " " + e.path + " " + e.rompathid).c_str());
+                    runCommandDirectly((update + " " + e.path + " " + e.rompathid).c_str(), 0);
                     loadNamesList(names, namesFile, ListKind::Names);
                 }
             }

@@ -7,6 +7,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/launch/launch.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/settings/log.h"
@@ -99,7 +100,9 @@ int shutdown(ExitKind kind) {
         }
         writeEndBlock(); // nothing is to be run
     }
+    flushBiosKeyboardBuffer();
     writeSettings();
+    removeKeyboardHook();
     if (!final) logExitingToRun();
     logClose();
     return 0;
@@ -140,7 +143,7 @@ bool cabinetPower(bool on) {
         configured = true;
         std::string command =
             std::string(on ? settings.switchon : settings.switchoff) + " >c:\\x.tmp";
-        dos::runCommand(command.c_str());
+        runCommandDirectly(command.c_str(), 0);
         dos::fileDelete("c:\\x.tmp");
     }
     return configured;
@@ -220,7 +223,9 @@ int frontendMain(int argc, const char* const* argv) {
     computeLayout();
     if (returnStart || settings.startlastgame == kBaseStartlastgame) settings.runstate = 0;
     if (settings.shiftkey != 1 && settings.shiftkey != 2) settings.shiftkey = 1;
+    resolveJoystickActions();
     fillSettingOptionLists();
+    fillKeyNameTexts();
     logVideoLine();
     // 22. to 27.
     if (loadEmulatorDefs() <= 0) {
@@ -276,6 +281,8 @@ int frontendMain(int argc, const char* const* argv) {
         settings.soundcard = 0;
         return errorStop();
     }
+    clearKeyStates();
+    installKeyboardHook();
     loadFont();
     clampView(listRows);
     if (!returnStart) playSoundEffect(kSoundStartup);

@@ -291,4 +291,17 @@ TEST_F(RunCycleTest, FailingFrontEndEndsTheCycleWithItsCode) {
     EXPECT_EQ(log.find("LAUNCH", log.find("LAUNCH") + 1), std::string::npos);
 }
 
+TEST_F(RunCycleTest, EachFrontEndStartIsNumbered) {
+    writeFile("numbered.sh", "#!/bin/sh\necho \"$TALVOREN_INPUT_RUN\" >> \"$STATE/runs\"\nexec \"" +
+                                 path("fe.sh") + "\" \"$@\"\n");
+    chmod(path("numbered.sh").c_str(), 0755);
+    setenv("TALVOREN_FRONTEND", path("numbered.sh").c_str(), 1);
+    setenv("TALVOREN_INPUT_RUN", "7", 1); // the cycle's own count wins
+    int status = -1;
+    EXPECT_NE(cycle("game\ngame\nend\n", status).find("LAUNCH"), std::string::npos);
+    unsetenv("TALVOREN_INPUT_RUN");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile("state/runs"), "1\n2\n3\n");
+}
+
 } // namespace

@@ -1,0 +1,240 @@
+// Scripted input: a file of commands played as a virtual keyboard, one step
+// of the script per pass of the browse loop, so tests, the demo and outside
+// checks drive the whole program through the same handler as the keys.
+#include "platform/dos/dos.h"
+#include "platform/input/input.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits.h>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace inp {
+
+namespace {
+
+struct Step {
+    enum Kind { Wait, Press, Release, Tap, Shot } kind;
+    int64_t value = 0; // milliseconds, or the scan code
+    std::string path;  // host path of a shot
+};
+
+struct Script {
+    bool on = false;
+    std::vector<Step> steps;
+    size_t next = 0;
+    bool waiting = false;
+    int64_t until = 0, lastClock = -1;
+    int holding = 0; // passes a tapped key has still to be held
+    uint8_t tapKey = 0;
+};
+Script script;
+
+constexpr int64_t kLongestWait = 24LL * 3600 * 1000; // a day
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool sameNoCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool decimal(const std::string& s, int64_t max, int64_t& value) {
+    if (s.empty() || s.size() > 12) return false;
+    value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= max;
+}
+
+// A key by its name (any letter case; the lowest scan code of a shared
+// name) or as "#N"; 0 when it names none.
+int keyCode(const std::string& word, const char* const* names, int count) {
+    int64_t n = 0;
+    if (word.size() > 1 && word[0] == '#') return decimal(word.substr(1), 127, n) ? int(n) : 0;
+    for (int i = 1; i < count; ++i) // 0 is "None", no key
+        if (sameNoCase(word, names[i])) return i;
+    return 0;
+}
+
+std::string hostShotPath(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return name;
+    return std::string(cwd) + "/" + name;
+}
+
+// One line into a step; false with the reason.
+bool parseLine(const std::string& line, const char* const* names, int count, Step& step,
+               std::string& why) {
+    size_t blank = line.find_first_of(" \t");
+    std::string command = line.substr(0, blank);
+    std::string arg = blank == std::string::npos ? "" : trim(line.substr(blank));
+    struct Kind {
+        const char* word;
+        Step::Kind kind;
+    } kinds[] = {{"wait", Step::Wait},
+                 {"press", Step::Press},
+                 {"release", Step::Release},
+                 {"tap", Step::Tap},
+                 {"shot", Step::Shot}};
+    for (const Kind& k : kinds) {
+        if (!sameNoCase(command, k.word)) continue;
+        step.kind = k.kind;
+        if (k.kind == Step::Wait) {
+            if (decimal(arg, kLongestWait, step.value)) return true;
+            why = "\"wait\" needs a number of milliseconds";
+            return false;
+        }
+        if (k.kind == Step::Shot) {
+            if (arg.empty()) {
+                why = "\"shot\" needs a file name";
+                return false;
+            }
+            step.path = hostShotPath(arg);
+            return true;
+        }
+        if (arg.empty() || arg.find_first_of(" \t") != std::string::npos) {
+            why = "\"" + command + "\" needs one key";
+            return false;
+        }
+        step.value = keyCode(arg, names, count);
+        if (step.value != 0) return true;
+        why = "no key is named \"" + arg + "\"";
+        return false;
+    }
+    why = "unknown command \"" + command + "\"";
+    return false;
+}
+
+} // namespace
+
+int loadScript(const char* path, int run, const char* const* keyNames, int count,
+               std::string& error) {
+    script = Script();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::string("scripted input ") + path + ": cannot be read (" +
+                std::strerror(errno) + ")";
+        return -1;
+    }
+    // every part is checked, so a mistake shows at the first start
+    std::vector<std::vector<Step>> parts(1);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (sameNoCase(line, "next")) {
+            parts.emplace_back();
+            continue;
+        }
+        Step step;
+        std::string why;
+        if (!parseLine(line, keyNames, count, step, why)) {
+            error = std::string("scripted input ") + path + ", line " + std::to_string(number) +
+                    ": " + why;
+            return -1;
+        }
+        parts.back().push_back(step);
+    }
+    if (run >= 1 && static_cast<size_t>(run) <= parts.size()) script.steps = parts[run - 1];
+    script.on = !script.steps.empty();
+    return 0;
+}
+
+int loadScriptFromEnvironment(const char* const* keyNames, int count, std::string& error) {
+    script = Script();
+    const char* path = std::getenv("TALVOREN_INPUT");
+    if (!path || !*path) return 0;
+    int64_t run = 1;
+    const char* runText = std::getenv("TALVOREN_INPUT_RUN");
+    if (runText && *runText && (!decimal(runText, INT_MAX, run) || run < 1)) {
+        error =
+            std::string("TALVOREN_INPUT_RUN must be the number of a start (1, 2, ...), not \"") +
+            runText + "\"";
+        return -1;
+    }
+    return loadScript(path, static_cast<int>(run), keyNames, count, error);
+}
+
+void playScript() {
+    if (!script.on) return;
+    if (script.holding > 0) {
+        if (--script.holding == 0) virtualKey(static_cast<uint8_t>(script.tapKey | 0x80));
+        script.on = script.holding > 0 || script.next < script.steps.size();
+        return;
+    }
+    int64_t now = dos::clockTicks();
+    if (script.waiting) {
+        if (now < script.until) {
+            // time passes even where nothing else moves the clock
+            if (now == script.lastClock) dos::waitClockChange();
+            script.lastClock = dos::clockTicks();
+            return;
+        }
+        script.waiting = false;
+    }
+    while (script.next < script.steps.size()) {
+        // a tap is held for two polls from the one that sees its press
+        if (script.steps[script.next].kind == Step::Tap && pendingKeys() > 0) return;
+        const Step& step = script.steps[script.next++];
+        switch (step.kind) {
+        case Step::Wait:
+            script.until =
+                now + static_cast<int64_t>(std::ceil(double(step.value) * dos::kClockRate / 1000));
+            if (now < script.until) {
+                script.waiting = true;
+                script.lastClock = now;
+                return;
+            }
+            break;
+        case Step::Press:
+            virtualKey(static_cast<uint8_t>(step.value));
+            break;
+        case Step::Release:
+            virtualKey(static_cast<uint8_t>(step.value | 0x80));
+            break;
+        case Step::Tap:
+            // down for this pass and the next, released on the one after
+            virtualKey(static_cast<uint8_t>(step.value));
+            script.tapKey = static_cast<uint8_t>(step.value);
+            script.holding = 2;
+            return;
+        case Step::Shot:
+            if (vid::writeShot(step.path.c_str()) != 0)
+                std::fprintf(stderr, "scripted input: the frame could not be written to %s\n",
+                             step.path.c_str());
+            break;
+        }
+    }
+    script.on = false;
+}
+
+bool scriptRunning() {
+    return script.on;
+}
+
+void stopScript() {
+    script = Script();
+}
+
+} // namespace inp
