@@ -2,6 +2,7 @@
 #include "common/text.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
@@ -359,6 +360,7 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
         }
         int n = 0;
         const char* why = nullptr;
+        if (mame) learnTodaysMame(); // its ROM directories come with its lists
         {
             ScopedDirectory back;
             dos::criticalErrorClear();
