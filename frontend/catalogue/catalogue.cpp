@@ -203,7 +203,10 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
         }
     }
     dos::File* out = dos::fileOpen(temp.c_str(), "wb");
-    if (!out) return 0;
+    if (!out) {
+        logCannotWrite(temp.c_str(), dos::lastErrorText());
+        return 0;
+    }
     dos::fileWrite(kCatalogueHeader, 1, kHeaderSize, out);
     std::memset(e.classCounts, 0, sizeof e.classCounts);
     int neo = listSetting(settings.customneo, kBaseCustomList);
