@@ -197,4 +197,40 @@ TEST_F(TodaysMameTest, OptionValuesGoOnTheCommandLine) {
     EXPECT_NE(readFile("mame.lfg").find("\nvideo=3\r\n"), std::string::npos);
 }
 
+// The shipped option menu as the front-end reads it: every line an entry,
+// every choice within the value texts, every default within its range, and
+// one argument for each value.
+TEST_F(TodaysMameTest, ShippedOptionFileIsWellFormed) {
+    std::string dat = tlvtest::sourceFile("demo/template/mame.dat");
+    writeFile("mame.dat", dat);
+    loadOptionDefs();
+    int lines = 0;
+    for (size_t at = 0; at < dat.size(); at = dat.find('\n', at) + 1) {
+        std::string line = dat.substr(at, dat.find('\n', at) - at);
+        if (line.find('#') == std::string::npos && line.find("@textval") == std::string::npos)
+            ++lines;
+        if (dat.find('\n', at) == std::string::npos) break;
+    }
+    EXPECT_EQ(optionCount, lines);
+    for (int i = 0; i < optionCount; ++i) {
+        OptionEntry& o = options[i];
+        SCOPED_TRACE(o.key);
+        EXPECT_TRUE(o.type == 0 || o.type == 1 || o.type == 6);
+        EXPECT_LE(o.min, o.def);
+        EXPECT_LE(o.def, o.max);
+        if (o.type == 1) {
+            EXPECT_LT(o.max, textValueCount);
+        }
+        if (o.type == 6) continue;
+        for (int v = o.min; v <= o.max; ++v) {
+            o.value = static_cast<int16_t>(v);
+            std::string a = optionArgument(o);
+            EXPECT_EQ(a.rfind("-", 0), 0u) << v;
+            if (o.type == 1 && o.text[0] == '@') {
+                EXPECT_EQ(a, "-" + std::string(o.key) + " " + optionText(v));
+            }
+        }
+    }
+}
+
 } // namespace
