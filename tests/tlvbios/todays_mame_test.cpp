@@ -135,6 +135,31 @@ TEST_F(CabinetTest, OptionValuesMissingAreReportedAsAFailedRun) {
         << log();
 }
 
+// A MAME with "mame.cfg" beside it keeps the old way, but its directory is
+// not the user's: the file stays as it is and the log says why.
+TEST_F(CabinetTest, ConfigFileInADirectoryTheUserCannotWrite) {
+    makeDir("mame/roms");
+    fs::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
+    writeFile("mame/roms/astrobl.zip", "z");
+    writeFile("mame/mame.cfg", "[config]\nvideo = soft\nwindow = 1\n");
+    tlvtest::makeReadOnlyForTestUser(path("mame"));
+    cabinet(dosForm(path("mame")), "");
+    std::string before = tlvtest::treeListing(path("mame"));
+    tlvtest::UserRun r = run(60);
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string l = log();
+    EXPECT_NE(l.find("Cannot write " + dosForm(path("mame")) + "\\mame.cfg: Permission denied"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("Running - " + dosForm(path("mame")) + "\\mame.exe ASTROBL"),
+              std::string::npos)
+        << l;
+    EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+    EXPECT_EQ(tlvtest::treeListing(path("mame")), before);
+    EXPECT_FALSE(exists("cab/rompath.lst")); // it knows "-listinfo" and has its "mame.cfg"
+}
+
 // Debian's mame 0.251, as the README says: a game in $HOME/mame/roms is
 // found, launched, and its result read.
 TEST_F(CabinetTest, DebiansMame) {
