@@ -12,7 +12,7 @@ struct File;
 }
 
 constexpr const char* kRomPathList = "rompath.lst";
-// rompathid holds at most 255 characters; the Part's cut for slot 0 is 254.
+// rompathid holds 255 characters; slot 0's ROM directories are cut at 254.
 constexpr size_t kRomPathRoom = 254;
 
 // True when MAME's directory (slot 0) holds its "mame.cfg".

@@ -22,6 +22,12 @@ void useBuiltInMame() {
     settings.curremu = 0;
 }
 
+std::string dosForm(std::string host) {
+    for (char& c : host)
+        if (c == '/') c = '\\';
+    return host;
+}
+
 std::string sourceFile(const std::string& rel) {
     std::ifstream in(std::string(TLV_SOURCE_DIR) + "/" + rel, std::ios::binary);
     std::stringstream ss;

@@ -11,6 +11,8 @@ void useBuiltInMame();
 // the program "mame" of a host directory, with the "-listxml" fixture and
 // the rompath it reports.
 void layOutTodaysMame(const std::string& hostDir, const std::string& rompath);
+// A host path as the DOS layer takes it ("\\tmp\\x").
+std::string dosForm(std::string host);
 // A file of the source tree.
 std::string sourceFile(const std::string& rel);
 } // namespace tlvtest

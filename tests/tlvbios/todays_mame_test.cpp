@@ -17,13 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kRealMame = "/usr/games/mame";
+using tlvtest::dosForm;
 
-std::string dosForm(std::string host) {
-    for (char& c : host)
-        if (c == '/') c = '\\';
-    return host;
-}
+const char* kRealMame = "/usr/games/mame";
 
 class CabinetTest : public tlvtest::TempDirTest {
   protected:
@@ -37,6 +33,10 @@ class CabinetTest : public tlvtest::TempDirTest {
         makeDir("home");
         makeDir("run");
         chmod(path("run").c_str(), 0700);
+    }
+    void TearDown() override {
+        chmod(path("mame").c_str(), 0755); // a user's own read-only directory must go too
+        TempDirTest::TearDown();
     }
     // The settings of a cabinet made as the README says.
     void cabinet(const std::string& mamepath, const std::string& extra) {

@@ -20,12 +20,7 @@
 
 namespace {
 
-// A DOS form of a host path of the test directory.
-std::string dosForm(std::string host) {
-    for (char& c : host)
-        if (c == '/') c = '\\';
-    return host;
-}
+using tlvtest::dosForm;
 
 class TodaysMameTest : public tlvtest::TempDirTest {
   protected:
@@ -142,7 +137,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     EXPECT_STREQ(emulators[0].rompathid, dosForm(path("romsB")).c_str());
 }
 
-TEST_F(TodaysMameTest, MameWithItsConfigFileKeepsThePartsBehaviour) {
+TEST_F(TodaysMameTest, MameWithItsConfigFileKeepsTheOldWay) {
     writeFile("mame/mame.cfg", "[config]\nrompath = roms;romsA\n");
     initMameDef();
     EXPECT_STREQ(emulators[0].rompathid, "ROMS;ROMSA");
