@@ -2,6 +2,7 @@
 #include "common/text.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
@@ -202,7 +203,10 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
         }
     }
     dos::File* out = dos::fileOpen(temp.c_str(), "wb");
-    if (!out) return 0;
+    if (!out) {
+        logCannotWrite(temp.c_str(), dos::lastErrorText());
+        return 0;
+    }
     dos::fileWrite(kCatalogueHeader, 1, kHeaderSize, out);
     std::memset(e.classCounts, 0, sizeof e.classCounts);
     int neo = listSetting(settings.customneo, kBaseCustomList);
@@ -359,6 +363,7 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
         }
         int n = 0;
         const char* why = nullptr;
+        if (mame) learnTodaysMame(); // its ROM directories come with its lists
         {
             ScopedDirectory back;
             dos::criticalErrorClear();

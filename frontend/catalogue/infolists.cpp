@@ -2,6 +2,8 @@
 #include "common/text.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/emulators/todaysmame.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
@@ -98,7 +100,10 @@ struct ListFiles : GameSink {
                       std::string(kListFiles[i], std::strlen(kListFiles[i]) - 1) + "$";
             files[i] =
                 dos::fileOpen(temp[i].c_str(), "wb"); // a count byte of 10 must not gain a CR
-            if (!files[i]) return false;
+            if (!files[i]) {
+                logCannotWrite(temp[i].c_str(), dos::lastErrorText());
+                return false;
+            }
             dos::fileWrite(stamp.data(), 1, stamp.size(), files[i]);
         }
         return true;
@@ -236,6 +241,7 @@ char tempDriveLetter() {
 
 void resetInfoListState() {
     spaceCheckFailed = false;
+    resetTodaysMame();
 }
 
 std::string listStamp() {
@@ -385,6 +391,12 @@ int generateInfoLists() {
     if (!dos::fileExists(exe.c_str())) return 0;
     char temp[16];
     std::snprintf(temp, sizeof temp, "%c:\\xl$.tmp", drive);
+    std::string why;
+    if (!dos::canWrite(temp, why)) {
+        std::printf("Cannot write %s: %s\n", temp, why.c_str());
+        logCannotWrite(temp, why);
+        return 0;
+    }
     std::string quoted = dos::quoteWord(exe);
     auto runListing = [&](const char* option) {
         std::string here = dos::currentDirectory();
@@ -398,7 +410,8 @@ int generateInfoLists() {
     dos::File* in = dos::fileOpen(temp, "r");
     if (!in) return 0;
     ListFiles lists;
-    if (!lists.open(listStamp())) {
+    std::string stamp = listStamp();
+    if (!lists.open(stamp)) {
         dos::fileClose(in);
         lists.discard();
         dos::fileDelete(temp);
@@ -414,18 +427,28 @@ int generateInfoLists() {
         dos::fileDelete(temp);
         return 0;
     }
+    bool todays = false;
     if (games == 0) {
         // Today's MAME answers "-listinfo" with an error: the same facts come with "-listxml".
         runListing("-listxml");
         in = dos::fileOpen(temp, "rb");
         games = in ? parseListXml(in, lists) : -1;
         if (in) dos::fileClose(in);
+        todays = games > 0 && !mameHasConfigFile();
+    }
+    std::string romDirs;
+    if (todays) {
+        // its own ROM directories, asked once with the lists
+        runListing("-showconfig");
+        in = dos::fileOpen(temp, "r");
+        if (in) romDirs = showConfigRomPath(in), dos::fileClose(in);
     }
     dos::fileDelete(temp);
     if (games <= 0 || !lists.commit()) {
         lists.discard();
         return 0;
     }
+    if (!mameHasConfigFile()) keepRomPathList(stamp, todays, romDirs);
     std::printf("\n");
     return 1;
 }

@@ -3,6 +3,7 @@
 
 #include "frontend/catalogue/discovery.h"
 #include "frontend/emulators/options.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 
@@ -246,6 +247,7 @@ void initMameDef() {
         value[l.cut] = 0;
         std::strcpy(l.field, value);
     }
+    applyTodaysMame();
 }
 
 void applyEmulatorLine(int slot, const char* text) {

@@ -3,6 +3,7 @@
 
 #include "common/resident.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
@@ -273,8 +274,12 @@ void loadOptionValues() {
 }
 
 int saveOptionValues() {
-    dos::File* f = dos::fileOpen(valueFileName().c_str(), "w");
-    if (!f) return -1;
+    std::string name = valueFileName();
+    dos::File* f = dos::fileOpen(name.c_str(), "w");
+    if (!f) {
+        logCannotWrite(name.c_str(), dos::lastErrorText());
+        return -1;
+    }
     for (int i = 0; i < optionCount; ++i)
         dos::filePrintf(f, "%s=%d\n", options[i].key, options[i].value);
     return dos::fileClose(f);
@@ -287,6 +292,12 @@ int writeOptionFile(bool handOver, bool sound) {
     std::string name = optionFileName(), old;
     // no file, nothing to rewrite: an empty text must never replace the real one
     if (!dos::readWholeFile(name.c_str(), old)) return 0;
+    std::string why;
+    if (!dos::canWrite(name.c_str(), why)) {
+        // a program directory the user cannot write keeps its file as it is
+        logCannotWrite(name.c_str(), why);
+        return 0;
+    }
     bool isMame = currentSlot() == kMameSlot;
     for (int i = 0; i < optionCount; ++i)
         options[i].written = 0;
@@ -327,6 +338,7 @@ int writeOptionFile(bool handOver, bool sound) {
     if (r == -1)
         std::printf("Failed to open temp file :%s for writing\n",
                     dos::temporarySibling(name).c_str());
+    if (r != 0) logCannotWrite(name.c_str(), dos::lastErrorText());
     return r == 0 ? 1 : 0;
 }
 

@@ -106,3 +106,7 @@ bool logIsOpen() {
 void logFlush() {
     if (logFile) dos::fileSync(logFile);
 }
+
+void logCannotWrite(const char* dosPath, const std::string& why) {
+    logMessage(0, "Cannot write %s: %s", dosPath, why.c_str());
+}

@@ -20,3 +20,5 @@ void logClose();
 bool logIsOpen();
 // Pushes what was written to the disk, so a record survives a power cut.
 void logFlush();
+// A file that could not be written: its path and the reason, at level 0.
+void logCannotWrite(const char* dosPath, const std::string& why);

@@ -39,7 +39,8 @@ void writeSettings() {
     settings.incabinet = startup.savedIncabinet;
     settings.scheme = startup.savedScheme;
     settings.savertime = startup.savedSaverTime;
-    saveSettings(titleText, settingsFile().c_str());
+    if (saveSettings(titleText, settingsFile().c_str()) != 0)
+        logCannotWrite(settingsFile().c_str(), dos::lastErrorText());
 }
 
 int errorStop() {

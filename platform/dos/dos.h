@@ -164,6 +164,17 @@ void useRealClock();
 // Reads TALVOREN_CLOCK ("test" or "YYYY-MM-DD hh:mm:ss" for a fixed start).
 void initClockFromEnvironment();
 
+// ---- The user ---------------------------------------------------------------
+
+// The user's home directory as a host path in DOS form ("\\home\\ann"), or
+// empty when there is none.
+std::string homeDirectory();
+// Why the last failed file operation failed ("Permission denied").
+std::string lastErrorText();
+// True when the file can be written (made or replaced) by this user; else
+// false with the reason.
+bool canWrite(const char* dosPath, std::string& why);
+
 // ---- The command interpreter ------------------------------------------------
 
 // Runs a DOS command line ("prog args >file") and waits. No shell is used.

@@ -4,6 +4,11 @@
 #include "frontend/startup/state.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace tlvtest {
 
@@ -15,6 +20,29 @@ void useBuiltInMame() {
     initMameDef();
     emulatorCount = 1;
     settings.curremu = 0;
+}
+
+std::string dosForm(std::string host) {
+    for (char& c : host)
+        if (c == '/') c = '\\';
+    return host;
+}
+
+std::string sourceFile(const std::string& rel) {
+    std::ifstream in(std::string(TLV_SOURCE_DIR) + "/" + rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void layOutTodaysMame(const std::string& hostDir, const std::string& rompath) {
+    fs::create_directories(hostDir);
+    fs::copy_file(std::string(TLV_SOURCE_DIR) + "/tests/support/todays-mame.sh", hostDir + "/mame",
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(hostDir + "/mame", fs::perms(0755));
+    fs::copy_file(std::string(TLV_SOURCE_DIR) + "/tests/frontend/catalogue/fixtures/listxml.xml",
+                  hostDir + "/listxml.xml", fs::copy_options::overwrite_existing);
+    std::ofstream(hostDir + "/rompath.txt") << rompath << "\n";
 }
 
 } // namespace tlvtest

@@ -2,6 +2,17 @@
 // definition in "c:\\mame", current, with drive C's root as start directory.
 #pragma once
 
+#include <string>
+
 namespace tlvtest {
 void useBuiltInMame();
-}
+
+// Lays out the stand-in for today's MAME (tests/support/todays-mame.sh) as
+// the program "mame" of a host directory, with the "-listxml" fixture and
+// the rompath it reports.
+void layOutTodaysMame(const std::string& hostDir, const std::string& rompath);
+// A host path as the DOS layer takes it ("\\tmp\\x").
+std::string dosForm(std::string host);
+// A file of the source tree.
+std::string sourceFile(const std::string& rel);
+} // namespace tlvtest

@@ -1,0 +1,124 @@
+#include "frontend/emulators/todaysmame.h"
+#include "common/text.h"
+
+#include "frontend/catalogue/infolists.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/settings/log.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+
+#include <cstring>
+
+using namespace txt;
+
+namespace {
+
+bool learnFailed = false;
+const char kRecord[] = "^ROMPATH{";
+
+std::string listFile() {
+    return std::string(startDirectory) + kRomPathList;
+}
+
+std::string unquoted(std::string s) {
+    s = trim(s);
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return trim(s);
+}
+
+// "$HOME/x", "${HOME}/x", "~/x" and "~" name the user's home directory.
+std::string expandHome(const std::string& entry) {
+    for (const char* name : {"$HOME", "${HOME}", "~"}) {
+        size_t n = std::strlen(name);
+        if (entry.compare(0, n, name) != 0) continue;
+        if (entry.size() > n && entry[n] != '/' && entry[n] != '\\') continue;
+        std::string home = dos::homeDirectory();
+        return home.empty() ? std::string() : home + entry.substr(n);
+    }
+    return entry;
+}
+
+} // namespace
+
+bool mameHasConfigFile() {
+    const EmulatorDef& m = emulators[kMameSlot];
+    return dos::fileExists((std::string(m.path) + "mame.cfg").c_str());
+}
+
+std::string showConfigRomPath(dos::File* in) {
+    std::string line, value;
+    bool found = false;
+    while (!found && dos::fileGetLine(in, line)) {
+        std::string t = trim(line);
+        if (t.compare(0, 7, "rompath") != 0 || t.size() < 8 || (t[7] != ' ' && t[7] != '\t'))
+            continue;
+        value = t.substr(8);
+        found = true;
+    }
+    std::string dirs;
+    size_t i = 0;
+    value = unquoted(value);
+    while (found && i <= value.size()) {
+        size_t j = value.find(';', i);
+        if (j == std::string::npos) j = value.size();
+        std::string entry = expandHome(unquoted(value.substr(i, j - i)));
+        i = j + 1;
+        for (char& c : entry)
+            if (c == '/') c = '\\';
+        if (entry.empty()) continue;
+        size_t needed = dirs.size() + (dirs.empty() ? 0 : 1) + entry.size();
+        if (needed > kRomPathRoom) {
+            logMessage(1, "MAME's ROM directory %s does not fit the ROM directories",
+                       entry.c_str());
+            continue;
+        }
+        dirs += (dirs.empty() ? "" : ";") + entry;
+    }
+    return dirs;
+}
+
+int keepRomPathList(const std::string& stamp, bool todays, const std::string& dirs) {
+    std::string bytes = stamp;
+    if (todays) bytes += kRecord + dirs + "{";
+    std::string file = listFile();
+    if (dos::writeWholeFile(file.c_str(), bytes, false) != 0) {
+        logCannotWrite(file.c_str(), dos::lastErrorText());
+        return 0;
+    }
+    return 1;
+}
+
+int readRomPathList(std::string& dirs) {
+    dirs.clear();
+    std::string bytes, stamp = listStamp();
+    if (!dos::readWholeFile(listFile().c_str(), bytes)) return -1;
+    if (bytes.compare(0, stamp.size(), stamp) != 0 || stamp.size() < 2) return -1;
+    std::string rest = bytes.substr(stamp.size());
+    if (rest.empty()) return 0;
+    size_t n = std::strlen(kRecord);
+    if (rest.compare(0, n, kRecord) != 0 || rest.back() != '{') return -1;
+    dirs = rest.substr(n, rest.size() - n - 1);
+    return 1;
+}
+
+bool applyTodaysMame() {
+    std::string dirs;
+    if (mameHasConfigFile() || readRomPathList(dirs) != 1) return false;
+    EmulatorDef& m = emulators[kMameSlot];
+    copyText(m.rompathid, kRomPathRoom + 1, dirs.empty() ? ".;roms" : dirs);
+    // its ini files are its own: the values live in the value file and go on the command line
+    m.writetoini = 0;
+    m.optionsasargs = 1;
+    return true;
+}
+
+void learnTodaysMame() {
+    std::string dirs;
+    if (learnFailed || mameHasConfigFile() || readRomPathList(dirs) != -1) return;
+    if (!generateInfoLists()) learnFailed = true;
+    applyTodaysMame();
+}
+
+void resetTodaysMame() {
+    learnFailed = false;
+}

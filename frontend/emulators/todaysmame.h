@@ -1,0 +1,39 @@
+// Today's MAME: no "mame.cfg" beside its program, and "-listinfo" unknown to
+// it. It reads its own ini files and finds ROMs in its own rompath, and takes
+// every option on its command line. The list generation finds it out and
+// keeps MAME's rompath with the lists ("rompath.lst"), so a start with lists
+// pays nothing for it.
+#pragma once
+
+#include <string>
+
+namespace dos {
+struct File;
+}
+
+constexpr const char* kRomPathList = "rompath.lst";
+// rompathid holds 255 characters; slot 0's ROM directories are cut at 254.
+constexpr size_t kRomPathRoom = 254;
+
+// True when MAME's directory (slot 0) holds its "mame.cfg".
+bool mameHasConfigFile();
+// The rompath line of MAME's "-showconfig" output as ';'-separated
+// directories in DOS form: "$HOME" and "~" expanded, host paths as "\\...",
+// relative ones left relative to MAME's directory. Entries that do not fit
+// into kRomPathRoom are dropped whole.
+std::string showConfigRomPath(dos::File* in);
+// Writes "rompath.lst" in the start directory: the list stamp, then for
+// today's MAME its directories. 1 when written, 0 when not (logged).
+int keepRomPathList(const std::string& stamp, bool todays, const std::string& dirs);
+// From "rompath.lst" when its stamp is the lists' stamp: 1 today's MAME
+// (dirs set), 0 a MAME that knows "-listinfo", -1 not known.
+int readRomPathList(std::string& dirs);
+// Makes slot 0 today's MAME when "rompath.lst" says so: MAME's rompath as
+// ROM directories, option values in the value file and on the command line.
+// True when slot 0 is today's MAME.
+bool applyTodaysMame();
+// Before MAME's ROM directories are searched: when nothing is known about a
+// MAME without "mame.cfg", the lists are made first (once a run).
+void learnTodaysMame();
+// Forgets a failed attempt of learnTodaysMame, as a new run would.
+void resetTodaysMame();

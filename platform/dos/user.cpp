@@ -1,0 +1,56 @@
+// The user's side of the host: the home directory and why the last file
+// operation failed.
+#include "platform/dos/dos.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dos {
+
+namespace {
+
+// "/home/ann/x" in DOS form: a host absolute path starts with "\".
+std::string dosForm(std::string host) {
+    for (char& c : host)
+        if (c == '/') c = '\\';
+    return host;
+}
+
+} // namespace
+
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return dosForm(home);
+    // a login shell sets HOME; a service may not
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return dosForm(pw->pw_dir);
+    return "";
+}
+
+std::string lastErrorText() {
+    return errno ? std::strerror(errno) : "unknown reason";
+}
+
+bool canWrite(const char* dosPath, std::string& why) {
+    std::string host;
+    if (hostPath(dosPath, host) != PathOk) {
+        why = "no such drive";
+        return false;
+    }
+    // a file is replaced through a sibling, so its directory must take new files
+    std::string dir = host.substr(0, host.find_last_of('/') + 1);
+    if (dir.empty()) dir = ".";
+    struct stat st;
+    bool present = stat(host.c_str(), &st) == 0;
+    if ((present && access(host.c_str(), W_OK) != 0) || access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace dos

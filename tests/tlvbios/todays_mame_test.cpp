@@ -1,0 +1,253 @@
+// Whole cabinets with today's MAME, run by `tlvbios run` as a normal user:
+// MAME's directory and everything else outside the cabinet stay as they were.
+#include "frontend/emulators/emulators.h"
+#include "frontend/emulators/options.h"
+#include "frontend/settings/settings.h"
+#include "platform/dos/dos.h"
+#include "tests/support/mame.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tlvtest::dosForm;
+
+const char* kRealMame = "/usr/games/mame";
+
+class CabinetTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        chmod(root.c_str(), 0755); // the test user must reach its directories
+        makeDir("bin");
+        for (const char* p : {"talvoren", "tlvbios", "tlvlaunch"})
+            fs::copy_file(tlvtest::program(p), path(std::string("bin/") + p));
+        makeDir("cab");
+        makeDir("home");
+        makeDir("run");
+        chmod(path("run").c_str(), 0700);
+    }
+    void TearDown() override {
+        chmod(path("mame").c_str(), 0755); // a user's own read-only directory must go too
+        TempDirTest::TearDown();
+    }
+    // The settings of a cabinet made as the README says.
+    void cabinet(const std::string& mamepath, const std::string& extra) {
+        writeFile("cab/talvoren.cfg", "mamepath=" + mamepath +
+                                          "\nmameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\n"
+                                          "clearlog=1\nstartlastgame=2\n" +
+                                          extra);
+        writeFile("cab/mame.dat", tlvtest::sourceFile("demo/template/mame.dat"));
+    }
+    // `tlvbios run` in the cabinet as the test user.
+    tlvtest::UserRun run(int seconds) {
+        tlvtest::giveToTestUser(path("cab"));
+        tlvtest::giveToTestUser(path("home"));
+        tlvtest::giveToTestUser(path("run"));
+        return tlvtest::runAsTestUser(
+            {path("bin/tlvbios"), "run"},
+            {"HOME=" + path("home"), "PATH=/usr/local/bin:/usr/bin:/bin:/usr/games",
+             "TALVOREN_RUNTIME_DIR=" + path("run"), "TALVOREN_DRIVES=C=" + path("cab"),
+             "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null", "TALVOREN_CLOCK=test"},
+            path("cab"), seconds);
+    }
+    std::string log() { return readFile("cab/Talvoren.LOG"); }
+    // The cabinet's files were made by the test user, not by root.
+    void expectMadeByTestUser(const char* rel) {
+        struct stat st;
+        ASSERT_EQ(stat(path(rel).c_str(), &st), 0) << rel;
+        EXPECT_EQ(st.st_uid, tlvtest::testUser()) << rel;
+    }
+};
+
+#define SKIP_WITHOUT_USER(r)                                                                       \
+    if ((r).noUser) GTEST_SKIP() << "cannot run as uid " << tlvtest::kTestUid << " here"
+
+TEST_F(CabinetTest, FakeTodaysMameAsANormalUser) {
+    tlvtest::layOutTodaysMame(path("mame"),
+                              "$HOME/mame/roms;" + path("romsA") + ";" + path("romsB"));
+    writeFile("mame/expect.txt", "-video soft -volume -12 -nowaitvsync -window");
+    tlvtest::makeReadOnlyForTestUser(path("mame"));
+    writeFile("home/mame/roms/puckman.zip", "z");
+    writeFile("romsA/mslug.zip", "z");
+    writeFile("romsB/asteroid.zip", "z");
+    cabinet(dosForm(path("mame")), "");
+    writeFile("cab/mame.lfg", "video=3\nwindow=1\nvolume=-12\n");
+    std::string mameBefore = tlvtest::treeListing(path("mame"));
+    std::string outsideBefore = tlvtest::treeListing(root, {"cab", "run"});
+
+    tlvtest::UserRun r = run(60);
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Generating MAME information lists"), std::string::npos);
+    std::string l = log();
+    // MAME's rompath, searched in its order
+    size_t home =
+        l.find("Searching for files, pat. :" + dosForm(path("home/mame/roms")) + "\\*.zip");
+    size_t a = l.find("Searching for files, pat. :" + dosForm(path("romsA")) + "\\*.zip");
+    size_t b = l.find("Searching for files, pat. :" + dosForm(path("romsB")) + "\\*.zip");
+    ASSERT_NE(home, std::string::npos) << l;
+    EXPECT_LT(home, a);
+    EXPECT_LT(a, b);
+    EXPECT_EQ(readFile("cab/MAME.rms").size(), 10u + 3 * 240);
+    // the game ran with the menu's values and its result was read
+    EXPECT_NE(l.find("Running - " + dosForm(path("mame")) + "\\mame.exe ASTEROID "),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("-video soft -volume -12 -nowaitvsync -window"), std::string::npos) << l;
+    EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Cannot write"), std::string::npos) << l;
+    expectMadeByTestUser("cab/rompath.lst");
+    expectMadeByTestUser("cab/Talvoren.LOG");
+    EXPECT_FALSE(exists("cab/m.tmp"));
+    EXPECT_FALSE(exists("cab/xl$.tmp"));
+    // nothing written outside the cabinet
+    EXPECT_EQ(tlvtest::treeListing(path("mame")), mameBefore);
+    EXPECT_EQ(tlvtest::treeListing(root, {"cab", "run"}), outsideBefore);
+
+    // the next start has its lists: MAME is not asked again
+    r = run(60);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Generating MAME information lists"), std::string::npos) << r.output;
+    EXPECT_EQ(log().find("ERROR"), std::string::npos) << log();
+    EXPECT_EQ(tlvtest::treeListing(root, {"cab", "run"}), outsideBefore);
+}
+
+TEST_F(CabinetTest, OptionValuesMissingAreReportedAsAFailedRun) {
+    // the stand-in fails when the values do not reach it: the check above means something
+    tlvtest::layOutTodaysMame(path("mame"), "$HOME/mame/roms");
+    writeFile("mame/expect.txt", "-video bgfx");
+    tlvtest::makeReadOnlyForTestUser(path("mame"));
+    writeFile("home/mame/roms/asteroid.zip", "z");
+    cabinet(dosForm(path("mame")), "");
+    tlvtest::UserRun r = run(60);
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(log().find("ERROR Running Game - The option menu's values are missing"),
+              std::string::npos)
+        << log();
+}
+
+// A MAME with "mame.cfg" beside it keeps the old way, but its directory is
+// not the user's: the file stays as it is and the log says why.
+TEST_F(CabinetTest, ConfigFileInADirectoryTheUserCannotWrite) {
+    makeDir("mame/roms");
+    fs::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
+    writeFile("mame/roms/astrobl.zip", "z");
+    writeFile("mame/mame.cfg", "[config]\nvideo = soft\nwindow = 1\n");
+    tlvtest::makeReadOnlyForTestUser(path("mame"));
+    cabinet(dosForm(path("mame")), "");
+    std::string before = tlvtest::treeListing(path("mame"));
+    tlvtest::UserRun r = run(60);
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string l = log();
+    EXPECT_NE(l.find("Cannot write " + dosForm(path("mame")) + "\\mame.cfg: Permission denied"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("Running - " + dosForm(path("mame")) + "\\mame.exe ASTROBL"),
+              std::string::npos)
+        << l;
+    EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+    EXPECT_EQ(tlvtest::treeListing(path("mame")), before);
+    EXPECT_FALSE(exists("cab/rompath.lst")); // it knows "-listinfo" and has its "mame.cfg"
+}
+
+// Debian's mame 0.251, as the README says: a game in $HOME/mame/roms is
+// found, launched, and its result read.
+TEST_F(CabinetTest, DebiansMame) {
+    if (!fs::exists(kRealMame))
+        GTEST_SKIP() << "Debian's mame is not installed (apt-get install mame)";
+    // an empty archive is enough for the catalogue; pong needs no ROM files,
+    // pacman does, so its run fails with MAME's own words
+    writeFile("home/mame/roms/pong.zip", "");
+    writeFile("home/mame/roms/pacman.zip", "");
+    writeFile("home/.mame/pong.ini", "seconds_to_run 2\n");
+    std::string gamesBefore = tlvtest::treeListing("/usr/games");
+    // no window and no sound here: video none, sound none
+    cabinet("\\usr\\games", "lastgame=0\n");
+    writeFile("cab/mame.lfg", "video=6\nsound=11\n");
+
+    tlvtest::UserRun r = run(600);
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string l = log();
+    EXPECT_NE(l.find("Running - \\usr\\games\\mame.exe PACMAN "), std::string::npos) << l;
+    EXPECT_NE(l.find("ERROR Running Game - Please Check ROMSET"), std::string::npos) << l;
+    EXPECT_NE(l.find(dosForm(path("home/mame/roms"))), std::string::npos) << l;
+
+    // the catalogue has both; the second is pong
+    std::string cfg = readFile("cab/talvoren.cfg");
+    writeFile("cab/talvoren.cfg", cfg + "\nlastgame=1\n");
+    r = run(120);
+    ASSERT_EQ(r.status, 0) << r.output;
+    l = log();
+    EXPECT_NE(l.find("Running - \\usr\\games\\mame.exe PONG "), std::string::npos) << l;
+    EXPECT_NE(l.find("-video none"), std::string::npos) << l;
+    EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+    EXPECT_FALSE(exists("cab/m.tmp"));
+    EXPECT_EQ(tlvtest::treeListing("/usr/games"), gamesBefore);
+}
+
+// Every value the shipped option menu can put on the command line is one
+// that MAME 0.251 takes, and gives the setting it says.
+TEST_F(CabinetTest, ShippedOptionsAgainstDebiansMame) {
+    if (!fs::exists(kRealMame))
+        GTEST_SKIP() << "Debian's mame is not installed (apt-get install mame)";
+    tlvtest::useBuiltInMame();
+    writeFile("mame.dat", tlvtest::sourceFile("demo/template/mame.dat"));
+    loadOptionDefs();
+    ASSERT_GT(optionCount, 20);
+    tlvtest::giveToTestUser(path("home"));
+    auto mame = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), kRealMame);
+        return tlvtest::runAsTestUser(args, {"HOME=" + path("home"), "PATH=/usr/bin:/bin"},
+                                      path("home"), 60);
+    };
+    tlvtest::UserRun usage = mame({"-showusage"});
+    SKIP_WITHOUT_USER(usage);
+    for (int i = 0; i < optionCount; ++i)
+        EXPECT_NE(usage.output.find("\n-" + std::string(options[i].key) + " "), std::string::npos)
+            << options[i].key << " is no option of this MAME";
+    // run n sets every entry to its n-th value (its last once it has no more)
+    for (int n = 0; n < 5; ++n) {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (int i = 0; i < optionCount; ++i) {
+            OptionEntry& o = options[i];
+            if (o.type == 6) continue; // a switch with the game's name: record, playback
+            int span = o.type == 0 ? 1 : o.max - o.min; // numbers: the ends of their range
+            o.value =
+                static_cast<int16_t>(o.min + std::min(n, span) * (o.type == 0 ? o.max - o.min : 1));
+            std::string a = optionArgument(o);
+            ASSERT_FALSE(a.empty()) << o.key;
+            std::vector<std::string> words = dos::splitWords(a.c_str());
+            args.insert(args.end(), words.begin(), words.end());
+            std::string value = words.size() == 2               ? words[1]
+                                : words[0].rfind("-no", 0) == 0 ? "0"
+                                                                : "1";
+            expected.emplace_back(o.key, value);
+        }
+        args.push_back("-showconfig");
+        tlvtest::UserRun r = mame(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const auto& [key, value] : expected) {
+            std::string line = "\n" + key + " ";
+            size_t at = r.output.find(line);
+            ASSERT_NE(at, std::string::npos) << key;
+            std::string shown = r.output.substr(at + line.size());
+            shown = shown.substr(0, shown.find('\n'));
+            shown = shown.substr(shown.find_first_not_of(' '));
+            EXPECT_EQ(shown, value) << key << " in run " << n;
+        }
+    }
+}
+
+} // namespace
