@@ -288,7 +288,13 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> out = lensTable();
     out.insert(out.end(), pictures.begin(), pictures.end());
-    for (const auto& b : {block("the small font", 8, 0, {&small, &drawn}),
+    // the small font is drawn 6 pixels apart: lines and blocks reach the
+    // sixth column so that they join
+    std::vector<uint8_t> smallBlock = block("the small font", 8, 0, {&small, &drawn});
+    for (int c = 0xB0; c <= 0xDF; ++c)
+        for (int r = 0; r < 8; ++r)
+            if (smallBlock[size_t(c) * 8 + r] & 0x08) smallBlock[size_t(c) * 8 + r] |= 0x04;
+    for (const auto& b : {smallBlock,
                           block("the 8x8 font", 8, 0, {&vga8, &drawn}),
                           block("the 8x12 font", 12, 1, {&vga14, &fill14}),
                           block("the 8x16 font", 16, 0, {&vga16, &fill16})})
