@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vid {
@@ -17,6 +18,7 @@ namespace {
 class SdlHost : public HostBackend {
   public:
     ~SdlHost() override {
+        if (!initialised) return;
         if (upscaled) SDL_DestroyTexture(upscaled);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -27,6 +29,14 @@ class SdlHost : public HostBackend {
     bool open(std::string& why) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             why = SDL_GetError();
+            return false;
+        }
+        initialised = true;
+        // SDL falls back on drivers that show nothing; that is no display
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            why = std::string("SDL found only its ") + driver + " driver";
             return false;
         }
         const char* full = std::getenv("TALVOREN_FULLSCREEN");
@@ -142,7 +152,7 @@ class SdlHost : public HostBackend {
     SDL_Texture* texture = nullptr;
     SDL_Texture* upscaled = nullptr;
     int texW = 0, texH = 0, upFactor = 0;
-    bool vsync = false, hidden = false;
+    bool vsync = false, hidden = false, initialised = false;
     std::vector<Uint32> argb;
 };
 

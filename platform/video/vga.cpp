@@ -106,7 +106,7 @@ void openHost() {
     if (kind && std::strcmp(kind, "headless") == 0) return;
     std::string why;
     host.backend = openSdlHost(why);
-    if (!host.backend) host.fallbackReason = "No display could be opened (" + why + "): headless";
+    if (!host.backend) host.fallbackReason = "No display could be opened (" + why + "), running headless";
 }
 
 const uint8_t* standardCrtc(int mode) {
