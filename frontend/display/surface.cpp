@@ -141,8 +141,7 @@ void computeTextGeometry() {
 
 bool allocGlyphTables() {
     smallGlyphs.assign(256 * 64, 0);
-    mainGlyphs.assign(256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight,
-                      0);
+    mainGlyphs.assign(256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight, 0);
     cursorGlyph = 219;
     return true;
 }
@@ -271,15 +270,14 @@ void drawTextCentred(int row, const char* text, int colour, int leftCol, int fie
 
 void drawCursorBar(int selected, int firstShown, int count, int col, int topRow) {
     for (int i = 0; i < count; ++i)
-        drawCell(col + i, topRow + selected - firstShown, cursorGlyph, settings.cursorcolour,
-                 false, 0, 0, 1);
+        drawCell(col + i, topRow + selected - firstShown, cursorGlyph, settings.cursorcolour, false,
+                 0, 0, 1);
 }
 
 namespace {
 
 // The physical rectangle of a block of small cells, clipped to the frame.
-bool cellRect(int col, int row, int cols, int rows, int font, int& x0, int& y0, int& x1,
-              int& y1) {
+bool cellRect(int col, int row, int cols, int rows, int font, int& x0, int& y0, int& x1, int& y1) {
     if (cols <= 0 || rows <= 0 || surface.frame.empty()) return false;
     CellPlace a = placeCell(col, row, font), b = placeCell(col + cols - 1, row + rows - 1, font);
     x0 = std::max(0, std::min(a.x, b.x));
@@ -295,8 +293,7 @@ void fillCells(int col, int row, int cols, int rows, int colour) {
     int x0, y0, x1, y1;
     if (!cellRect(col, row, cols, rows, 0, x0, y0, x1, y1)) return;
     for (int y = y0; y < y1; ++y)
-        std::memset(&surface.frame[size_t(y) * surface.width + x0], colour & 0xFF,
-                    size_t(x1 - x0));
+        std::memset(&surface.frame[size_t(y) * surface.width + x0], colour & 0xFF, size_t(x1 - x0));
 }
 
 void shadeCell(int col, int row, int font) {

@@ -8,8 +8,8 @@
 
 struct Surface {
     int width = 0, height = 0, size = 0;
-    std::vector<uint8_t> frame;    // `size` bytes, row-major, (0,0) top left
-    std::vector<uint8_t> backdrop; // `size` bytes when allocated, else empty
+    std::vector<uint8_t> frame;        // `size` bytes, row-major, (0,0) top left
+    std::vector<uint8_t> backdrop;     // `size` bytes when allocated, else empty
     uint8_t backdropPalette[768] = {}; // the display palette, loaded into the DAC
     bool backdropShown = false;
     uint8_t shadeTable[256] = {};

@@ -102,8 +102,8 @@ void closingTransition(const char* title, const char* const credits[4]) {
     drawText(0, 0, title, settings.extracolour, true, 0, 0, 1);
     const int rows[4] = {2, 5, 7, 9};
     for (int i = 0; i < 4; ++i)
-        drawText(0, rows[i], credits[i], i == 0 ? settings.forecolour : settings.clonecolour,
-                 true, 0, 0, 1);
+        drawText(0, rows[i], credits[i], i == 0 ? settings.forecolour : settings.clonecolour, true,
+                 0, 0, 1);
     presentFrame();
     if (textGeometry.orientation == 0)
         for (int i = 0; i < 11; ++i)

@@ -44,8 +44,7 @@ class SdlHost : public HostBackend {
         if (full && std::strcmp(full, "1") == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow("Talvoren", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                                   480, flags);
-        if (window)
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) {
             why = SDL_GetError();
             return false;
@@ -131,8 +130,8 @@ class SdlHost : public HostBackend {
         if (upscaled) SDL_DestroyTexture(upscaled);
         if (texture) SDL_DestroyTexture(texture);
         upscaled = nullptr;
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    w, h);
         if (!texture) return false;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         if (w != 640) {

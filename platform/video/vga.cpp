@@ -42,10 +42,10 @@ constexpr void ring(std::array<uint8_t, 768>& p, int& at, int hi, int lo, int m1
 
 constexpr std::array<uint8_t, 768> buildDefaultPalette() {
     std::array<uint8_t, 768> p{};
-    const uint8_t ega[16][3] = {{0, 0, 0},        {0, 0, 42},       {0, 42, 0},  {0, 42, 42},
-                                {42, 0, 0},       {42, 0, 42},      {42, 21, 0}, {42, 42, 42},
-                                {21, 21, 21},     {21, 21, 63},     {21, 63, 21}, {21, 63, 63},
-                                {63, 21, 21},     {63, 21, 63},     {63, 63, 21}, {63, 63, 63}};
+    const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     const uint8_t greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     for (int i = 0; i < 16; ++i)
         for (int c = 0; c < 3; ++c) {
@@ -53,14 +53,13 @@ constexpr std::array<uint8_t, 768> buildDefaultPalette() {
             p[size_t(16 + i) * 3 + c] = greys[i];
         }
     int at = 32;
-    const int rings[9][5] = {{63, 0, 16, 31, 47},  {63, 31, 39, 47, 55}, {63, 45, 49, 54, 58},
-                             {28, 0, 7, 14, 21},   {28, 14, 17, 21, 24}, {28, 20, 22, 24, 26},
-                             {16, 0, 4, 8, 12},    {16, 8, 10, 12, 14},  {16, 11, 12, 13, 15}};
+    const int rings[9][5] = {{63, 0, 16, 31, 47}, {63, 31, 39, 47, 55}, {63, 45, 49, 54, 58},
+                             {28, 0, 7, 14, 21},  {28, 14, 17, 21, 24}, {28, 20, 22, 24, 26},
+                             {16, 0, 4, 8, 12},   {16, 8, 10, 12, 14},  {16, 11, 12, 13, 15}};
     for (const auto& r : rings)
         ring(p, at, r[0], r[1], r[2], r[3], r[4]);
     return p; // 248 to 255 stay black
 }
-
 
 // CRT controller registers 00h-18h as the BIOS loads them.
 constexpr uint8_t kCrtcMode13[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00,
@@ -106,7 +105,8 @@ void openHost() {
     if (kind && std::strcmp(kind, "headless") == 0) return;
     std::string why;
     host.backend = openSdlHost(why);
-    if (!host.backend) host.fallbackReason = "No display could be opened (" + why + "), running headless";
+    if (!host.backend)
+        host.fallbackReason = "No display could be opened (" + why + "), running headless";
 }
 
 const uint8_t* standardCrtc(int mode) {
@@ -146,21 +146,21 @@ void fillMode(VideoRegs& r) {
         b[off] = uint8_t(v);
         b[off + 1] = uint8_t(v >> 8);
     };
-    put16(0, 0x009B);  // supported, colour, graphics
-    b[2] = 0x07;       // window A readable and writable
-    put16(4, 64);      // granularity, KB
-    put16(6, 64);      // window size, KB
-    put16(8, 0xA000);  // window A segment
-    put16(16, 640);    // bytes per line
+    put16(0, 0x009B); // supported, colour, graphics
+    b[2] = 0x07;      // window A readable and writable
+    put16(4, 64);     // granularity, KB
+    put16(6, 64);     // window size, KB
+    put16(8, 0xA000); // window A segment
+    put16(16, 640);   // bytes per line
     put16(18, 640);
     put16(20, 480);
-    b[22] = 8;  // character cell
+    b[22] = 8; // character cell
     b[23] = 16;
-    b[24] = 1;  // planes
-    b[25] = 8;  // bits per pixel
-    b[26] = 1;  // banks
-    b[27] = 4;  // packed pixel
-    b[29] = 0;  // image pages - 1
+    b[24] = 1; // planes
+    b[25] = 8; // bits per pixel
+    b[26] = 1; // banks
+    b[27] = 4; // packed pixel
+    b[29] = 0; // image pages - 1
     b[30] = 1;
     r.ax = 0x004F;
 }

@@ -70,8 +70,12 @@ void drawSampleScreen() {
     drawText(1, top + 6, "Window", settings.extracolour, true, 0, 4, 0);
     drawText(2, top + 8, "Inside", settings.forecolour, true, 0, 0, 0);
     for (int i = 0; i < 5; ++i)
-        drawCell(22, top + 6 + i, i == 0 ? 212 : i == 4 ? 213 : i == 2 ? 214 : 215, key, false, 1,
-                 0, 0);
+        drawCell(22, top + 6 + i,
+                 i == 0   ? 212
+                 : i == 4 ? 213
+                 : i == 2 ? 214
+                          : 215,
+                 key, false, 1, 0, 0);
     drawCell(25, top + 6, 217, key, false, 0, 0, 0);
     drawCell(25, top + 7, 218, key, false, 0, 0, 0);
     for (int x = 26; x < 30; ++x) {

@@ -181,8 +181,8 @@ TEST_F(OutputTest, FlipsMirrorOrTurnTheScreen) {
     struct Case {
         bool flipx, flipy;
         int x, y; // where frame pixel (0, 0) appears
-    } cases[] = {{false, false, 0, 0}, {true, false, 319, 0}, {false, true, 0, 199},
-                 {true, true, 319, 199}};
+    } cases[] = {
+        {false, false, 0, 0}, {true, false, 319, 0}, {false, true, 0, 199}, {true, true, 319, 199}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flipx << c.flipy);
         tlvtest::startDisplay(false, 0, 0);

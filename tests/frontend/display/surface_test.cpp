@@ -75,8 +75,7 @@ TEST_F(SurfaceTest, GridSizesAndOffsetsForEveryModeOrientationAndFontSize) {
         settings.vga640x480 = c.hires;
         settings.fontsize = kBaseFontsize + c.fontsize;
         settings.orientation[0] = c.orientation;
-        settings.widthhor = settings.widthver = settings.hreswidthhor = settings.hreswidthver =
-            500;
+        settings.widthhor = settings.widthver = settings.hreswidthhor = settings.hreswidthver = 500;
         computeTextGeometry();
         const TextGeometry& g = textGeometry;
         EXPECT_EQ(surface.width, c.hires ? 640 : 320);
@@ -141,9 +140,11 @@ TEST_F(SurfaceTest, GlyphPlacementInTheTurnedOrientations) {
     writeMarkerFont();
     struct Case {
         int orientation, dx, dy, x1, y1, x2, y2;
-    } cases[] = {{1, 0, 0, 28, 451, 43, 444}, {2, 0, 0, 611, 28, 596, 35},
+    } cases[] = {{1, 0, 0, 28, 451, 43, 444},
+                 {2, 0, 0, 611, 28, 596, 35},
                  // a displacement (1, 2) of the viewer's frame turns with the screen
-                 {1, 1, 2, 30, 450, 45, 443}, {2, 1, 2, 609, 29, 594, 36}};
+                 {1, 1, 2, 30, 450, 45, 443},
+                 {2, 1, 2, 609, 29, 594, 36}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " dx " << c.dx);
         tlvtest::startDisplay(true, 3, c.orientation);
@@ -165,8 +166,8 @@ TEST_F(SurfaceTest, ABlitIsDrawnWholeOrNotAtAll) {
     struct Case {
         int x, y;
         bool drawn;
-    } cases[] = {{0, 0, true},    {317, 197, true}, {318, 0, false}, {0, 198, false},
-                 {-1, 5, false},  {5, -1, false},   {319, 199, false}};
+    } cases[] = {{0, 0, true},   {317, 197, true}, {318, 0, false},  {0, 198, false},
+                 {-1, 5, false}, {5, -1, false},   {319, 199, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         fill(0);
@@ -191,8 +192,8 @@ TEST_F(SurfaceTest, ShadowsZeroOneAndTwo) {
                  // of 8 x 6 at (12, -8), so (20, 172); source (0, 0) at (0, 7)
                  {1, 2, {{20 + 2, 179 - 1}, {20 + 1, 179 - 1}}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " shadow "
-                                        << c.shadow);
+        SCOPED_TRACE(testing::Message()
+                     << "orientation " << c.orientation << " shadow " << c.shadow);
         tlvtest::startDisplay(false, 0, c.orientation);
         settings.fontshadow = c.shadow;
         fill(9);

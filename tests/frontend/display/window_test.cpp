@@ -96,8 +96,8 @@ class WindowTest : public tlvtest::TempDirTest {
 #endif
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwd", X_OK) != 0)
             GTEST_SKIP() << "Xvfb or xwd is not installed, so no X server can start";
-        xvfb = tlvtest::startProgram("/usr/bin/Xvfb",
-                                     {kDisplay, "-screen", "0", "1024x768x24", "-cc", "4", "-nolisten", "tcp"});
+        xvfb = tlvtest::startProgram("/usr/bin/Xvfb", {kDisplay, "-screen", "0", "1024x768x24",
+                                                       "-cc", "4", "-nolisten", "tcp"});
         std::string socket = std::string("/tmp/.X11-unix/X") + (kDisplay + 1);
         struct stat st;
         for (int i = 0; i < 500 && stat(socket.c_str(), &st) != 0; ++i)

@@ -34,11 +34,11 @@ TEST_F(VgaTest, TheDefaultPaletteIsTheStandardOne) {
     const uint8_t* p = vid::kDefaultVgaPalette.data();
     struct Entry {
         int index, r, g, b;
-    } entries[] = {{0, 0, 0, 0},       {6, 42, 21, 0},     {7, 42, 42, 42},  {15, 63, 63, 63},
-                   {16, 0, 0, 0},      {23, 24, 24, 24},   {31, 63, 63, 63}, {32, 0, 0, 63},
-                   {36, 63, 0, 63},    {40, 63, 0, 0},     {44, 63, 63, 0},  {48, 0, 63, 0},
-                   {52, 0, 63, 63},    {55, 0, 16, 63},    {56, 31, 31, 63}, {104, 0, 0, 28},
-                   {176, 0, 0, 16},    {247, 11, 12, 16},  {248, 0, 0, 0},   {255, 0, 0, 0}};
+    } entries[] = {{0, 0, 0, 0},    {6, 42, 21, 0},    {7, 42, 42, 42},  {15, 63, 63, 63},
+                   {16, 0, 0, 0},   {23, 24, 24, 24},  {31, 63, 63, 63}, {32, 0, 0, 63},
+                   {36, 63, 0, 63}, {40, 63, 0, 0},    {44, 63, 63, 0},  {48, 0, 63, 0},
+                   {52, 0, 63, 63}, {55, 0, 16, 63},   {56, 31, 31, 63}, {104, 0, 0, 28},
+                   {176, 0, 0, 16}, {247, 11, 12, 16}, {248, 0, 0, 0},   {255, 0, 0, 0}};
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.index);
         EXPECT_EQ(p[e.index * 3], e.r);
@@ -129,7 +129,7 @@ TEST_F(VgaTest, TheVesaCallsAnswerForMode101) {
 TEST_F(VgaTest, TheRetraceBitNeverNeedsASpin) {
     setMode(0x0013);
     int64_t start = dos::clockTicks();
-    EXPECT_TRUE(vid::inPort(0x3DA) & 0x08); // waits for the next refresh
+    EXPECT_TRUE(vid::inPort(0x3DA) & 0x08);  // waits for the next refresh
     EXPECT_FALSE(vid::inPort(0x3DA) & 0x08); // the retrace ends
     EXPECT_TRUE(vid::inPort(0x3DA) & 0x08);
     EXPECT_GT(dos::clockTicks(), start);
