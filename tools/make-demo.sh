@@ -10,6 +10,7 @@ emu=build/bin/tlvdemoemu
 mkdir -p "$cab/mame/roms" "$cab/console/roms"
 [ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
 cp demo/template/console.app demo/template/console.nms demo/template/mame.dat "$cab/"
+cp build/talvoren.fnt "$cab/"
 install -m 0755 "$emu" "$cab/mame/mame"
 install -m 0755 "$emu" "$cab/console/console"
 tmp=$(mktemp -d)

@@ -7,3 +7,8 @@ bool startSound() {
 }
 void stopSound() {}
 void beep(int) {}
+
+int soundUpdateCount = 0;
+void updateSound() {
+    ++soundUpdateCount;
+}

@@ -14,5 +14,9 @@ void playSoundEffect(int effect);
 // Starting and stopping the audio kit; true when sound runs (or is off).
 bool startSound();
 void stopSound();
+// The audio kit's mixing update, which long loops call so samples keep
+// playing. Counted, so a test can see that a loop keeps it going.
+void updateSound();
+extern int soundUpdateCount;
 // FM or speaker beeps, when no power switch answers.
 void beep(int count);

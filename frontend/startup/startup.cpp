@@ -85,7 +85,7 @@ int shutdown(ExitKind kind) {
     writeBack(catalogueCount);
     gameInfoList.clear();
     if (final) {
-        closingTransition();
+        closingTransition(titleText, kCredits);
         if (settings.incabinet == 0) setTextMode();
     }
     stopSound();
@@ -284,7 +284,7 @@ int frontendMain(int argc, const char* const* argv) {
     }
     clearKeyStates();
     installKeyboardHook();
-    loadFont();
+    startDisplay(startup.christmas);
     clampView(listRows);
     if (!returnStart) playSoundEffect(kSoundStartup);
 

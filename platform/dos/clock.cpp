@@ -2,6 +2,7 @@
 #include "platform/dos/dos.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +104,25 @@ void advanceTestClock(int64_t ticks) {
 
 void useRealClock() {
     testClock = TestClock();
+}
+
+bool testClockActive() {
+    return testClock.on;
+}
+
+double clockSeconds() {
+    if (testClock.on) return static_cast<double>(testClock.ticks) / kClockRate;
+    return std::chrono::duration<double>(Steady::now() - processStart).count();
+}
+
+void waitUntilClockSeconds(double seconds) {
+    if (testClock.on) {
+        auto target = static_cast<int64_t>(std::ceil(seconds * kClockRate - 1e-9));
+        if (target > testClock.ticks) testClock.ticks = target;
+        return;
+    }
+    std::this_thread::sleep_until(processStart + std::chrono::duration_cast<Steady::duration>(
+                                                     std::chrono::duration<double>(seconds)));
 }
 
 void initClockFromEnvironment() {

@@ -161,6 +161,12 @@ constexpr double kClockRate = 18.2065 * 5;
 void useTestClock(int year, int month, int day, int hour, int minute, int second);
 void advanceTestClock(int64_t ticks);
 void useRealClock();
+bool testClockActive();
+// The process clock in seconds, finer than its counts (frame pacing).
+double clockSeconds();
+// Sleeps until the process clock reaches `seconds`; the test clock is moved
+// there at once instead (to the first count at or after it).
+void waitUntilClockSeconds(double seconds);
 // Reads TALVOREN_CLOCK ("test" or "YYYY-MM-DD hh:mm:ss" for a fixed start).
 void initClockFromEnvironment();
 

@@ -3,6 +3,8 @@
 // the keyboard layer in the order they came.
 #pragma once
 
+#include <cstdint>
+
 namespace vid {
 
 // A key of the host window: `scancode` is the host's (SDL) scan code.
@@ -23,5 +25,31 @@ bool takeKeyEvent(HostKeyEvent* event);
 // Writes the last presented frame 1:1 as a PNG file (host path); 0 on
 // success, negative on failure.
 int writeShot(const char* hostPath);
+
+} // namespace vid
+
+namespace vid {
+
+// The frame in video memory is complete: the host shows it at its next
+// refresh. The headless host paces frames at 70 a second of the process
+// clock (under the test clock the wait moves the clock at once).
+void endFrame();
+
+// Why the headless host stands in for a window that could not be opened;
+// nullptr when a window is open or headless was asked for. Read once by the
+// front-end's log.
+const char* hostFallbackReason();
+
+// The last presented frame as the screen shows it: one palette index per
+// pixel and the palette in 8-bit components (for tests and the shot).
+struct ShownFrame {
+    int width = 0, height = 0;
+    const uint8_t* pixels = nullptr;
+    const uint8_t* rgb = nullptr; // 256 x 3
+};
+bool lastFrame(ShownFrame* frame);
+
+// Closes the host (window and state); the next mode set opens it again.
+void closeHost();
 
 } // namespace vid

@@ -1,0 +1,352 @@
+#include "frontend/display/surface.h"
+
+#include "frontend/emulators/emulators.h"
+#include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
+#include "platform/dos/dos.h"
+
+#include <algorithm>
+#include <cstring>
+
+Surface surface;
+TextGeometry textGeometry;
+std::vector<uint8_t> smallGlyphs, mainGlyphs;
+int cursorGlyph = 219;
+ColourScheme currentScheme;
+
+namespace {
+
+// Rows 0-3 take their window colour from wincolour0..3; row 4 (Christmas)
+// has its own.
+const ColourScheme kSchemeTable[kSchemes] = {
+    {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, -2, 0},
+    {{0, 1, 2, 3, 4, 5, 6, 3, 8, 9, 10, 11, 12, 13, 14, 15}, -2, 1},
+    {{2, 1, 3, 3, 4, 5, 6, 0, 10, 9, 10, 11, 12, 13, 14, 2}, -3, 2},
+    {{0, 1, 2, 3, 4, 5, 6, 1, 8, 9, 10, 11, 12, 13, 14, 3}, -2, 3},
+    {{0, 1, 3, 3, 4, 5, 6, 4, 10, 9, 10, 11, 12, 13, 14, 2}, -3, 4}};
+
+// Main font by size: advance, glyph height, bytes, position from the end,
+// and the grid offsets (x, y) of orientations 0, 1 and 2.
+struct FontSize {
+    int advance, height, bytes, fromEnd, offset[3][2];
+};
+const FontSize kFontSizes[4] = {{6, 8, 2048, 11264, {{12, 8}, {12, -8}, {-12, 8}}},
+                                {8, 8, 2048, 9216, {{12, 8}, {12, -8}, {-12, 8}}},
+                                {8, 12, 3072, 7168, {{10, 0}, {4, -6}, {0, 6}}},
+                                {8, 16, 4096, 4096, {{12, -6}, {-4, -4}, {4, 4}}}};
+const int kSmallOffset[3][2] = {{12, 8}, {12, -8}, {-12, 8}};
+
+constexpr long kPicturesAt = 20000;
+constexpr int kPictures = 23;
+constexpr int kFirstPicture = 200;
+constexpr long kSmallFontFromEnd = 11264;
+constexpr long kFontFileMinimum = 32736;
+
+int drawTextCalls = 0;
+
+int fontSizeIndex() {
+    return settings.vga640x480 != 0 ? usableFontsize() : 0;
+}
+
+// Width and height of a glyph bitmap as stored (turned when orientation > 0).
+void bitmapSize(int font, int& w, int& h) {
+    if (font == 0) {
+        w = h = 8;
+    } else if (textGeometry.orientation == 0) {
+        w = textGeometry.mainGlyphWidth;
+        h = textGeometry.mainGlyphHeight;
+    } else {
+        w = textGeometry.mainGlyphHeight;
+        h = textGeometry.mainGlyphWidth;
+    }
+}
+
+// Glyph `rows` (w bits, h rows; MSB leftmost) expanded and turned into out.
+void expandGlyph(const uint8_t* rows, int w, int h, int orientation, uint8_t* out) {
+    int outW = orientation == 0 ? w : h;
+    std::memset(out, 0, size_t(w) * h);
+    for (int j = 0; j < h; ++j)
+        for (int k = 0; k < w; ++k) {
+            if (!(rows[j] & (0x80 >> k))) continue;
+            int r = j, c = k;
+            if (orientation == 1) {
+                r = w - 1 - k;
+                c = j;
+            } else if (orientation == 2) {
+                r = k;
+                c = h - 1 - j;
+            }
+            out[r * outW + c] = 1;
+        }
+}
+
+bool inFrame(int x, int y, int w, int h) {
+    return x >= 0 && x < surface.width - w && y >= 0 && y < surface.height - h;
+}
+
+} // namespace
+
+void computeTextGeometry() {
+    TextGeometry& g = textGeometry;
+    bool hires = settings.vga640x480 != 0;
+    surface.width = hires ? 640 : 320;
+    surface.height = hires ? 480 : 200;
+    surface.size = surface.width * surface.height;
+    const FontSize& f = kFontSizes[fontSizeIndex()];
+    g.orientation = usableOrientation(currentSlot());
+    int o = g.orientation;
+    g.mainAdvance = f.advance;
+    g.mainGlyphWidth = 8;
+    g.mainGlyphHeight = f.height;
+    g.mainOffsetX = f.offset[o][0];
+    g.mainOffsetY = f.offset[o][1];
+    g.smallOffsetX = kSmallOffset[o][0];
+    g.smallOffsetY = kSmallOffset[o][1];
+    int adv = f.advance, gh = f.height, limit;
+    if (hires && o == 0) {
+        g.textCols = 600 / adv;
+        g.textRows = 456 / gh;
+        g.listRows = 424 / gh;
+        g.widthSetting = &settings.hreswidthhor;
+        limit = 600 / adv - 2;
+        g.turnMainRow = g.turnMainCol = g.turnSmallRow = g.turnSmallCol = 0;
+    } else if (hires) {
+        g.textCols = 450 / adv;
+        g.textRows = 568 / gh;
+        g.listRows = 536 / gh;
+        g.widthSetting = &settings.hreswidthver;
+        limit = 450 / adv - 2;
+        g.turnMainRow = 474 / adv;
+        g.turnMainCol = 632 / gh;
+        g.turnSmallRow = g.turnSmallCol = 79;
+    } else if (o == 0) {
+        g.textCols = 49;
+        g.textRows = 22;
+        g.listRows = 19;
+        g.widthSetting = &settings.widthhor;
+        limit = 47;
+        g.turnMainRow = g.turnMainCol = g.turnSmallRow = g.turnSmallCol = 0;
+    } else {
+        g.textCols = 30;
+        g.textRows = 35;
+        g.listRows = 31;
+        g.widthSetting = &settings.widthver;
+        limit = 28;
+        g.turnMainRow = g.turnSmallRow = 32;
+        g.turnMainCol = g.turnSmallCol = 39;
+    }
+    if (*g.widthSetting > limit) *g.widthSetting = limit; // and saved so
+    g.mainWidth = *g.widthSetting;
+}
+
+bool allocGlyphTables() {
+    smallGlyphs.assign(256 * 64, 0);
+    mainGlyphs.assign(256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight, 0);
+    cursorGlyph = 219;
+    return true;
+}
+
+void freeGlyphTables() {
+    smallGlyphs.clear();
+    smallGlyphs.shrink_to_fit();
+    mainGlyphs.clear();
+    mainGlyphs.shrink_to_fit();
+}
+
+void applyScheme() {
+    int row = usableScheme();
+    currentScheme = kSchemeTable[row];
+    currentScheme.windowColour = row < 4 ? settings.wincolour[row] : 4;
+}
+
+void loadFont() {
+    applyScheme();
+    const FontSize& f = kFontSizes[fontSizeIndex()];
+    int gw = textGeometry.mainGlyphWidth, gh = textGeometry.mainGlyphHeight;
+    if (gh != f.height || smallGlyphs.size() != 256 * 64 ||
+        mainGlyphs.size() != 256 * size_t(gw) * gh)
+        return; // the tables do not match the geometry
+    dos::File* file = dos::fileOpen("talvoren.fnt", "rb");
+    if (!file) return;
+    // a file too short to hold the fonts and pictures counts as missing
+    long length = dos::fileLength(file);
+    std::vector<uint8_t> small(2048), main(size_t(f.bytes)), pictures(kPictures * 64);
+    bool ok = length >= kFontFileMinimum &&
+              dos::fileSeek(file, length - kSmallFontFromEnd, SEEK_SET) == 0 &&
+              dos::fileRead(small.data(), 1, small.size(), file) == small.size() &&
+              dos::fileSeek(file, length - f.fromEnd, SEEK_SET) == 0 &&
+              dos::fileRead(main.data(), 1, main.size(), file) == main.size() &&
+              dos::fileSeek(file, kPicturesAt, SEEK_SET) == 0 &&
+              dos::fileRead(pictures.data(), 1, pictures.size(), file) == pictures.size();
+    dos::fileClose(file);
+    if (!ok) return;
+    int o = textGeometry.orientation;
+    for (int c = 0; c < 256; ++c) {
+        expandGlyph(&small[size_t(c) * 8], 8, 8, o, &smallGlyphs[size_t(c) * 64]);
+        expandGlyph(&main[size_t(c) * gh], gw, gh, o, &mainGlyphs[size_t(c) * gw * gh]);
+    }
+    for (int p = 0; p < kPictures; ++p) {
+        uint8_t* out = &smallGlyphs[size_t(kFirstPicture + p) * 64];
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < 8; ++k) {
+                int v = pictures[size_t(p) * 64 + j * 8 + k];
+                if (v > 15) v = 2; // outside the slots: transparent
+                int r = j, c = k;
+                if (o == 1) {
+                    r = 7 - k;
+                    c = j;
+                } else if (o == 2) {
+                    r = k;
+                    c = 7 - j;
+                }
+                out[r * 8 + c] = uint8_t(currentScheme.slots[v]);
+            }
+    }
+}
+
+CellPlace placeCell(int col, int row, int font) {
+    const TextGeometry& g = textGeometry;
+    int o = g.orientation;
+    int ox = font ? g.mainOffsetX : g.smallOffsetX, oy = font ? g.mainOffsetY : g.smallOffsetY;
+    int cw, ch;
+    if (o == 0) {
+        cw = font ? g.mainAdvance : 6;
+        ch = font ? g.mainGlyphHeight : 8;
+    } else {
+        cw = font ? g.mainGlyphHeight : 8;
+        ch = font ? g.mainAdvance : 6;
+    }
+    int pc = col, pr = row;
+    if (o == 1) {
+        pc = row;
+        pr = (font ? g.turnMainRow : g.turnSmallRow) - col;
+    } else if (o == 2) {
+        pc = (font ? g.turnMainCol : g.turnSmallCol) - row;
+        pr = col;
+    }
+    return {cw, ch, pc * cw + ox, pr * ch + oy};
+}
+
+void drawCell(int col, int row, int code, int colour, bool shadow, int dx, int dy, int font) {
+    code &= 0xFF;
+    int w, h;
+    bitmapSize(font, w, h);
+    const std::vector<uint8_t>& table = font ? mainGlyphs : smallGlyphs;
+    if (table.size() < size_t(code + 1) * w * h) return;
+    const uint8_t* bitmap = &table[size_t(code) * w * h];
+    int o = textGeometry.orientation;
+    int tx = o == 0 ? dx : o == 1 ? dy : -dy;
+    int ty = o == 0 ? dy : o == 1 ? -dx : dx;
+    CellPlace p = placeCell(col, row, font);
+    int x = p.x + tx, y = p.y + ty;
+    if (colour < 0) {
+        blitKeyed(bitmap, x, y, -colour, w, h);
+        return;
+    }
+    if (shadow) {
+        int sx = o == 2 ? -1 : 1, sy = o == 1 ? -1 : 1;
+        if (settings.fontshadow == 2) blitMask(bitmap, x + 2 * sx, y + sy, 0, w, h);
+        if (settings.fontshadow == 1 || settings.fontshadow == 2)
+            blitMask(bitmap, x + sx, y + sy, 0, w, h);
+    }
+    blitMask(bitmap, x, y, colour, w, h);
+}
+
+void drawText(int col, int row, const char* text, int colour, bool shadow, int dx, int dy,
+              int font) {
+    if (++drawTextCalls == 30) {
+        drawTextCalls = 0;
+        updateSound();
+    }
+    for (int i = 0; text[i]; ++i)
+        drawCell(col + i, row, static_cast<uint8_t>(text[i]), colour, shadow, dx, dy, font);
+}
+
+void drawTextCentred(int row, const char* text, int colour, int leftCol, int fieldWidth,
+                     bool shadow, int dx, int dy, int font) {
+    int length = static_cast<int>(std::strlen(text));
+    drawText(leftCol + (fieldWidth - length) / 2, row, text, colour, shadow, dx, dy, font);
+}
+
+void drawCursorBar(int selected, int firstShown, int count, int col, int topRow) {
+    for (int i = 0; i < count; ++i)
+        drawCell(col + i, topRow + selected - firstShown, cursorGlyph, settings.cursorcolour, false,
+                 0, 0, 1);
+}
+
+namespace {
+
+// The physical rectangle of a block of small cells, clipped to the frame.
+bool cellRect(int col, int row, int cols, int rows, int font, int& x0, int& y0, int& x1, int& y1) {
+    if (cols <= 0 || rows <= 0 || surface.frame.empty()) return false;
+    CellPlace a = placeCell(col, row, font), b = placeCell(col + cols - 1, row + rows - 1, font);
+    x0 = std::max(0, std::min(a.x, b.x));
+    y0 = std::max(0, std::min(a.y, b.y));
+    x1 = std::min(surface.width, std::max(a.x + a.width, b.x + b.width));
+    y1 = std::min(surface.height, std::max(a.y + a.height, b.y + b.height));
+    return x0 < x1 && y0 < y1;
+}
+
+} // namespace
+
+void fillCells(int col, int row, int cols, int rows, int colour) {
+    int x0, y0, x1, y1;
+    if (!cellRect(col, row, cols, rows, 0, x0, y0, x1, y1)) return;
+    for (int y = y0; y < y1; ++y)
+        std::memset(&surface.frame[size_t(y) * surface.width + x0], colour & 0xFF, size_t(x1 - x0));
+}
+
+void shadeCell(int col, int row, int font) {
+    int x0, y0, x1, y1;
+    if (!cellRect(col, row, 1, 1, font, x0, y0, x1, y1)) return;
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* p = &surface.frame[size_t(y) * surface.width];
+        for (int x = x0; x < x1; ++x)
+            p[x] = surface.shadeTable[p[x]];
+    }
+}
+
+void clearFrame() {
+    if (surface.backdropShown && surface.backdrop.size() == surface.frame.size())
+        restoreBackdrop();
+    else
+        std::fill(surface.frame.begin(), surface.frame.end(), uint8_t(settings.backcolour));
+}
+
+void restoreBackdrop() {
+    if (surface.backdrop.size() == surface.frame.size())
+        std::copy(surface.backdrop.begin(), surface.backdrop.end(), surface.frame.begin());
+}
+
+void blitMask(const uint8_t* bitmap, int x, int y, int colour, int w, int h) {
+    if (!inFrame(x, y, w, h) || surface.frame.empty()) return;
+    for (int j = 0; j < h; ++j) {
+        uint8_t* row = &surface.frame[size_t(y + j) * surface.width + x];
+        for (int i = 0; i < w; ++i)
+            if (bitmap[j * w + i]) row[i] = uint8_t(colour);
+    }
+}
+
+void blitKeyed(const uint8_t* bitmap, int x, int y, int key, int w, int h) {
+    if (!inFrame(x, y, w, h) || surface.frame.empty()) return;
+    for (int j = 0; j < h; ++j) {
+        uint8_t* row = &surface.frame[size_t(y + j) * surface.width + x];
+        for (int i = 0; i < w; ++i)
+            if (bitmap[j * w + i] != key) row[i] = bitmap[j * w + i];
+    }
+}
+
+bool allocFrame() {
+    surface.frame.assign(size_t(surface.size), 0);
+    return true;
+}
+
+bool allocBackdrop() {
+    surface.backdrop.assign(size_t(surface.size), 0);
+    return true;
+}
+
+void freeSurfaceMemory() {
+    surface.frame = {};
+    surface.backdrop = {};
+}

@@ -1,0 +1,30 @@
+// The display hosts behind the VGA model: a window (SDL) or nothing at all
+// (headless). The model hands them the finished frame.
+#pragma once
+
+#include "platform/video/host.h"
+
+#include <memory>
+#include <string>
+
+namespace vid {
+
+class HostBackend {
+  public:
+    virtual ~HostBackend() = default;
+    // Shows the frame (at the next refresh when the host has one).
+    virtual void show(const ShownFrame& frame) = 0;
+    // Text mode: the window gets out of the way of the terminal.
+    virtual void hide() = 0;
+    // Takes the window's events; key events go to queueKeyEvent.
+    virtual void service() = 0;
+    // Presenting already waits for the monitor's refresh.
+    virtual bool pacedByRefresh() const = 0;
+};
+
+// An SDL window, or nullptr with the reason why none could be opened.
+std::unique_ptr<HostBackend> openSdlHost(std::string& why);
+
+void queueKeyEvent(const HostKeyEvent& event);
+
+} // namespace vid

@@ -1,0 +1,330 @@
+#include "frontend/display/output.h"
+#include "frontend/display/surface.h"
+#include "frontend/display/video.h"
+#include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
+#include "tests/support/display.h"
+#include "tests/support/tempdir.h"
+
+#include <string>
+
+namespace {
+
+class SurfaceTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        tlvtest::installFont();
+    }
+    // A font file of the right length with one glyph of our own: glyph 65
+    // has its top-left and bottom-right pixels set in every font, picture
+    // 200 is slot 2 (transparent) but for pixel (1, 0) of slot 5 and pixel
+    // (2, 0) of value 99.
+    void writeMarkerFont() {
+        std::string f(32736, '\0');
+        f[20000 + 0] = 2;
+        f[20000 + 1] = 5;
+        f[20000 + 2] = 99;
+        for (int i = 3; i < 64; ++i)
+            f[20000 + i] = 2;
+        const int at[4] = {32736 - 11264, 32736 - 9216, 32736 - 7168, 32736 - 4096};
+        const int rows[4] = {8, 8, 12, 16};
+        for (int b = 0; b < 4; ++b) {
+            f[at[b] + 65 * rows[b]] = char(0x80);
+            f[at[b] + 65 * rows[b] + rows[b] - 1] = 0x01;
+        }
+        writeFile("talvoren.fnt", f);
+    }
+    uint8_t pixel(int x, int y) const { return surface.frame[size_t(y) * surface.width + x]; }
+    void fill(uint8_t v) { std::fill(surface.frame.begin(), surface.frame.end(), v); }
+    int count(uint8_t v) const {
+        return int(std::count(surface.frame.begin(), surface.frame.end(), v));
+    }
+};
+
+struct GridCase {
+    bool hires;
+    int fontsize, orientation;
+    int cols, rows, list, widthLimit, advance, glyphHeight, offsetX, offsetY;
+    int turnMainRow, turnMainCol, turnSmallRow, turnSmallCol;
+};
+
+TEST_F(SurfaceTest, GridSizesAndOffsetsForEveryModeOrientationAndFontSize) {
+    const GridCase cases[] = {
+        {true, 0, 0, 100, 57, 53, 98, 6, 8, 12, 8, 0, 0, 0, 0},
+        {true, 1, 0, 75, 57, 53, 73, 8, 8, 12, 8, 0, 0, 0, 0},
+        {true, 2, 0, 75, 38, 35, 73, 8, 12, 10, 0, 0, 0, 0, 0},
+        {true, 3, 0, 75, 28, 26, 73, 8, 16, 12, -6, 0, 0, 0, 0},
+        {true, 0, 1, 75, 71, 67, 73, 6, 8, 12, -8, 79, 79, 79, 79},
+        {true, 1, 1, 56, 71, 67, 54, 8, 8, 12, -8, 59, 79, 79, 79},
+        {true, 2, 1, 56, 47, 44, 54, 8, 12, 4, -6, 59, 52, 79, 79},
+        {true, 3, 1, 56, 35, 33, 54, 8, 16, -4, -4, 59, 39, 79, 79},
+        {true, 0, 2, 75, 71, 67, 73, 6, 8, -12, 8, 79, 79, 79, 79},
+        {true, 1, 2, 56, 71, 67, 54, 8, 8, -12, 8, 59, 79, 79, 79},
+        {true, 2, 2, 56, 47, 44, 54, 8, 12, 0, 6, 59, 52, 79, 79},
+        {true, 3, 2, 56, 35, 33, 54, 8, 16, 4, 4, 59, 39, 79, 79},
+        // 320x200 takes the 6x8 font whatever the setting
+        {false, 3, 0, 49, 22, 19, 47, 6, 8, 12, 8, 0, 0, 0, 0},
+        {false, 2, 1, 30, 35, 31, 28, 6, 8, 12, -8, 32, 39, 32, 39},
+        {false, 1, 2, 30, 35, 31, 28, 6, 8, -12, 8, 32, 39, 32, 39},
+    };
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "640x480 " << c.hires << " font " << c.fontsize
+                                        << " orientation " << c.orientation);
+        setDefaults();
+        settings.vga640x480 = c.hires;
+        settings.fontsize = kBaseFontsize + c.fontsize;
+        settings.orientation[0] = c.orientation;
+        settings.widthhor = settings.widthver = settings.hreswidthhor = settings.hreswidthver = 500;
+        computeTextGeometry();
+        const TextGeometry& g = textGeometry;
+        EXPECT_EQ(surface.width, c.hires ? 640 : 320);
+        EXPECT_EQ(surface.size, c.hires ? 307200 : 64000);
+        EXPECT_EQ(g.textCols, c.cols);
+        EXPECT_EQ(g.textRows, c.rows);
+        EXPECT_EQ(g.listRows, c.list);
+        EXPECT_EQ(g.mainWidth, c.widthLimit);
+        EXPECT_EQ(g.mainAdvance, c.advance);
+        EXPECT_EQ(g.mainGlyphHeight, c.glyphHeight);
+        EXPECT_EQ(g.mainOffsetX, c.offsetX);
+        EXPECT_EQ(g.mainOffsetY, c.offsetY);
+        const int small[3][2] = {{12, 8}, {12, -8}, {-12, 8}};
+        EXPECT_EQ(g.smallOffsetX, small[c.orientation][0]);
+        EXPECT_EQ(g.smallOffsetY, small[c.orientation][1]);
+        if (c.orientation != 0) {
+            EXPECT_EQ(g.turnMainRow, c.turnMainRow);
+            EXPECT_EQ(g.turnMainCol, c.turnMainCol);
+            EXPECT_EQ(g.turnSmallRow, c.turnSmallRow);
+            EXPECT_EQ(g.turnSmallCol, c.turnSmallCol);
+        }
+    }
+}
+
+TEST_F(SurfaceTest, AWidthOverItsLimitIsLoweredAndSavedSo) {
+    setDefaults();
+    settings.vga640x480 = 0;
+    settings.widthhor = 60;
+    settings.hreswidthhor = 60; // the other mode's setting is left alone
+    computeTextGeometry();
+    EXPECT_EQ(textGeometry.mainWidth, 47);
+    EXPECT_EQ(textGeometry.widthSetting, &settings.widthhor);
+    std::string file = settingsFileText("Talvoren 2.45");
+    EXPECT_NE(file.find("widthhor=47"), std::string::npos);
+    EXPECT_NE(file.find("hreswidthhor=60"), std::string::npos);
+    settings.widthhor = 30; // within the limit: kept
+    computeTextGeometry();
+    EXPECT_EQ(textGeometry.mainWidth, 30);
+}
+
+TEST_F(SurfaceTest, OutOfRangeSettingsAreBroughtIntoRangeBeforeTheyIndex) {
+    setDefaults();
+    settings.vga640x480 = 1;
+    settings.fontsize = 9999;
+    settings.orientation[0] = 7;
+    settings.scheme = -3;
+    computeTextGeometry();
+    EXPECT_EQ(textGeometry.mainAdvance, 6); // size 0
+    EXPECT_EQ(textGeometry.orientation, 0);
+    applyScheme();
+    EXPECT_EQ(currentScheme.iconKey, -2);
+    EXPECT_EQ(currentScheme.windowColour, settings.wincolour[0]);
+}
+
+// Orientation 1, 8x16: cell (col 3, row 2) is physical cell (2, 59 - 3) of
+// 16 x 8 pixels at offset (-4, -4), so at (28, 444); the glyph turned a
+// quarter counter-clockwise puts source (row 0, bit 0) at (0, 7) and
+// (row 15, bit 7) at (15, 0) of its 16 x 8 area. Orientation 2: physical
+// cell (39 - 2, 3) at offset (4, 4), so (596, 28); turned clockwise, (row 0,
+// bit 0) lands at (15, 0) and (row 15, bit 7) at (0, 7).
+TEST_F(SurfaceTest, GlyphPlacementInTheTurnedOrientations) {
+    writeMarkerFont();
+    struct Case {
+        int orientation, dx, dy, x1, y1, x2, y2;
+    } cases[] = {{1, 0, 0, 28, 451, 43, 444},
+                 {2, 0, 0, 611, 28, 596, 35},
+                 // a displacement (1, 2) of the viewer's frame turns with the screen
+                 {1, 1, 2, 30, 450, 45, 443},
+                 {2, 1, 2, 609, 29, 594, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " dx " << c.dx);
+        tlvtest::startDisplay(true, 3, c.orientation);
+        settings.fontshadow = 0;
+        fill(9);
+        drawCell(3, 2, 65, 14, true, c.dx, c.dy, 1);
+        EXPECT_EQ(pixel(c.x1, c.y1), 14);
+        EXPECT_EQ(pixel(c.x2, c.y2), 14);
+        EXPECT_EQ(count(14), 2);
+        CellPlace p = placeCell(3, 2, 1);
+        EXPECT_EQ(p.width, 16);
+        EXPECT_EQ(p.height, 8);
+    }
+}
+
+TEST_F(SurfaceTest, ABlitIsDrawnWholeOrNotAtAll) {
+    tlvtest::startDisplay(false, 0, 0);
+    const uint8_t bitmap[4] = {1, 1, 1, 1}; // 2 x 2
+    struct Case {
+        int x, y;
+        bool drawn;
+    } cases[] = {{0, 0, true},   {317, 197, true}, {318, 0, false},  {0, 198, false},
+                 {-1, 5, false}, {5, -1, false},   {319, 199, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        fill(0);
+        blitMask(bitmap, c.x, c.y, 7, 2, 2);
+        EXPECT_EQ(count(7), c.drawn ? 4 : 0);
+        fill(0);
+        blitKeyed(bitmap, c.x, c.y, 0, 2, 2);
+        EXPECT_EQ(count(1), c.drawn ? 4 : 0);
+    }
+}
+
+// Small font, orientation 0: cell (2, 1) is at (2 * 6 + 12, 8 + 8) = (24, 16).
+TEST_F(SurfaceTest, ShadowsZeroOneAndTwo) {
+    writeMarkerFont();
+    struct Case {
+        int orientation, shadow;
+        std::vector<std::pair<int, int>> shadows;
+    } cases[] = {{0, 0, {}},
+                 {0, 1, {{25, 17}}},
+                 {0, 2, {{26, 17}, {25, 17}}},
+                 // orientation 1 steps (1, -1): cell (2, 1) is physical (1, 32 - 2)
+                 // of 8 x 6 at (12, -8), so (20, 172); source (0, 0) at (0, 7)
+                 {1, 2, {{20 + 2, 179 - 1}, {20 + 1, 179 - 1}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "orientation " << c.orientation << " shadow " << c.shadow);
+        tlvtest::startDisplay(false, 0, c.orientation);
+        settings.fontshadow = c.shadow;
+        fill(9);
+        drawCell(2, 1, 65, 14, true, 0, 0, 0);
+        CellPlace p = placeCell(2, 1, 0);
+        int gx = p.x, gy = p.y + (c.orientation == 1 ? 7 : 0);
+        EXPECT_EQ(pixel(gx, gy), 14);
+        for (auto [x, y] : c.shadows)
+            EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
+        // each shadow copy has two pixels, the glyph has two
+        EXPECT_EQ(count(0), int(c.shadows.size()) * 2);
+        EXPECT_EQ(count(14), 2);
+        // without the shadow flag no shadow whatever fontshadow says
+        fill(9);
+        drawCell(2, 1, 65, 14, false, 0, 0, 0);
+        EXPECT_EQ(count(0), 0);
+    }
+}
+
+TEST_F(SurfaceTest, ANegativeColourDrawsAPictureGlyphWithItsKeyAndNoShadow) {
+    writeMarkerFont();
+    tlvtest::startDisplay(false, 0, 0);
+    settings.fontshadow = 2;
+    fill(9);
+    drawCell(2, 1, 200, -2, true, 0, 0, 0);
+    EXPECT_EQ(pixel(24, 16), 9); // slot 2: transparent
+    EXPECT_EQ(pixel(25, 16), 5);
+    EXPECT_EQ(pixel(26, 16), 9); // a value above 15 is slot 2 too
+    EXPECT_EQ(count(9), 64000 - 1);
+}
+
+TEST_F(SurfaceTest, TheMatrixSchemeMapsThePictureSlots) {
+    writeMarkerFont();
+    setDefaults();
+    settings.scheme = kBaseScheme + 2;
+    tlvtest::startDisplay(false, 0, 0);
+    settings.scheme = kBaseScheme + 2;
+    loadFont();
+    EXPECT_EQ(currentScheme.iconKey, -3);
+    EXPECT_EQ(currentScheme.windowColour, settings.wincolour[2]);
+    // slot 2 becomes 3, the key; slot 5 stays 5
+    EXPECT_EQ(smallGlyphs[200 * 64 + 0], 3);
+    EXPECT_EQ(smallGlyphs[200 * 64 + 1], 5);
+    fill(9);
+    drawCell(2, 1, 200, currentScheme.iconKey, false, 0, 0, 0);
+    EXPECT_EQ(count(9), 64000 - 1);
+}
+
+TEST_F(SurfaceTest, AShortFontFileCountsAsMissing) {
+    writeFile("talvoren.fnt", std::string(32735, '\x7f'));
+    tlvtest::startDisplay(false, 0, 0);
+    EXPECT_EQ(std::count(smallGlyphs.begin(), smallGlyphs.end(), 0), 16384);
+    EXPECT_EQ(std::count(mainGlyphs.begin(), mainGlyphs.end(), 0), long(mainGlyphs.size()));
+}
+
+TEST_F(SurfaceTest, EveryThirtiethDrawTextRunsTheSoundUpdate) {
+    tlvtest::startDisplay(false, 0, 0);
+    // find the counter's turn, then count
+    int before = soundUpdateCount;
+    for (int i = 0; i < 30 && soundUpdateCount == before; ++i)
+        drawText(0, 0, "x", 15, false, 0, 0, 1);
+    ASSERT_EQ(soundUpdateCount, before + 1);
+    for (int i = 0; i < 29; ++i)
+        drawText(0, 0, "x", 15, false, 0, 0, 1);
+    EXPECT_EQ(soundUpdateCount, before + 1);
+    drawText(0, 0, "x", 15, false, 0, 0, 1); // the 30th
+    EXPECT_EQ(soundUpdateCount, before + 2);
+}
+
+TEST_F(SurfaceTest, FillAndShadeStayInsideTheFrame) {
+    // the turned 320x200 layouts reach outside the frame: clipped, not written
+    for (int o = 0; o < 3; ++o) {
+        SCOPED_TRACE(o);
+        tlvtest::startDisplay(false, 0, o);
+        fill(0);
+        fillCells(-5, -5, 200, 200, 4);
+        EXPECT_EQ(count(4), 64000);
+        fill(15);
+        for (int r = -5; r < 70; ++r)
+            for (int c = -5; c < 70; ++c)
+                shadeCell(c, r, 0);
+        EXPECT_EQ(count(15), 0);
+        fill(0);
+        fillCells(0, 0, 0, 3, 4); // nothing to fill
+        EXPECT_EQ(count(4), 0);
+    }
+}
+
+// Orientation 0: cells (1, 1) to (3, 2) of 6 x 8 at (12, 8): x 18..35, y 16..31.
+TEST_F(SurfaceTest, FillCellsCoversTheRectangleOfSmallCells) {
+    tlvtest::startDisplay(false, 0, 0);
+    fill(0);
+    fillCells(1, 1, 3, 2, 4);
+    EXPECT_EQ(count(4), 18 * 16);
+    EXPECT_EQ(pixel(18, 16), 4);
+    EXPECT_EQ(pixel(35, 31), 4);
+    EXPECT_EQ(pixel(36, 31), 0);
+    EXPECT_EQ(pixel(17, 16), 0);
+}
+
+TEST_F(SurfaceTest, ClearFrameShowsTheBackdropOrTheBackColour) {
+    tlvtest::startDisplay(false, 0, 0);
+    settings.backcolour = 3;
+    surface.backdropShown = false;
+    clearFrame();
+    EXPECT_EQ(count(3), 64000);
+    std::fill(surface.backdrop.begin(), surface.backdrop.end(), 77);
+    surface.backdropShown = true;
+    clearFrame();
+    EXPECT_EQ(count(77), 64000);
+}
+
+TEST_F(SurfaceTest, CentredTextAndTheCursorBar) {
+    writeMarkerFont();
+    tlvtest::startDisplay(false, 0, 0);
+    settings.fontshadow = 0;
+    fill(0);
+    // (10 - 3) / 2 = 3: "AAA" from column 5 + 3
+    drawTextCentred(0, "AAA", 12, 5, 10, false, 0, 0, 1);
+    EXPECT_EQ(pixel(8 * 6 + 12, 8), 12);
+    EXPECT_EQ(pixel(7 * 6 + 12, 8), 0);
+    // the cursor glyph of the real font: row 2 + 7 - 4 = 5 from column 1
+    tlvtest::installFont();
+    loadFont();
+    settings.cursorcolour = 5;
+    fill(0);
+    drawCursorBar(7, 4, 2, 1, 2);
+    EXPECT_EQ(pixel(18, 48), 5);
+    EXPECT_EQ(pixel(24, 55), 5);
+    EXPECT_EQ(pixel(18, 47), 0);
+    EXPECT_EQ(pixel(18, 56), 0);
+}
+
+} // namespace

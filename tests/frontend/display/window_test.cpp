@@ -1,0 +1,184 @@
+// The SDL host in a real X window: Xvfb on display :97, and a
+// screenshot of the X screen (xwd) checked against the frame's pixels at the
+// scale and aspect the host promises.
+#include "frontend/display/output.h"
+#include "frontend/display/surface.h"
+#include "frontend/settings/settings.h"
+#include "platform/video/host.h"
+#include "tests/support/display.h"
+#include "tests/support/tempdir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kDisplay = ":97";
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb; // 0xRRGGBB
+    uint32_t at(int x, int y) const { return rgb[size_t(y) * width + x]; }
+};
+
+uint32_t be32(const std::vector<uint8_t>& d, size_t o) {
+    return uint32_t(d[o]) << 24 | uint32_t(d[o + 1]) << 16 | uint32_t(d[o + 2]) << 8 | d[o + 3];
+}
+
+// A ZPixmap XWD file of 32 bits per pixel.
+bool readXwd(const std::string& path, Screenshot& shot) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 100) return false;
+    uint32_t headerSize = be32(d, 0), format = be32(d, 8), w = be32(d, 16), h = be32(d, 20),
+             byteOrder = be32(d, 28), bpp = be32(d, 44), stride = be32(d, 48),
+             masks[3] = {be32(d, 56), be32(d, 60), be32(d, 64)}, ncolors = be32(d, 76);
+    uint32_t bytes = bpp / 8;
+    if (format != 2 || (bpp != 24 && bpp != 32) || stride < w * bytes) return false;
+    size_t data = headerSize + size_t(ncolors) * 12;
+    if (d.size() < data + size_t(stride) * h) return false;
+    shot.width = int(w);
+    shot.height = int(h);
+    shot.rgb.resize(size_t(w) * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = &d[data + size_t(y) * stride + x * bytes];
+            uint32_t v = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                v |= uint32_t(p[byteOrder ? bytes - 1 - i : i]) << (8 * i);
+            uint32_t c = 0;
+            for (uint32_t m : masks) {
+                int shift = __builtin_ctz(m);
+                c = c << 8 | ((v & m) >> shift);
+            }
+            shot.rgb[size_t(y) * w + x] = c;
+        }
+    return true;
+}
+
+int runAndWait(const std::string& program, const std::vector<std::string>& args) {
+    int pid = tlvtest::startProgram(program, args);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+uint32_t frameColour(const vid::ShownFrame& f, int x, int y) {
+    const uint8_t* c = f.rgb + f.pixels[size_t(y) * f.width + x] * 3;
+    return uint32_t(c[0]) << 16 | c[1] << 8 | c[2];
+}
+
+bool near(uint32_t a, uint32_t b, int tolerance) {
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+class WindowTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+        // the X, GL and D-Bus libraries under SDL keep memory we cannot free
+        __lsan_disable();
+#endif
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwd", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb or xwd is not installed, so no X server can start";
+        xvfb = tlvtest::startProgram("/usr/bin/Xvfb", {kDisplay, "-screen", "0", "1024x768x24",
+                                                       "-cc", "4", "-nolisten", "tcp"});
+        std::string socket = std::string("/tmp/.X11-unix/X") + (kDisplay + 1);
+        struct stat st;
+        for (int i = 0; i < 500 && stat(socket.c_str(), &st) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (stat(socket.c_str(), &st) != 0) GTEST_SKIP() << "Xvfb did not start on " << kDisplay;
+        setenv("DISPLAY", kDisplay, 1);
+        setenv("TALVOREN_VIDEO", "sdl", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1); // no GL driver loaded (and leaking) under ASan
+        tlvtest::installFont();
+    }
+    void TearDown() override {
+        vid::closeHost();
+        setenv("TALVOREN_VIDEO", "headless", 1);
+        unsetenv("TALVOREN_FULLSCREEN");
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+        TempDirTest::TearDown();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+    // Presents a few frames (the window maps and settles), then shoots the screen.
+    Screenshot present() {
+        for (int i = 0; i < 10; ++i) {
+            presentFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Screenshot shot;
+        EXPECT_EQ(runAndWait("/usr/bin/xwd",
+                             {"-root", "-silent", "-display", kDisplay, "-out", path("x.xwd")}),
+                  0);
+        EXPECT_TRUE(readXwd(path("x.xwd"), shot));
+        return shot;
+    }
+    int xvfb = -1;
+};
+
+// The window is 640x480, centred on the 1024x768 screen. A 640x480 frame
+// fills it at a whole factor of 1, pixel for pixel. A 320x200 frame grows
+// to 4:3: 320 pixels over 640 (2 each) and 200 lines over 480 (2.4 each),
+// so blocks of 16 x 10 frame pixels become 32 x 24 on the screen, smooth
+// only at their edges. (One test: both need display :97.)
+TEST_F(WindowTest, TheSdlHostShowsTheFrameAtItsScaleAndAspect) {
+    tlvtest::startDisplay(true, 3, 0);
+    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+    tlvtest::drawSampleScreen();
+    Screenshot shot = present();
+    ASSERT_EQ(shot.width, kScreenW);
+    ASSERT_EQ(shot.height, kScreenH);
+    vid::ShownFrame f;
+    ASSERT_TRUE(vid::lastFrame(&f));
+    int left = (kScreenW - 640) / 2, top = (kScreenH - 480) / 2, differ = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differ += shot.at(left + x, top + y) != frameColour(f, x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(shot.at(left - 1, top + 10), 0u);
+    EXPECT_EQ(shot.at(10, 10), 0u);
+
+    tlvtest::startDisplay(false, 0, 0);
+    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            surface.frame[size_t(y) * 320 + x] = uint8_t(1 + (x / 16 + y / 10) % 15);
+    shot = present();
+    ASSERT_EQ(shot.width, kScreenW);
+    ASSERT_TRUE(vid::lastFrame(&f));
+    for (int by = 0; by < 20; ++by)
+        for (int bx = 0; bx < 20; ++bx) {
+            // the middle of the block, and points 40 % of the way to its edges
+            double cx = left + (bx * 16 + 8) * 2.0, cy = top + (by * 10 + 5) * 2.4;
+            uint32_t want = frameColour(f, bx * 16 + 8, by * 10 + 5);
+            for (double ox : {-0.4, 0.0, 0.4})
+                for (double oy : {-0.4, 0.0, 0.4}) {
+                    int sx = int(cx + ox * 32), sy = int(cy + oy * 24);
+                    ASSERT_TRUE(near(shot.at(sx, sy), want, 16))
+                        << "block " << bx << "," << by << " at " << sx << "," << sy;
+                }
+        }
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "platform/dos/dos.h"
+#include "platform/video/host.h"
+#include "platform/video/vga.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class VgaTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vid::closeHost();
+        dos::useTestClock(2026, 6, 1, 12, 0, 0);
+    }
+    void TearDown() override {
+        vid::closeHost();
+        dos::useRealClock();
+    }
+    static void setMode(uint16_t ax, uint16_t bx = 0) {
+        vid::VideoRegs r;
+        r.ax = ax;
+        r.bx = bx;
+        vid::videoBios(r);
+    }
+    static void crtc(int index, int value) {
+        vid::outPort(0x3D4, index);
+        vid::outPort(0x3D5, value);
+    }
+};
+
+TEST_F(VgaTest, TheDefaultPaletteIsTheStandardOne) {
+    const uint8_t* p = vid::kDefaultVgaPalette.data();
+    struct Entry {
+        int index, r, g, b;
+    } entries[] = {{0, 0, 0, 0},    {6, 42, 21, 0},    {7, 42, 42, 42},  {15, 63, 63, 63},
+                   {16, 0, 0, 0},   {23, 24, 24, 24},  {31, 63, 63, 63}, {32, 0, 0, 63},
+                   {36, 63, 0, 63}, {40, 63, 0, 0},    {44, 63, 63, 0},  {48, 0, 63, 0},
+                   {52, 0, 63, 63}, {55, 0, 16, 63},   {56, 31, 31, 63}, {104, 0, 0, 28},
+                   {176, 0, 0, 16}, {247, 11, 12, 16}, {248, 0, 0, 0},   {255, 0, 0, 0}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.index);
+        EXPECT_EQ(p[e.index * 3], e.r);
+        EXPECT_EQ(p[e.index * 3 + 1], e.g);
+        EXPECT_EQ(p[e.index * 3 + 2], e.b);
+    }
+}
+
+TEST_F(VgaTest, TheDacTakesSixBitValuesAndEachModeSetLoadsTheDefaults) {
+    setMode(0x0013);
+    vid::outPort(0x3C8, 255);
+    vid::outPort(0x3C9, 0xFF); // 6 bits kept
+    vid::outPort(0x3C9, 1);
+    vid::outPort(0x3C9, 2);
+    vid::outPort(0x3C9, 3); // index 0 next
+    vid::endFrame();
+    vid::ShownFrame f;
+    ASSERT_TRUE(vid::lastFrame(&f));
+    EXPECT_EQ(f.rgb[255 * 3], 255);
+    EXPECT_EQ(f.rgb[255 * 3 + 1], 4);
+    EXPECT_EQ(f.rgb[0], 12);
+    setMode(0x4F02, 0x101);
+    vid::endFrame();
+    ASSERT_TRUE(vid::lastFrame(&f));
+    EXPECT_EQ(f.width, 640);
+    EXPECT_EQ(f.rgb[255 * 3], 0);
+    EXPECT_EQ(f.rgb[15 * 3], 255);
+}
+
+TEST_F(VgaTest, CrtRegistersZeroToSevenAreProtectedUntilUnlocked) {
+    setMode(0x0013);
+    EXPECT_EQ(vid::crtcRegister(0x04), 0x54);
+    crtc(0x04, 0x55);
+    EXPECT_EQ(vid::crtcRegister(0x04), 0x54);
+    crtc(0x11, vid::crtcRegister(0x11) & 0x7F);
+    crtc(0x04, 0x55);
+    EXPECT_EQ(vid::crtcRegister(0x04), 0x55);
+    vid::outPort(0x3D4, 0x04);
+    EXPECT_EQ(vid::inPort(0x3D5), 0x55);
+    setMode(0x4F02, 0x101);
+    EXPECT_EQ(vid::crtcRegister(0x10), 0xEA);
+    EXPECT_EQ(vid::crtcRegister(0x11) & 0x80, 0x80);
+}
+
+TEST_F(VgaTest, ALaterRetraceMovesThePictureLeft) {
+    setMode(0x0013);
+    vid::videoWindow()[8] = 9; // pixel (8, 0)
+    crtc(0x11, 0x0E);
+    crtc(0x04, 0x55); // one character later
+    vid::endFrame();
+    vid::ShownFrame f;
+    ASSERT_TRUE(vid::lastFrame(&f));
+    EXPECT_EQ(f.pixels[0], 9);
+}
+
+TEST_F(VgaTest, TheVesaCallsAnswerForMode101) {
+    uint8_t info[260] = {};
+    vid::VideoRegs r;
+    r.ax = 0x4F01;
+    r.cx = 0x101;
+    r.buffer = info;
+    vid::videoBios(r);
+    EXPECT_EQ(r.ax, 0x004F);
+    EXPECT_EQ(info[4] | info[5] << 8, 64);
+    EXPECT_EQ(info[6] | info[7] << 8, 64);
+    EXPECT_EQ(info[18] | info[19] << 8, 640);
+    r = vid::VideoRegs();
+    r.ax = 0x4F01;
+    r.cx = 0x105;
+    r.buffer = info;
+    vid::videoBios(r);
+    EXPECT_NE(r.ax >> 8, 0);
+    setMode(0x4F02, 0x101);
+    vid::videoWindow()[0] = 1;
+    r = vid::VideoRegs();
+    r.ax = 0x4F05;
+    r.dx = 4;
+    vid::videoBios(r);
+    EXPECT_EQ(r.ax, 0x004F);
+    vid::videoWindow()[0] = 2; // offset 4 * 65536 = line 409, column 384
+    vid::endFrame();
+    vid::ShownFrame f;
+    ASSERT_TRUE(vid::lastFrame(&f));
+    EXPECT_EQ(f.pixels[0], 1);
+    EXPECT_EQ(f.pixels[409 * 640 + 384], 2);
+}
+
+TEST_F(VgaTest, TheRetraceBitNeverNeedsASpin) {
+    setMode(0x0013);
+    int64_t start = dos::clockTicks();
+    EXPECT_TRUE(vid::inPort(0x3DA) & 0x08);  // waits for the next refresh
+    EXPECT_FALSE(vid::inPort(0x3DA) & 0x08); // the retrace ends
+    EXPECT_TRUE(vid::inPort(0x3DA) & 0x08);
+    EXPECT_GT(dos::clockTicks(), start);
+}
+
+TEST_F(VgaTest, TextModeKeepsTheLastFrameAndNoKeysArriveHeadless) {
+    setMode(0x0013);
+    vid::videoWindow()[0] = 5;
+    vid::endFrame();
+    setMode(0x0003);
+    vid::endFrame(); // nothing shown in text mode
+    vid::ShownFrame f;
+    ASSERT_TRUE(vid::lastFrame(&f));
+    EXPECT_EQ(f.pixels[0], 5);
+    vid::serviceHost();
+    vid::HostKeyEvent e;
+    EXPECT_FALSE(vid::takeKeyEvent(&e));
+    EXPECT_EQ(vid::hostFallbackReason(), nullptr); // headless was asked for
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// The display as tests drive it: a headless host, the built font in the test
+// directory, settings for one mode, and golden frames.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tlvtest {
+
+// Default settings, the given mode, font size (0-3) and orientation of the
+// first emulator; geometry, surfaces, glyph tables, mode set, palette and
+// font as the start-up makes them (the font from the current directory).
+void startDisplay(bool hires, int fontsize, int orientation);
+// Copies the built talvoren.fnt into the current directory.
+void installFont();
+// A screen of everything the font and the drawing offer.
+void drawSampleScreen();
+
+// The last presented frame against tests/NAME (a PNG), pixel for pixel in
+// colour. With TLV_REGENERATE_GOLDEN=1 in the environment the file is
+// written from the frame instead (look at it before committing it).
+::testing::AssertionResult matchesGoldenFrame(const std::string& name);
+
+} // namespace tlvtest
