@@ -6,6 +6,7 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -263,6 +264,38 @@ TEST_F(CatalogueTest, CountingAndConversion) {
     ASSERT_EQ(other.size(), 250u);
     for (int v = 0; v < 65; ++v)
         EXPECT_EQ(other[10 + 100 + 2 * v], static_cast<char>(10 + v)) << v;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CatalogueTest, NamesFilesWithADriveOrFromTheRootAreOpenedAsWritten) {
+    writeFile("lists/snes.nms", "Super Mario|mario\r\n");
+    writeFile("lists/snescl.nms", "mariou|mario\r\n");
+    writeFile("snes.app", "name=Snes\npath=c:\\snes\ndescfile=c:\\lists\\snes.nms\n");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    settings.curremu = 1;
+    TextList list;
+    ASSERT_EQ(loadNamesList(list, "c:\\lists\\snes.nms", ListKind::Names), 1);
+    EXPECT_NE(list.find("MARIO"), nullptr);
+    std::string fromRoot = path("lists/snescl.nms");
+    std::replace(fromRoot.begin(), fromRoot.end(), '/', '\\');
+    ASSERT_EQ(loadNamesList(list, fromRoot.c_str(), ListKind::Clones), 1);
+    ASSERT_NE(list.find("MARIO"), nullptr);
+    EXPECT_EQ(TextList::field(list.find("MARIO"), 1), "mariou");
+}
+
+TEST_F(CatalogueTest, StampOnlyCloneAndNeoGeoListsAreValidEmptyLists) {
+    // the info exe cannot run: a list taken for missing would fail to be made
+    writeLists("^PACMAN{Pac-Man{{@\"", "", "");
+    TextList list;
+    EXPECT_EQ(loadNamesList(list, "clone.lst", ListKind::Clones), 1);
+    EXPECT_EQ(loadNamesList(list, "neogeo.lst", ListKind::NeoGeo), 1);
+    EXPECT_EQ(list.text, stamp);
+    // an information list without records is missing
+    writeFile("mameinfo.lst", stamp);
+    EXPECT_EQ(loadInformationList(list, "mameinfo.lst"), -1);
 }
 
 } // namespace
