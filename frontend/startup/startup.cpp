@@ -112,23 +112,10 @@ int shutdown(ExitKind kind) {
 } // namespace
 
 int calibrateTicks() {
-    auto seconds = [] {
-        dos::Time t;
-        dos::getTime(t);
-        return t.second;
-    };
-    // from the start of a second, over two whole seconds
-    int s = seconds();
-    while (seconds() == s)
-        dos::waitClockChange();
-    int64_t start = dos::clockTicks();
-    for (int changes = 0; changes < 2; ++changes) {
-        s = seconds();
-        while (seconds() == s)
-            dos::waitClockChange();
-    }
-    int64_t ticks = (dos::clockTicks() - start) / 2;
-    return ticks >= 60 && ticks <= 120 ? static_cast<int>(ticks) : 91;
+    // The process clock counts at an exactly known rate, so there is nothing
+    // to measure: the two seconds of watching the time of day would only
+    // delay every return from a game.
+    return static_cast<int>(dos::kClockRate);
 }
 
 bool cabinetPower(bool on) {

@@ -130,6 +130,14 @@ TEST_F(StartupTest, ExtensionDisplayModeWithExternalDriver) {
     EXPECT_EQ(startup.extensionDisplayMode, 2);
 }
 
+TEST_F(StartupTest, CalibrationTakesTheClocksRateAtOnce) {
+    int64_t before = dos::clockTicks();
+    EXPECT_EQ(calibrateTicks(), 91);
+    EXPECT_EQ(dos::clockTicks(), before); // no seconds spent watching the time of day
+    run({"~Emu:MAME Game:Astro Blaster", "1"}, "ticks=45\nlogging=0\n");
+    EXPECT_EQ(saved("ticks"), "91"); // a return start calibrates
+}
+
 TEST_F(StartupTest, OptionList) {
     EXPECT_EQ(run({"0", "-HELP"}), 0);
     EXPECT_EQ(console.rfind("Talvoren 2.45\nCommand Line Options:\n", 0), 0u);
