@@ -80,7 +80,7 @@ int shutdown(ExitKind kind) {
     bool final = kind == kFinalExit;
     if (final) {
         playSoundEffect(kSoundShutdown);
-        showGameLcd(nullptr);
+        showShutdownLcd();
     }
     writeBack(catalogueCount);
     gameInfoList.clear();

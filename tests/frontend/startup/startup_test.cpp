@@ -1,4 +1,5 @@
 #include "common/resident.h"
+#include "frontend/lcd/lcd.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/startup.h"
 #include "frontend/startup/state.h"
@@ -91,6 +92,9 @@ TEST_F(StartupTest, AWholeRunOfTheDemoEmulator) {
               0u);
     EXPECT_EQ(held(), kNothingToRun);
     EXPECT_EQ(saved("ticks"), "91");
+    // a final exit leaves the shutdown file on the panel, not the logo
+    EXPECT_EQ(lcdState.shown, LcdShown::Shutdown);
+    EXPECT_EQ(lcdState.file, "shutdown.lcd");
     // two games and their clones (merged sets)
     EXPECT_EQ(readFile("MAME.rms").size(), 10u + 4 * 240);
 }
