@@ -161,7 +161,7 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
     if (window || !autoStart) presentScreen();
 
     char remaps[512];
-    gameRemapList(name.c_str(), remaps);
+    gameRemapList(index, remaps);
     lastLaunch.remapList = remaps;
 
     std::string before = dos::currentDirectory();

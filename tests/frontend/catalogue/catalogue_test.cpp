@@ -299,3 +299,38 @@ TEST_F(CatalogueTest, StampOnlyCloneAndNeoGeoListsAreValidEmptyLists) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CatalogueTest, ChangingTheEmulatorWritesBackAndBuildsTheNewOnesOwnCatalogue) {
+    writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\n");
+    writeFile("snes.nms", "Super Mario|mario\r\nZelda|zelda\r\n");
+    writeFile("snes/mario.zip", "z");
+    writeFile("snes/zelda.zip", "z");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    ASSERT_EQ(build(), 4);
+    ASSERT_STREQ(gameCatalogue[0].name, "GALAGA");
+    setGameClass(gameCatalogue[0], kClassDisabled);
+    gameCatalogue[0].dirty = 1;
+
+    applySettingsLine("lastgame2=1");
+    EXPECT_EQ(changeEmulator(1), 1);
+    // the outgoing view's change is in its file
+    EXPECT_EQ(readFile("MAME.rms")[10 + 96] & 7, kClassDisabled);
+    EXPECT_EQ(catalogueCount, 2);
+    EXPECT_EQ(listCursor, 1); // at the new emulator's last game
+    EXPECT_EQ(settings.lastgame[1], -1);
+
+    // instantstart: the catalogue file is loaded, the disk not searched
+    std::remove(path("snes/zelda.zip").c_str());
+    applySettingsLine("instantstart=1");
+    changeEmulator(0);
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 2);
+    applySettingsLine("instantstart=0");
+    changeEmulator(0);
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 1);
+}
+
+} // namespace
