@@ -214,6 +214,9 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     if (run) {
         char cwd[PATH_MAX];
         cycle.cabinet = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        // drive C is the cabinet for every program of the cycle, whatever
+        // directory each one starts in
+        setenv("TALVOREN_DRIVES", dos::driveTableText().c_str(), 1);
         cycle.frontend = programPath("TALVOREN_FRONTEND", "talvoren");
         cycle.launcher = programPath("TALVOREN_LAUNCHER", "tlvlaunch");
         std::vector<std::string> words = {"1"};

@@ -22,6 +22,9 @@ void initDrives(const char* table, const std::string& startDir);
 void initDrivesFromEnvironment();
 // The host directory of a drive letter, empty when unmapped.
 std::string driveDirectory(char letter);
+// The whole drive table in the form initDrives reads ("C=/srv/cabinet;..."),
+// so that the programs a cycle starts see the same drives.
+std::string driveTableText();
 
 enum PathResult { PathOk = 0, PathNoDrive = -1, PathBad = -2 };
 

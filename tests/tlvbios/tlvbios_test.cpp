@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -302,6 +303,66 @@ TEST_F(RunCycleTest, EachFrontEndStartIsNumbered) {
     unsetenv("TALVOREN_INPUT_RUN");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile("state/runs"), "1\n2\n3\n");
+}
+
+// The real programs, a cycle through `tlvbios run` without TALVOREN_DRIVES:
+// drive C is the cabinet for the front-end, the launcher and the game.
+class WholeCycleTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_FALSE(tlvbios().empty()) << "TLV_BIN_DIR is not set";
+        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
+        unsetenv("TALVOREN_DRIVES");
+        unsetenv("TALVOREN_FRONTEND");
+        unsetenv("TALVOREN_LAUNCHER");
+        unsetenv("TALVOREN_KEYBOARD_FAKE");
+        makeDir("mame/roms");
+        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/demoemu"));
+        // MAME: the demo emulator's listing, then what the game is to print
+        writeFile("mame/mame", "#!/bin/sh\ncase \"$1\" in -list*) exec \"${0%/*}/demoemu\" \"$@\";; "
+                               "esac\necho \"$@\" >\"${0%/*}/args.txt\"\ncat \"${0%/*}/result.txt\"\n");
+        chmod(path("mame/mame").c_str(), 0755);
+        writeFile("mame/roms/astrobl.zip", "z");
+    }
+    int cycle(const std::string& cfg) {
+        writeFile("talvoren.cfg", cfg);
+        int status = -1;
+        cycleOutput = output("run", &status);
+        return status;
+    }
+    std::string cycleOutput;
+};
+
+TEST_F(WholeCycleTest, TheGamesResultReachesTheFrontEnd) {
+    const std::string cfg = "startlastgame=2\nlogging=1\n";
+    writeFile("mame/result.txt", "astrobl.zip NOT FOUND\nastrobl: 1 required file NOT FOUND\n");
+    EXPECT_EQ(cycle(cfg), 0) << cycleOutput;
+    EXPECT_EQ(readFile("mame/args.txt"), "ASTROBL\n"); // the game ran
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("ERROR Running Game - Please Check ROMSET"), std::string::npos) << log;
+    EXPECT_FALSE(exists("m.tmp"));
+    EXPECT_FALSE(exists("mame/m.tmp"));
+
+    writeFile("mame/result.txt", "Average FPS: 59.94 (3600 frames)\n");
+    writeFile("Talvoren.LOG", "");
+    EXPECT_EQ(cycle(cfg), 0) << cycleOutput;
+    log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find(">>Stop  Game<< Emu:MAME Game:Astro Blaster"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_FALSE(exists("m.tmp"));
+}
+
+TEST_F(WholeCycleTest, AnEmulatorsDriveCPathsAreTheCabinets) {
+    makeDir("emu/roms");
+    std::filesystem::copy_file(tlvtest::argEcho(), path("emu/emu"));
+    writeFile("emu/roms/duck.zip", "z");
+    writeFile("emu.app", "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\nrompathid=@c:\\emu\\roms\n"
+                         "rompath=c:\\emu\\roms\\\nredirect=1\ndescfile=emu.nms\n");
+    writeFile("emu.nms", "Duck Hunt|duck\n");
+    EXPECT_EQ(cycle("startlastgame=2\ncurremu=1\nlogging=0\n"), 0) << cycleOutput;
+    // the game's output lands in the cabinet's root, its ROM path is the cabinet's
+    EXPECT_EQ(readFile("m$.tmp"), "[" + path("emu/roms/DUCK") + "]\nargecho: 1 argument(s)\n");
 }
 
 } // namespace
