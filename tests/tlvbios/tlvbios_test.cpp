@@ -392,7 +392,8 @@ TEST_F(RunCycleTest, EachFrontEndStartIsNumbered) {
 
 TEST_F(RunCycleTest, OneCycleACabinetAndOneRuntimeDirectoryEach) {
     // a front-end that keeps the cycle going a while, telling where it calls
-    writeFile("slow.sh", "#!/bin/sh\necho \"$TALVOREN_RUNTIME_DIR\" > \"$STATE/rt\"\n"
+    writeFile("slow.sh", "#!/bin/sh\n[ -e \"$STATE/rt\" ] && exit 0\n"
+                         "echo \"$TALVOREN_RUNTIME_DIR\" > \"$STATE/rt\"\n"
                          "cd mame && printf '::h::\\n$com$x\\n' | \"$TLVBIOS\" call o >/dev/null\n"
                          "sleep 2\n");
     chmod(path("slow.sh").c_str(), 0755);
