@@ -74,6 +74,9 @@ void mameMissing(const char* mamepath) {
                 "-mamepath <mame directory>\n");
     std::printf("\ni.e.\n\n talvoren -mamepath c:\\games\\mame\n\n");
     std::printf("\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n");
+    // here the front-end is started by tlvbios, which passes its arguments on
+    std::fprintf(stderr, "In the cabinet directory: tlvbios run -mamepath '\\usr\\games' (the "
+                         "quotes keep the backslashes from the shell)\n");
 }
 
 int shutdown(ExitKind kind) {
@@ -142,6 +145,9 @@ int frontendMain(int argc, const char* const* argv) {
     // 1. the resident extension must be there
     if (!residentPresent()) {
         std::printf("Talvoren BIOS Extensions not present\nPlease run Talvoren\n");
+        std::string why = residentError();
+        std::fprintf(stderr, "Start the cabinet with `tlvbios run` in its directory%s%s\n",
+                     why.empty() ? "" : ": ", why.c_str());
         writeEndBlock();
         return 1;
     }

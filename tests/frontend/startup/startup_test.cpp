@@ -217,9 +217,12 @@ TEST_F(StartupTest, Failures) {
     dos::changeDirectory("c:\\");
     const char* argv[] = {"talvoren", "1"};
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(frontendMain(2, argv), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Talvoren BIOS Extensions not present\nPlease run Talvoren\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Start the cabinet with `tlvbios run` in its directory\n");
     EXPECT_FALSE(exists("talvoren.cfg"));
 
     EXPECT_EQ(run({"1", "-mamepath", "c:\\nowhere", "-logging", "2"}), 1);
