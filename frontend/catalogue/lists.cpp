@@ -16,7 +16,8 @@ namespace {
 // A list of the start directory; one named with a drive letter or from the
 // root ("\\") is opened as written.
 std::string inStart(const char* name) {
-    bool placed = name[0] == '\\' || (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
+    bool placed =
+        name[0] == '\\' || (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
     return placed ? std::string(name) : std::string(startDirectory) + name;
 }
 

@@ -98,7 +98,8 @@ void readValue(OptionEntry& o, const std::string& line) {
             }
         break;
     case 3:
-        copyText(o.valueText, sizeof o.valueText, text); // kept for the rewrite, apart from the pattern
+        // kept for the rewrite, apart from the argument pattern
+        copyText(o.valueText, sizeof o.valueText, text);
         v = std::atol(text);
         break;
     case 4:

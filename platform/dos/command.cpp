@@ -369,7 +369,8 @@ bool advanceBatch(CommandProcess& proc) {
         if (word == "ECHO") {
             std::string rest = l.size() > 4 ? l.substr(5) : "";
             std::string u = upper(rest);
-            if (u != "OFF" && u != "ON") withOutput(outFd, [&] { return std::printf("%s\n", rest.c_str()); });
+            if (u != "OFF" && u != "ON")
+                withOutput(outFd, [&] { return std::printf("%s\n", rest.c_str()); });
             continue;
         }
         Command cmd;

@@ -1,7 +1,7 @@
 #include "platform/extension/extension.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -95,7 +95,8 @@ std::string cabinetRuntimeDirectory(const std::string& cabinetHostDir) {
     }
     std::string name = path.substr(path.find_last_of('/') + 1).substr(0, 24);
     for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            c = '_';
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     return userRuntimeDirectory() + "/" + (name.empty() ? "root" : name) + "-" + hex;

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <climits>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>

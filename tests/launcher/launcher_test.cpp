@@ -4,8 +4,8 @@
 #include "tests/support/tempdir.h"
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/input.h>
@@ -112,7 +112,7 @@ TEST_F(LauncherTest, ABatchFilesProgramsRunUnderTheTimer) {
     std::chrono::milliseconds took{};
     EXPECT_EQ(launch("game.bat", true, &took), 0);
     EXPECT_TRUE(exists("emu/started.txt"));
-    EXPECT_LT(took.count(), 8000); // not the 30 seconds the game would run
+    EXPECT_LT(took.count(), 8000);         // not the 30 seconds the game would run
     EXPECT_FALSE(exists("emu/after.txt")); // the rest of the batch file is dropped with it
 }
 

@@ -447,8 +447,9 @@ class WholeCycleTest : public tlvtest::TempDirTest {
         makeDir("mame/roms");
         std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/demoemu"));
         // MAME: the demo emulator's listing, then what the game is to print
-        writeFile("mame/mame", "#!/bin/sh\ncase \"$1\" in -list*) exec \"${0%/*}/demoemu\" \"$@\";; "
-                               "esac\necho \"$@\" >\"${0%/*}/args.txt\"\ncat \"${0%/*}/result.txt\"\n");
+        writeFile("mame/mame",
+                  "#!/bin/sh\ncase \"$1\" in -list*) exec \"${0%/*}/demoemu\" \"$@\";; "
+                  "esac\necho \"$@\" >\"${0%/*}/args.txt\"\ncat \"${0%/*}/result.txt\"\n");
         chmod(path("mame/mame").c_str(), 0755);
         writeFile("mame/roms/astrobl.zip", "z");
     }
@@ -484,8 +485,9 @@ TEST_F(WholeCycleTest, AnEmulatorsDriveCPathsAreTheCabinets) {
     makeDir("emu/roms");
     std::filesystem::copy_file(tlvtest::argEcho(), path("emu/emu"));
     writeFile("emu/roms/duck.zip", "z");
-    writeFile("emu.app", "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\nrompathid=@c:\\emu\\roms\n"
-                         "rompath=c:\\emu\\roms\\\nredirect=1\ndescfile=emu.nms\n");
+    writeFile("emu.app",
+              "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\nrompathid=@c:\\emu\\roms\n"
+              "rompath=c:\\emu\\roms\\\nredirect=1\ndescfile=emu.nms\n");
     writeFile("emu.nms", "Duck Hunt|duck\n");
     EXPECT_EQ(cycle("startlastgame=2\ncurremu=1\nlogging=0\n"), 0) << cycleOutput;
     // the game's output lands in the cabinet's root, its ROM path is the cabinet's
