@@ -434,13 +434,10 @@ TEST_F(RunCycleTest, OneCycleACabinetAndOneRuntimeDirectoryEach) {
 
 // The real programs, a cycle through `tlvbios run` without TALVOREN_DRIVES:
 // drive C is the cabinet for the front-end, the launcher and the game.
-class WholeCycleTest : public tlvtest::TempDirTest {
+class WholeCycleTest : public TlvbiosTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        ASSERT_FALSE(tlvbios().empty()) << "TLV_BIN_DIR is not set";
-        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
-        unsetenv("TALVOREN_DRIVES");
+        TlvbiosTest::SetUp();
         unsetenv("TALVOREN_FRONTEND");
         unsetenv("TALVOREN_LAUNCHER");
         unsetenv("TALVOREN_KEYBOARD_FAKE");
