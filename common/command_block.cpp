@@ -64,7 +64,7 @@ int writeCommandBlock(const CommandBlockValues& v, const char* command, int rets
         blockAppend("%sEmu:%s Game:%s\n", "$name$", clean(v.emulatorName).c_str(),
                     clean(title).c_str());
     else if (v.logging < 0)
-        blockAppend("%s%s|%s\n", "$name$", clean(v.emulatorName).c_str(), clean(title).c_str());
+        blockAppend("%s|%s|%s\n", "$name$", clean(v.emulatorName).c_str(), clean(title).c_str());
     if (jukebox) blockAppend("$jukebox$\n");
 
     std::string remaps = clean(remapList);

@@ -21,6 +21,10 @@ int residentCall(char service, int bl, int bh) {
     return ask(r, a);
 }
 
+std::string residentError() {
+    return ext::lastCallError();
+}
+
 bool residentPresent() {
     return residentCall('c') == kResidentYes;
 }

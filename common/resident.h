@@ -11,6 +11,9 @@ constexpr int kResidentYes = 0x0018;
 int residentCall(char service, int bl = 0, int bh = 0);
 // 'c': the extension is loaded.
 bool residentPresent();
+// Why the last call found no extension, when there is more to say than that
+// none runs (a runtime directory or server not believed); else empty.
+std::string residentError();
 // 'o' (command block) or 'p' (configuration text). An 'o' also carries the
 // current directory, where the launcher is to run. Returns 0 or -1.
 int residentSendBlock(char service, const std::string& text);

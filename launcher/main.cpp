@@ -8,6 +8,7 @@
 #include "platform/keyboard/keyboard.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 
 namespace {
@@ -46,7 +47,8 @@ struct Launcher : HookActions {
 };
 
 // TALVOREN_KEYBOARD_FAKE names a FIFO of input_event records that stands in
-// for the keyboards (tests); the virtual keyboard then writes nowhere.
+// for the keyboards (tests); the virtual keyboard's events are appended to
+// the file TALVOREN_KEYBOARD_FAKE_OUT names, else go nowhere.
 bool openKeyboards(kbd::Host& host, std::string& why) {
     const char* fake = std::getenv("TALVOREN_KEYBOARD_FAKE");
     if (!fake || !*fake) return kbd::openHost(host, why);
@@ -55,7 +57,10 @@ bool openKeyboards(kbd::Host& host, std::string& why) {
         why = std::string("cannot open ") + fake;
         return false;
     }
-    kbd::openFakeHost(host, {fd}, kbd::openFakeDevice("/dev/null"));
+    const char* out = std::getenv("TALVOREN_KEYBOARD_FAKE_OUT");
+    int outFd = out && *out ? open(out, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
+                            : kbd::openFakeDevice("/dev/null");
+    kbd::openFakeHost(host, {fd}, outFd);
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include "platform/extension/extension.h"
 #include "tlvbios/state.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -53,25 +55,13 @@ int usage() {
     return 2;
 }
 
-// The runtime directory must be ours alone: the socket hands out commands.
-bool prepareRuntimeDirectory(const std::string& dir) {
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "tlvbios: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
-        return false;
-    }
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-        (st.st_mode & 077) != 0) {
-        std::fprintf(stderr, "tlvbios: %s must be a directory of this user with mode 0700\n",
-                     dir.c_str());
-        return false;
-    }
-    return true;
-}
-
 int listenSocket() {
-    std::string dir = ext::runtimeDirectory();
-    if (!prepareRuntimeDirectory(dir)) return -1;
+    // the runtime directory must be ours alone: the socket hands out commands
+    std::string dir = ext::runtimeDirectory(), why;
+    if (!ext::prepareRuntimeDirectory(dir, why)) {
+        std::fprintf(stderr, "tlvbios: %s\n", why.c_str());
+        return -1;
+    }
     std::string path = ext::socketPath();
     struct sockaddr_un addr;
     if (path.size() >= sizeof addr.sun_path) {
@@ -86,12 +76,12 @@ int listenSocket() {
         return -1;
     }
     unlink(path.c_str()); // a socket left by a tlvbios that died
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size());
     if (fd < 0 || bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(fd, 16) != 0) {
+        listen(fd, 64) != 0) {
         std::fprintf(stderr, "tlvbios: cannot listen on %s: %s\n", path.c_str(),
                      std::strerror(errno));
         if (fd >= 0) close(fd);
@@ -100,26 +90,103 @@ int listenSocket() {
     return fd;
 }
 
-void serveOne(int listenFd, ExtensionState& state, uid_t peerUid) {
-    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    struct ucred cred;
-    socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != peerUid) {
-        close(fd); // another user: no answer at all
-        return;
+// One caller: its request as it arrives, then the answer as it leaves. No
+// caller waits for another, and one that stops sending is dropped after
+// 2 seconds.
+struct Connection {
+    int fd = -1;
+    std::string in, out;
+    size_t sent = 0;
+    bool answering = false;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+constexpr size_t kMaxConnections = 64;
+constexpr auto kRequestTime = std::chrono::seconds(2);
+
+void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
+    while (true) {
+        int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        struct ucred cred;
+        socklen_t len = sizeof cred;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != peerUid ||
+            conns.size() >= kMaxConnections) {
+            close(fd); // another user gets no answer at all
+            continue;
+        }
+        Connection c;
+        c.fd = fd;
+        c.deadline = std::chrono::steady_clock::now() + kRequestTime;
+        conns.push_back(std::move(c));
     }
-    struct timeval tv = {2, 0}; // a caller that never finishes its request is dropped
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ext::Request request;
-    std::string error;
-    ext::Answer answer;
-    if (ext::readRequest(fd, request, error))
-        answer = handleRequest(state, request);
-    else
-        answer.ok = false; // truncated or oversized: an error, nothing changes
-    ext::writeAll(fd, ext::encodeAnswer(answer));
-    close(fd);
+}
+
+// Reads what arrived; answers a whole request. False when the connection is done.
+bool serviceConnection(Connection& c, ExtensionState& state) {
+    if (!c.answering) {
+        char buf[65536];
+        while (true) {
+            ssize_t n = read(c.fd, buf, sizeof buf);
+            if (n > 0) {
+                c.in.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            bool ended = n == 0;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+            ext::Request request;
+            ext::Parse p = ext::parseRequest(c.in, request);
+            ext::Answer answer;
+            if (p == ext::Parse::Complete)
+                answer = handleRequest(state, request);
+            else if (p == ext::Parse::Incomplete && !ended)
+                return true; // more to come
+            else
+                answer.ok = false; // truncated or oversized: an error, nothing changes
+            c.out = ext::encodeAnswer(answer);
+            c.answering = true;
+            break;
+        }
+    }
+    while (c.sent < c.out.size()) {
+        ssize_t w = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        if (w <= 0) return false;
+        c.sent += static_cast<size_t>(w);
+    }
+    return false;
+}
+
+// The cabinet is locked while a cycle runs in it, whatever runtime directory
+// each start uses; the lock goes with the process.
+int lockCabinet(const std::string& cabinet) {
+    std::string file = cabinet + "/tlvbios.lck";
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "tlvbios: cannot lock %s: %s\n", file.c_str(), std::strerror(errno));
+        return -1;
+    }
+    struct flock lk;
+    std::memset(&lk, 0, sizeof lk);
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLK, &lk) != 0) {
+        struct flock holder = lk;
+        if (fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK)
+            std::fprintf(stderr, "tlvbios: a cycle already runs in %s (process %d holds %s)\n",
+                         cabinet.c_str(), static_cast<int>(holder.l_pid), file.c_str());
+        else
+            std::fprintf(stderr, "tlvbios: a cycle already runs in %s\n", cabinet.c_str());
+        close(fd);
+        return -1;
+    }
+    std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] ssize_t w = pwrite(fd, pid.data(), pid.size(), 0);
+    }
+    return fd;
 }
 
 std::string programPath(const char* envName, const char* name) {
@@ -196,6 +263,16 @@ struct Cycle {
 int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     dos::initDrivesFromEnvironment();
     if (pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+    char cwd[PATH_MAX];
+    std::string cabinet = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    int lockFd = -1;
+    if (run) {
+        lockFd = lockCabinet(cabinet);
+        if (lockFd < 0) return 1;
+        // this cabinet's own runtime directory, the same for every program
+        // of the cycle whatever directory it starts in
+        setenv("TALVOREN_RUNTIME_DIR", ext::runtimeDirectory().c_str(), 1);
+    }
     int listenFd = listenSocket();
     if (listenFd < 0) return 1;
     struct sigaction sa;
@@ -211,9 +288,12 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
 
     ExtensionState state;
     Cycle cycle;
+    std::vector<Connection> conns;
     if (run) {
-        char cwd[PATH_MAX];
-        cycle.cabinet = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        cycle.cabinet = cabinet;
+        // drive C is the cabinet for every program of the cycle, whatever
+        // directory each one starts in
+        setenv("TALVOREN_DRIVES", dos::driveTableText().c_str(), 1);
         cycle.frontend = programPath("TALVOREN_FRONTEND", "talvoren");
         cycle.launcher = programPath("TALVOREN_LAUNCHER", "tlvlaunch");
         std::vector<std::string> words = {"1"};
@@ -221,9 +301,31 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
         cycle.startFrontEnd(state, words);
     }
     while (!stopRequested && !(run && cycle.finished)) {
-        struct pollfd fds[2] = {{listenFd, POLLIN, 0}, {childPipe[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        if (fds[0].revents & POLLIN) serveOne(listenFd, state, peerUid);
+        std::vector<struct pollfd> fds = {{listenFd, POLLIN, 0}, {childPipe[0], POLLIN, 0}};
+        auto now = std::chrono::steady_clock::now();
+        int timeout = -1;
+        for (const Connection& c : conns) {
+            fds.push_back({c.fd, static_cast<short>(c.answering ? POLLOUT : POLLIN), 0});
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count();
+            int ms = static_cast<int>(std::max<long long>(0, left)) + 1;
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        now = std::chrono::steady_clock::now();
+        std::vector<Connection> kept;
+        for (size_t i = 0; i < conns.size(); ++i) {
+            Connection& c = conns[i];
+            bool alive = true;
+            if (fds[i + 2].revents) alive = serviceConnection(c, state);
+            if (alive && now >= c.deadline) alive = false; // a caller that stopped
+            if (alive)
+                kept.push_back(std::move(c));
+            else
+                close(c.fd);
+        }
+        conns.swap(kept);
+        if (fds[0].revents & POLLIN) acceptAll(listenFd, conns, peerUid);
         if (fds[1].revents & POLLIN) {
             char buf[64];
             while (read(childPipe[0], buf, sizeof buf) > 0) {
@@ -234,13 +336,25 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
                 if (run && pid == cycle.child) cycle.childEnded(state, status);
         }
     }
+    for (Connection& c : conns)
+        close(c.fd);
     if (cycle.child > 0) {
         kill(cycle.child, SIGTERM);
         waitpid(cycle.child, nullptr, 0);
     }
     close(listenFd);
     unlink(ext::socketPath().c_str());
+    if (lockFd >= 0) close(lockFd);
     return run ? cycle.exitCode : 0;
+}
+
+// A client's complaint: why the runtime directory is not believed, else
+// that nothing answers there.
+void noAnswer() {
+    if (!ext::lastCallError().empty())
+        std::fprintf(stderr, "tlvbios: %s\n", ext::lastCallError().c_str());
+    else
+        std::fprintf(stderr, "tlvbios: no tlvbios answers on %s\n", ext::socketPath().c_str());
 }
 
 int dump() {
@@ -248,7 +362,7 @@ int dump() {
     r.service = ext::kServeDump;
     ext::Answer a;
     if (!ext::call(r, a) || !a.ok) {
-        std::fprintf(stderr, "tlvbios: no tlvbios answers on %s\n", ext::socketPath().c_str());
+        noAnswer();
         return 1;
     }
     std::fputs(a.text.c_str(), stdout);
@@ -270,7 +384,7 @@ int callOnce(int argc, char** argv) {
     }
     ext::Answer a;
     if (!ext::call(r, a)) {
-        std::fprintf(stderr, "tlvbios: no tlvbios answers on %s\n", ext::socketPath().c_str());
+        noAnswer();
         return 1;
     }
     if (!a.ok) {

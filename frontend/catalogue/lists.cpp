@@ -13,8 +13,12 @@ using namespace txt;
 
 namespace {
 
+// A list of the start directory; one named with a drive letter or from the
+// root ("\\") is opened as written.
 std::string inStart(const char* name) {
-    return std::string(startDirectory) + name;
+    bool placed =
+        name[0] == '\\' || (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
+    return placed ? std::string(name) : std::string(startDirectory) + name;
 }
 
 // The stamp of a list file, up to and with its '|'; empty when it has none.
@@ -23,12 +27,15 @@ std::string storedStamp(const std::string& bytes) {
     return bar == std::string::npos ? std::string() : bytes.substr(0, bar + 1);
 }
 
-// A list file that holds nothing but its stamp was left by a failed run.
+// A names or information list that holds nothing but its stamp was left by
+// a failed run; the clone and NeoGeo lists of a listing without clones or
+// NeoGeo sets are rightly empty.
 bool listPresent(const char* name) {
     std::string bytes;
     if (!dos::readWholeFile(inStart(name).c_str(), bytes)) return false;
     std::string stamp = storedStamp(bytes);
-    return !stamp.empty() && bytes.size() > stamp.size();
+    bool mayBeEmpty = equalNoCase(name, "clone.lst") || equalNoCase(name, "neogeo.lst");
+    return !stamp.empty() && (mayBeEmpty || bytes.size() > stamp.size());
 }
 
 } // namespace

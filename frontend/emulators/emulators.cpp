@@ -1,9 +1,11 @@
 #include "frontend/emulators/emulators.h"
 #include "common/text.h"
 
+#include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/discovery.h"
 #include "frontend/emulators/options.h"
 #include "frontend/emulators/todaysmame.h"
+#include "frontend/lcd/lcd.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 
@@ -355,10 +357,12 @@ int loadEmulatorDefs() {
     return emulatorCount;
 }
 
-void gameRemapList(const char* gameName, char* out) {
+void gameRemapList(int index, char* out) {
     const EmulatorDef& e = currentEmulator();
     copyText(out, 512, e.remaplist);
-    std::string file = std::string(startDirectory) + e.name + "\\" + gameName + ".rmp";
+    if (index < 0 || index >= catalogueCount || index >= kMaxGames) return;
+    std::string file =
+        std::string(startDirectory) + e.name + "\\" + gameCatalogue[index].name + ".rmp";
     dos::File* f = dos::fileOpen(file.c_str(), "r");
     if (!f) return;
     std::string line;
@@ -377,11 +381,18 @@ void gameRemapList(const char* gameName, char* out) {
 int changeEmulator(int index) {
     if (index < 0) index = emulatorCount - 1;
     if (index >= emulatorCount) index = 0;
-    // the outgoing emulator's option file gets its values now
+    // the outgoing emulator's view and option file get their changes now
+    writeBack(catalogueCount);
     writeOptionFile(false, true);
     settings.curremu = index;
     loadOptionDefs();
     loadOptionValues();
+    // its own catalogue as a start would build it: instantstart honoured,
+    // the cursor on its last game
+    int count = 0;
+    int records = buildCatalogue(count, usableDisprot(index), settings.lastgame[index]);
+    prepareRandomOrder(records > 0 ? records : 0);
+    showGameLcd(nullptr);
     settings.lastgame[index] = -1;
     return index;
 }

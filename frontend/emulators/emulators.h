@@ -68,9 +68,12 @@ void applyEmulatorLine(int slot, const char* line);
 int lookupEmulatorValue(const char* value, char* out, int capacity, int slot);
 // The value part of one configuration line, by the slot's iniusesequal.
 void iniLineValue(const char* line, char* out, int capacity, int slot);
-// The remap list of a game: the emulator's, or its ".rmp" file's.
-void gameRemapList(const char* gameName, char* out);
-// Makes a slot current (wrapping at both ends). Returns the new slot.
+// The remap list of the game at a catalogue index: the emulator's, or its
+// ".rmp" file's.
+void gameRemapList(int index, char* out);
+// Makes a slot current (wrapping at both ends): the outgoing view and option
+// file are written back, the new emulator's options and catalogue loaded.
+// Returns the new slot.
 int changeEmulator(int index);
 
 // "/" becomes "\\" and a non-empty directory ends with "\\".

@@ -98,7 +98,8 @@ void readValue(OptionEntry& o, const std::string& line) {
             }
         break;
     case 3:
-        copyText(o.text, sizeof o.text, text); // the user's text, kept for the rewrite
+        // kept for the rewrite, apart from the argument pattern
+        copyText(o.valueText, sizeof o.valueText, text);
         v = std::atol(text);
         break;
     case 4:
@@ -124,7 +125,7 @@ std::string valueText(const OptionEntry& o) {
         std::snprintf(buf, sizeof buf, "%d.000000", o.value);
         break;
     case 3:
-        std::snprintf(buf, sizeof buf, "%s", o.text);
+        std::snprintf(buf, sizeof buf, "%s", o.valueText);
         break;
     case 4:
         std::snprintf(buf, sizeof buf, "%d", o.value - o.min);
@@ -206,6 +207,7 @@ void loadOptionValues() {
         OptionEntry& o = options[i];
         o.value = toValue(o.def);
         o.found = 0;
+        copyText(o.valueText, sizeof o.valueText, o.text);
         if (!equalNoCase(o.key, "exe")) continue;
         exeOption = i;
         o.def = o.min = 3;

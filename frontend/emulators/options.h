@@ -18,7 +18,8 @@ struct OptionEntry {
         type; // 0 number, 1 text choice, 2 ".000000", 3 text, 4 offset, 5 two decimals, 6 switch
     int32_t def, min, max;
     int32_t found;
-    char text[128];
+    char text[128];      // the definition's text: for optionsasargs the argument pattern
+    char valueText[128]; // type 3: the value text, the definition's text until one is read
 };
 
 extern OptionEntry options[kMaxOptions];

@@ -53,6 +53,7 @@ void addCabinetOptions(const char* list) {
         std::memset(&o, 0, sizeof o);
         std::snprintf(o.key, sizeof o.key, "%s", key.c_str());
         std::snprintf(o.text, sizeof o.text, "%s", value.c_str());
+        std::snprintf(o.valueText, sizeof o.valueText, "%s", value.c_str());
         o.type = 3;
         o.value = static_cast<int16_t>(std::atoi(value.c_str()));
     }
@@ -160,7 +161,7 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
     if (window || !autoStart) presentScreen();
 
     char remaps[512];
-    gameRemapList(name.c_str(), remaps);
+    gameRemapList(index, remaps);
     lastLaunch.remapList = remaps;
 
     std::string before = dos::currentDirectory();

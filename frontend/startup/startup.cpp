@@ -74,13 +74,16 @@ void mameMissing(const char* mamepath) {
                 "-mamepath <mame directory>\n");
     std::printf("\ni.e.\n\n talvoren -mamepath c:\\games\\mame\n\n");
     std::printf("\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n");
+    // here the front-end is started by tlvbios, which passes its arguments on
+    std::fprintf(stderr, "In the cabinet directory: tlvbios run -mamepath '\\usr\\games' (the "
+                         "quotes keep the backslashes from the shell)\n");
 }
 
 int shutdown(ExitKind kind) {
     bool final = kind == kFinalExit;
     if (final) {
         playSoundEffect(kSoundShutdown);
-        showGameLcd(nullptr);
+        showShutdownLcd();
     }
     writeBack(catalogueCount);
     gameInfoList.clear();
@@ -112,23 +115,10 @@ int shutdown(ExitKind kind) {
 } // namespace
 
 int calibrateTicks() {
-    auto seconds = [] {
-        dos::Time t;
-        dos::getTime(t);
-        return t.second;
-    };
-    // from the start of a second, over two whole seconds
-    int s = seconds();
-    while (seconds() == s)
-        dos::waitClockChange();
-    int64_t start = dos::clockTicks();
-    for (int changes = 0; changes < 2; ++changes) {
-        s = seconds();
-        while (seconds() == s)
-            dos::waitClockChange();
-    }
-    int64_t ticks = (dos::clockTicks() - start) / 2;
-    return ticks >= 60 && ticks <= 120 ? static_cast<int>(ticks) : 91;
+    // The process clock counts at an exactly known rate, so there is nothing
+    // to measure: the two seconds of watching the time of day would only
+    // delay every return from a game.
+    return static_cast<int>(dos::kClockRate);
 }
 
 bool cabinetPower(bool on) {
@@ -155,6 +145,9 @@ int frontendMain(int argc, const char* const* argv) {
     // 1. the resident extension must be there
     if (!residentPresent()) {
         std::printf("Talvoren BIOS Extensions not present\nPlease run Talvoren\n");
+        std::string why = residentError();
+        std::fprintf(stderr, "Start the cabinet with `tlvbios run` in its directory%s%s\n",
+                     why.empty() ? "" : ": ", why.c_str());
         writeEndBlock();
         return 1;
     }

@@ -22,5 +22,5 @@ extern StartupState startup;
 int frontendMain(int argc, const char* const* argv);
 // The cabinet's power switch. True when a switch is configured.
 bool cabinetPower(bool on);
-// Measures the clock counts of a second (60 to 120, else 91).
+// The clock counts of a second (91), taken at once from the clock's known rate.
 int calibrateTicks();

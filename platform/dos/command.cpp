@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -21,6 +22,21 @@ extern char** environ;
 namespace dos {
 
 using namespace detail;
+
+// One batch file being run: a frame per file (a line naming another batch
+// file runs it, then goes on), each with the output its commands inherit.
+struct BatchRun {
+    struct Frame {
+        std::deque<std::string> lines;
+        int outFd = -1; // owned
+    };
+    std::vector<Frame> frames;
+    int result = 0;
+    ~BatchRun() {
+        for (Frame& f : frames)
+            if (f.outFd >= 0) close(f.outFd);
+    }
+};
 
 namespace {
 
@@ -201,10 +217,9 @@ template <typename Fn> int withOutput(int outFd, Fn fn) {
     return r;
 }
 
-int runBatch(const std::string& host) {
+bool readBatchLines(const std::string& host, std::deque<std::string>& lines) {
     FILE* fp = std::fopen(host.c_str(), "rb");
-    if (!fp) return -1;
-    std::vector<std::string> lines;
+    if (!fp) return false;
     std::string line;
     int c;
     while ((c = std::fgetc(fp)) != EOF && c != 0x1A) {
@@ -217,23 +232,7 @@ int runBatch(const std::string& host) {
     }
     if (!line.empty()) lines.push_back(line);
     std::fclose(fp);
-    int result = 0;
-    for (std::string l : lines) {
-        size_t b = l.find_first_not_of(" \t");
-        if (b == std::string::npos) continue;
-        l = l.substr(b);
-        if (l[0] == '@') l = l.substr(1);
-        std::string first = upper(l.substr(0, l.find_first_of(" \t")));
-        if (first.empty() || first == "REM") continue;
-        if (first == "ECHO") {
-            std::string rest = l.size() > 4 ? l.substr(5) : "";
-            std::string u = upper(rest);
-            if (u != "OFF" && u != "ON") std::printf("%s\n", rest.c_str());
-            continue;
-        }
-        result = runCommand(l.c_str());
-    }
-    return result;
+    return true;
 }
 
 int builtinCopy(const std::vector<Word>& words) {
@@ -338,24 +337,68 @@ int resolveProgram(const std::string& word, std::string& hostProgram) {
     return -1;
 }
 
-int startCommand(const char* commandLine, CommandProcess& proc) {
-    proc = CommandProcess();
-    Command cmd;
-    if (!parseCommand(commandLine ? commandLine : "", cmd)) return -1;
-    if (cmd.words.empty()) {
-        proc.finished = true;
-        return 0;
+namespace {
+
+// Runs a parsed command: a built-in or a batch line here, a program started
+// (its pid in proc). The output goes to the command's own redirection, else
+// to inheritedOut. 1 when a program runs, 0 when done (result set), -1 for a
+// bad redirection.
+int startParsed(const Command& cmd, int inheritedOut, CommandProcess& proc, int& result,
+                BatchRun* batch);
+
+// Goes on with a batch file's lines until one of them starts a program
+// (true) or none is left (false, proc finished).
+bool advanceBatch(CommandProcess& proc) {
+    BatchRun& b = *proc.batch;
+    while (!b.frames.empty()) {
+        BatchRun::Frame& top = b.frames.back();
+        if (top.lines.empty()) {
+            if (top.outFd >= 0) close(top.outFd);
+            b.frames.pop_back();
+            continue;
+        }
+        std::string l = top.lines.front();
+        top.lines.pop_front();
+        int outFd = top.outFd;
+        size_t first = l.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        l = l.substr(first);
+        if (l[0] == '@') l = l.substr(1);
+        std::string word = upper(l.substr(0, l.find_first_of(" \t")));
+        if (word.empty() || word == "REM") continue;
+        if (word == "ECHO") {
+            std::string rest = l.size() > 4 ? l.substr(5) : "";
+            std::string u = upper(rest);
+            if (u != "OFF" && u != "ON")
+                withOutput(outFd, [&] { return std::printf("%s\n", rest.c_str()); });
+            continue;
+        }
+        Command cmd;
+        int result = -1;
+        if (parseCommand(l, cmd) && startParsed(cmd, outFd, proc, result, &b) == 1) return true;
+        b.result = result;
     }
-    int outFd = -1;
+    int result = b.result;
+    proc.batch.reset();
+    proc.finished = true;
+    proc.status = result;
+    return false;
+}
+
+int startParsed(const Command& cmd, int inheritedOut, CommandProcess& proc, int& result,
+                BatchRun* batch) {
+    result = 0;
+    if (cmd.words.empty()) return 0;
+    int ownOut = -1;
     if (cmd.redirect) {
         std::string host;
         if (hostPath(cmd.target.c_str(), host) != PathOk) return -1;
-        outFd = open(host.c_str(),
-                     O_WRONLY | O_CREAT | O_CLOEXEC | (cmd.append ? O_APPEND : O_TRUNC), 0666);
-        if (outFd < 0) return -1;
+        ownOut = open(host.c_str(),
+                      O_WRONLY | O_CREAT | O_CLOEXEC | (cmd.append ? O_APPEND : O_TRUNC), 0666);
+        if (ownOut < 0) return -1;
     }
+    int outFd = ownOut >= 0 ? ownOut : inheritedOut;
     std::string name = upper(cmd.words[0].text);
-    int result = 0;
     bool started = false;
     if (name == "COPY") {
         result = withOutput(outFd, [&] { return builtinCopy(cmd.words); });
@@ -368,7 +411,26 @@ int startCommand(const char* commandLine, CommandProcess& proc) {
         if (resolveProgram(cmd.words[0].text, program) != 0) {
             result = -1;
         } else if (endsWithNoCase(program, ".bat")) {
-            result = withOutput(outFd, [&] { return runBatch(program); });
+            BatchRun::Frame frame;
+            if (!readBatchLines(program, frame.lines)) {
+                result = -1;
+            } else {
+                // the batch file's own output stays open for its lines
+                frame.outFd = outFd >= 0 ? fcntl(outFd, F_DUPFD_CLOEXEC, 0) : -1;
+                if (!batch) {
+                    proc.batch = std::make_shared<BatchRun>();
+                    batch = proc.batch.get();
+                }
+                batch->frames.push_back(std::move(frame));
+                if (ownOut >= 0) close(ownOut);
+                if (proc.batch && batch == proc.batch.get() && batch->frames.size() == 1) {
+                    // the outermost batch file: run up to its first program
+                    bool running = advanceBatch(proc);
+                    result = running ? 0 : proc.status;
+                    return running ? 1 : 0;
+                }
+                return 0; // a batch file called from a batch file: its lines come next
+            }
         } else {
             std::vector<std::string> args;
             for (size_t i = 1; i < cmd.words.size(); ++i)
@@ -378,25 +440,53 @@ int startCommand(const char* commandLine, CommandProcess& proc) {
             if (!started) result = -1;
         }
     }
-    if (outFd >= 0) close(outFd);
-    if (!started) {
-        proc.finished = true;
-        proc.status = result;
-    }
+    if (ownOut >= 0) close(ownOut);
     return started ? 1 : 0;
 }
 
+} // namespace
+
+int startCommand(const char* commandLine, CommandProcess& proc) {
+    proc = CommandProcess();
+    Command cmd;
+    if (!parseCommand(commandLine ? commandLine : "", cmd)) return -1;
+    int result = 0;
+    int r = startParsed(cmd, -1, proc, result, nullptr);
+    if (r < 0) return -1;
+    if (r == 0 && !proc.finished) {
+        proc.finished = true;
+        proc.status = result;
+    }
+    return r;
+}
+
 bool commandFinished(CommandProcess& proc, bool block) {
-    if (proc.finished) return true;
-    int status = 0;
-    pid_t r;
-    do {
-        r = waitpid(proc.pid, &status, block ? 0 : WNOHANG);
-    } while (r < 0 && errno == EINTR);
-    if (r == 0) return false;
-    proc.finished = true;
-    proc.status = r < 0 ? -1 : exitStatus(status);
+    while (!proc.finished) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = waitpid(proc.pid, &status, block ? 0 : WNOHANG);
+        } while (r < 0 && errno == EINTR);
+        if (r == 0) return false;
+        int result = r < 0 ? -1 : exitStatus(status);
+        if (!proc.batch) {
+            proc.finished = true;
+            proc.status = result;
+            break;
+        }
+        proc.batch->result = result;
+        if (advanceBatch(proc) && !block) return false; // the batch file's next program runs
+    }
     return true;
+}
+
+void signalCommand(CommandProcess& proc, int signal) {
+    if (proc.batch) {
+        for (BatchRun::Frame& f : proc.batch->frames)
+            if (f.outFd >= 0) close(f.outFd);
+        proc.batch->frames.clear();
+    }
+    if (!proc.finished && proc.pid > 0) kill(-proc.pid, signal);
 }
 
 int runCommand(const char* commandLine) {

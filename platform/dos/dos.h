@@ -22,6 +22,9 @@ void initDrives(const char* table, const std::string& startDir);
 void initDrivesFromEnvironment();
 // The host directory of a drive letter, empty when unmapped.
 std::string driveDirectory(char letter);
+// The whole drive table in the form initDrives reads ("C=/srv/cabinet;..."),
+// so that the programs a cycle starts see the same drives.
+std::string driveTableText();
 
 enum PathResult { PathOk = 0, PathNoDrive = -1, PathBad = -2 };
 
@@ -186,18 +189,26 @@ bool canWrite(const char* dosPath, std::string& why);
 // Runs a DOS command line ("prog args >file") and waits. No shell is used.
 // The result is the program's exit status; -1 when it cannot be started.
 int runCommand(const char* commandLine);
+struct BatchRun;
 // A command started without waiting: an outside program runs in a process
-// group of its own; built-ins and batch files have run when it returns.
+// group of its own; built-ins have run when it returns. A batch file is
+// stepped through: pid is the program of its line now running, and the next
+// line starts when that one ends, so its programs run like the command's own.
 struct CommandProcess {
     int pid = -1;
     bool finished = false;
     int status = 0;
+    std::shared_ptr<BatchRun> batch; // the lines of a batch file still to run
 };
 // 1 when a program was started, 0 when the command has already run (or
 // could not start: status -1), -1 for a bad command line.
 int startCommand(const char* commandLine, CommandProcess& proc);
-// True when the command has ended; its status is then set.
+// True when the command has ended; its status is then set. A batch file's
+// next program may have started meanwhile (pid changes).
 bool commandFinished(CommandProcess& proc, bool block);
+// Ends a started command: the rest of a batch file is dropped and the signal
+// goes to the running program's process group.
+void signalCommand(CommandProcess& proc, int signal);
 // A word as a command line holds it: in double quotes when it has a blank.
 std::string quoteWord(const std::string& word);
 // Splits a command line into words (blanks separate, double quotes keep).

@@ -244,6 +244,19 @@ std::string driveDirectory(char letter) {
     return d < 0 ? std::string() : drives.dir[d];
 }
 
+std::string driveTableText() {
+    ensureReady();
+    std::string out;
+    for (int d = 0; d < 26; ++d) {
+        if (drives.dir[d].empty()) continue;
+        if (!out.empty()) out += ';';
+        out += static_cast<char>('A' + d);
+        out += '=';
+        out += drives.dir[d];
+    }
+    return out;
+}
+
 int hostPath(const char* dosPath, std::string& host) {
     ensureReady();
     std::string path = dosPath ? dosPath : "";

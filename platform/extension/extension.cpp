@@ -1,9 +1,15 @@
 #include "platform/extension/extension.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -48,6 +54,18 @@ std::string message(char a, uint8_t b, uint8_t c, uint8_t d, const std::string& 
     return s + one + two;
 }
 
+// The request's limits: the directory is a path; the block is at most a
+// configuration text.
+constexpr uint32_t kMaxDirectory = 4096;
+
+std::string callError;
+
+std::string homeDirectory() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    if (struct passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "";
+}
+
 bool readMessage(int fd, unsigned char head[kHeader], std::string& one, std::string& two,
                  uint32_t maxOne, uint32_t maxTwo) {
     if (!readExact(fd, head, kHeader)) return false;
@@ -60,11 +78,71 @@ bool readMessage(int fd, unsigned char head[kHeader], std::string& one, std::str
 
 } // namespace
 
-std::string runtimeDirectory() {
-    if (const char* d = std::getenv("TALVOREN_RUNTIME_DIR"); d && *d) return d;
+std::string userRuntimeDirectory() {
     if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x)
         return std::string(x) + "/talvoren";
-    return "/tmp/talvoren-" + std::to_string(getuid());
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x) return std::string(x) + "/talvoren";
+    return homeDirectory() + "/.local/state/talvoren";
+}
+
+std::string cabinetRuntimeDirectory(const std::string& cabinetHostDir) {
+    char real[PATH_MAX];
+    std::string path = realpath(cabinetHostDir.c_str(), real) ? real : cabinetHostDir;
+    uint64_t hash = 1469598103934665603ull; // FNV-1a of the real path
+    for (unsigned char c : path) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    std::string name = path.substr(path.find_last_of('/') + 1).substr(0, 24);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            c = '_';
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return userRuntimeDirectory() + "/" + (name.empty() ? "root" : name) + "-" + hex;
+}
+
+std::string runtimeDirectory() {
+    if (const char* d = std::getenv("TALVOREN_RUNTIME_DIR"); d && *d) return d;
+    char cwd[PATH_MAX];
+    return cabinetRuntimeDirectory(getcwd(cwd, sizeof cwd) ? cwd : ".");
+}
+
+bool checkRuntimeDirectory(const std::string& dir, std::string& why) {
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0) {
+        why = dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode))
+        why = dir + " is a symbolic link";
+    else if (!S_ISDIR(st.st_mode))
+        why = dir + " is not a directory";
+    else if (st.st_uid != geteuid())
+        why = dir + " belongs to user " + std::to_string(st.st_uid) + ", not to this user";
+    else if ((st.st_mode & 07777) != 0700)
+        why = dir + " has mode 0" + std::to_string((st.st_mode >> 6) & 7) +
+              std::to_string((st.st_mode >> 3) & 7) + std::to_string(st.st_mode & 7);
+    else
+        return true;
+    why += "; it must be a directory of this user with mode 0700";
+    return false;
+}
+
+bool prepareRuntimeDirectory(const std::string& dir, std::string& why) {
+    // the parents the user lacks (~/.local/state) are made private too
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos;
+         slash = dir.find('/', slash + 1))
+        mkdir(dir.substr(0, slash).c_str(), 0700);
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot create " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    return checkRuntimeDirectory(dir, why);
+}
+
+const std::string& lastCallError() {
+    return callError;
 }
 
 std::string socketPath() {
@@ -80,11 +158,24 @@ std::string encodeAnswer(const Answer& a) {
                    0, a.text, a.directory);
 }
 
+Parse parseRequest(const std::string& bytes, Request& r) {
+    if (bytes.size() < kHeader) return Parse::Incomplete;
+    const unsigned char* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    uint32_t n1 = get32(head + 4), n2 = get32(head + 8);
+    if (n1 > kMaxDirectory || n2 > kMaxConfigText) return Parse::Bad;
+    if (bytes.size() < kHeader + n1 + n2) return Parse::Incomplete;
+    r.service = static_cast<char>(head[0]);
+    r.bl = head[1];
+    r.bh = head[2];
+    r.directory = bytes.substr(kHeader, n1);
+    r.block = bytes.substr(kHeader + n1, n2);
+    return Parse::Complete;
+}
+
 bool readRequest(int fd, Request& r, std::string& error) {
     unsigned char head[kHeader];
     std::string one, two;
-    // the directory is a path; the block is at most a configuration text
-    if (!readMessage(fd, head, one, two, 4096, kMaxConfigText)) {
+    if (!readMessage(fd, head, one, two, kMaxDirectory, kMaxConfigText)) {
         error = "truncated or oversized request";
         return false;
     }
@@ -120,9 +211,18 @@ bool writeAll(int fd, const std::string& bytes) {
 
 bool call(const Request& request, Answer& answer) {
     answer = Answer();
-    std::string path = socketPath();
+    callError.clear();
+    std::string dir = runtimeDirectory();
+    std::string path = dir + "/tlvbios.sock";
     struct sockaddr_un addr;
-    if (path.size() >= sizeof addr.sun_path) return false;
+    if (path.size() >= sizeof addr.sun_path) {
+        callError = "socket path too long: " + path;
+        return false;
+    }
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0) return false; // nothing runs: no extension
+    // a directory another user made or can write to may hold their socket
+    if (!checkRuntimeDirectory(dir, callError)) return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     std::memset(&addr, 0, sizeof addr);
@@ -131,8 +231,17 @@ bool call(const Request& request, Answer& answer) {
     struct timeval tv = {5, 0}; // an extension that hangs must not hang the cabinet
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    bool ok = connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0 &&
-              writeAll(fd, encodeRequest(request)) && readAnswer(fd, answer);
+    bool ok = connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0;
+    if (ok) {
+        // only a server of this user is believed
+        struct ucred cred;
+        socklen_t len = sizeof cred;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid()) {
+            callError = path + " is served by another user";
+            ok = false;
+        }
+    }
+    ok = ok && writeAll(fd, encodeRequest(request)) && readAnswer(fd, answer);
     close(fd);
     if (!ok) answer = Answer();
     return ok;

@@ -32,18 +32,38 @@ struct Answer {
     std::string directory; // 't': where the launcher is to run
 };
 
-// TALVOREN_RUNTIME_DIR, else $XDG_RUNTIME_DIR/talvoren, else /tmp/talvoren-UID.
+// The user's directory of cycles: $XDG_RUNTIME_DIR/talvoren, else
+// $XDG_STATE_HOME/talvoren, else ~/.local/state/talvoren. Never /tmp: no
+// other user can make these first.
+std::string userRuntimeDirectory();
+// The directory of one cabinet's cycle inside the user's ("NAME-HASH" of
+// the cabinet's real path), so that two cabinets never share a socket.
+std::string cabinetRuntimeDirectory(const std::string& cabinetHostDir);
+// TALVOREN_RUNTIME_DIR when set, else the cabinet directory of the current
+// directory.
 std::string runtimeDirectory();
 std::string socketPath();
 
-// One call. False when no extension answered.
+// A runtime directory is ours only when it is a real directory (not a
+// link), owned by this user, with mode 0700. False with the reason.
+bool checkRuntimeDirectory(const std::string& dir, std::string& why);
+// Makes the directory (and missing parents) with mode 0700, then checks it.
+bool prepareRuntimeDirectory(const std::string& dir, std::string& why);
+
+// One call. False when no extension answered; lastCallError() says why when
+// there is more to say than "nothing listens".
 bool call(const Request& request, Answer& answer);
+const std::string& lastCallError();
 
 // The wire: both directions are a small header and two texts.
 std::string encodeRequest(const Request& r);
 std::string encodeAnswer(const Answer& a);
 // Reads a whole message from a socket; false when short, oversized or bad.
 bool readRequest(int fd, Request& r, std::string& error);
+// A request from the bytes received so far: Complete (and consumed),
+// Incomplete (wait for more), or Bad (oversized: refuse it).
+enum class Parse { Complete, Incomplete, Bad };
+Parse parseRequest(const std::string& bytes, Request& r);
 bool readAnswer(int fd, Answer& a);
 bool writeAll(int fd, const std::string& bytes);
 

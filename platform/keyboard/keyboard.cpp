@@ -187,10 +187,15 @@ bool openHost(Host& host, std::string& why) {
         why = std::string("cannot open /dev/uinput: ") + std::strerror(errno);
         return false;
     }
+    // keys and buttons of every kind, and motion: a keyboard that is also a
+    // pointer (a touchpad's buttons, an encoder's trackball) keeps working
     ioctl(fd, UI_SET_EVBIT, EV_KEY);
     ioctl(fd, UI_SET_EVBIT, EV_SYN);
-    for (int k = 1; k < 256; ++k)
+    ioctl(fd, UI_SET_EVBIT, EV_REL);
+    for (int k = 1; k < KEY_MAX; ++k)
         ioctl(fd, UI_SET_KEYBIT, k);
+    for (int r = 0; r < REL_MAX; ++r)
+        ioctl(fd, UI_SET_RELBIT, r);
     struct uinput_setup setup;
     std::memset(&setup, 0, sizeof setup);
     setup.id.bustype = BUS_VIRTUAL;
@@ -259,21 +264,41 @@ void closeHost(Host& host) {
     }
 }
 
-void readDevice(Host& host, int fd, std::vector<uint8_t>& out) {
+void readDevice(Host& host, int fd, const std::function<void(uint8_t)>& onByte) {
     struct input_event ev[64];
     ssize_t n = read(fd, ev, sizeof ev);
     if (n <= 0) return;
     for (size_t i = 0; i < static_cast<size_t>(n) / sizeof ev[0]; ++i) {
-        if (ev[i].type != EV_KEY) continue;
-        uint8_t bytes[2];
-        // a held key repeats its make code, as a PC keyboard does
-        int count = set1FromKey(ev[i].code, ev[i].value != 0, bytes);
-        if (count == 0) {
-            emitKey(host, ev[i].code, ev[i].value != 0); // no set-1 byte: passed unchanged
+        const struct input_event& e = ev[i];
+        if (e.type == EV_SYN) {
+            // the report of what went on unchanged; keys make their own
+            if (host.passPending && e.code == SYN_REPORT) {
+                writeEvent(host.virtualFd, EV_SYN, SYN_REPORT, 0);
+                host.passPending = false;
+            }
             continue;
         }
-        out.insert(out.end(), bytes, bytes + count);
+        if (e.type == EV_MSC) continue; // the scan code beside a key event
+        if (e.type != EV_KEY) {
+            // motion and everything else the hook does not handle: unchanged
+            if (host.virtualFd >= 0) writeEvent(host.virtualFd, e.type, e.code, e.value);
+            host.passPending = true;
+            continue;
+        }
+        uint8_t bytes[2];
+        // a held key repeats its make code, as a PC keyboard does
+        int count = set1FromKey(e.code, e.value != 0, bytes);
+        if (count == 0) {
+            emitKey(host, e.code, e.value != 0); // no set-1 byte (mouse buttons too): unchanged
+            continue;
+        }
+        for (int b = 0; b < count; ++b)
+            onByte(bytes[b]);
     }
+}
+
+void readDevice(Host& host, int fd, std::vector<uint8_t>& out) {
+    readDevice(host, fd, [&out](uint8_t b) { out.push_back(b); });
 }
 
 void waitForCommand(Host* host, dos::CommandProcess& proc, int jukeboxSeconds,
@@ -288,20 +313,27 @@ void waitForCommand(Host* host, dos::CommandProcess& proc, int jukeboxSeconds,
     using Clock = std::chrono::steady_clock;
     Clock::time_point start = Clock::now(), killAt{};
     bool termSent = false;
-    int gameFd = proc.finished ? -1 : pidFd(proc.pid);
+    int gamePid = proc.finished ? -1 : proc.pid;
+    int gameFd = gamePid > 0 ? pidFd(gamePid) : -1;
     while (!dos::commandFinished(proc, false)) {
+        if (proc.pid != gamePid) {
+            // a batch file's next program: watched and timed like the first
+            if (gameFd >= 0) close(gameFd);
+            gamePid = proc.pid;
+            gameFd = pidFd(gamePid);
+        }
         if (stopRequested && !termSent) {
-            kill(-proc.pid, SIGTERM);
+            dos::signalCommand(proc, SIGTERM);
             termSent = true;
             killAt = Clock::now() + std::chrono::seconds(2);
         }
         if (!termSent && jukeboxSeconds > 0 && !stopTimer() &&
             Clock::now() - start >= std::chrono::seconds(jukeboxSeconds)) {
-            kill(-proc.pid, SIGTERM);
+            dos::signalCommand(proc, SIGTERM);
             termSent = true;
             killAt = Clock::now() + std::chrono::seconds(2);
         }
-        if (termSent && Clock::now() >= killAt) kill(-proc.pid, SIGKILL);
+        if (termSent && Clock::now() >= killAt) dos::signalCommand(proc, SIGKILL);
         std::vector<struct pollfd> fds;
         if (host) {
             for (const Host::Device& d : host->devices)
@@ -323,10 +355,7 @@ void waitForCommand(Host* host, dos::CommandProcess& proc, int jukeboxSeconds,
                 addKeyboards(*host, false);
                 continue;
             }
-            std::vector<uint8_t> bytes;
-            readDevice(*host, p.fd, bytes);
-            for (uint8_t b : bytes)
-                onByte(b);
+            readDevice(*host, p.fd, onByte); // in order with what passes unchanged
         }
     }
     if (gameFd >= 0) close(gameFd);

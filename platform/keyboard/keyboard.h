@@ -52,6 +52,7 @@ struct Host {
     bool fake = false;
     std::set<int> held; // keys the virtual keyboard holds down
     Set1Decoder decoder;
+    bool passPending = false; // events passed on unchanged since the last report
 };
 
 // Grabs every keyboard (keys, no absolute axes, not our own virtual one),
@@ -79,7 +80,10 @@ void waitForCommand(Host* host, dos::CommandProcess& proc, int jukeboxSeconds,
                     const std::function<void(uint8_t)>& onByte,
                     const std::function<bool()>& stopTimer);
 
-// Reads what a device fd holds: key bytes to out, other keys straight on.
+// Reads what a device fd holds, in order: key bytes to onByte; keys without
+// a set-1 byte, mouse buttons, motion and every other event the handler does
+// not handle straight on to the virtual keyboard, unchanged.
+void readDevice(Host& host, int fd, const std::function<void(uint8_t)>& onByte);
 void readDevice(Host& host, int fd, std::vector<uint8_t>& out);
 
 // The system log, for what the console must not show.

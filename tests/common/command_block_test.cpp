@@ -65,7 +65,7 @@ TEST(CommandBlock, GoldenBlocks) {
         {"shifton and start12esc off", off, nullptr, false, "56,28",
          "::$$Talvoren Command$$::\n$rets$1\n$name$Emu:MAME Game:Pac-Man\n$com$mame.exe pacman\n"},
         {"jukebox", juke, nullptr, true, "56,28",
-         "::$$Talvoren Command$$::\n$rets$1\n$name$MAME|Pac-Man\n$jukebox$\n"
+         "::$$Talvoren Command$$::\n$rets$1\n$name$|MAME|Pac-Man\n$jukebox$\n"
          "$remap$0}0}0}1}6}$NOREMAPS$\n$com$mame.exe pacman\n"},
         {"another emulator, no shift1", other, nullptr, false, "",
          "::$$Talvoren Command$$::\n$rets$1\n$name$Emu:Snes9x Game:Pac-Man\n$nag$1\n"

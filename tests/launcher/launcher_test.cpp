@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/input.h>
@@ -46,11 +47,13 @@ class LauncherTest : public tlvtest::TempDirTest {
         TempDirTest::TearDown();
     }
     // Hands over a block from c:\emu, as the front-end would, and runs the launcher.
-    int launch(const char* command, bool jukebox, std::chrono::milliseconds* took = nullptr) {
+    int launch(const char* command, bool jukebox, std::chrono::milliseconds* took = nullptr,
+               const char* remaps = "") {
         EXPECT_EQ(dos::changeDirectory("c:\\emu"), 0);
         CommandBlockValues v;
         v.coinScan = 6;
-        writeCommandBlock(v, command, 1, nullptr, "Game", jukebox, "");
+        v.shifton = *remaps != 0;
+        writeCommandBlock(v, command, 1, nullptr, "Game", jukebox, remaps);
         dos::changeDirectory("c:\\");
         auto t0 = std::chrono::steady_clock::now();
         pid_t l = start(tlvtest::program("tlvlaunch"), {});
@@ -101,6 +104,56 @@ TEST_F(LauncherTest, CoinPressKeepsTheJukeboxGameRunning) {
     coin.join();
     EXPECT_TRUE(exists("emu/done.txt")); // not ended after the 2 second delay
     EXPECT_EQ(residentCall('k'), kResidentYes);
+}
+
+TEST_F(LauncherTest, ABatchFilesProgramsRunUnderTheTimer) {
+    writeFile("emu/game.bat", "@echo off\r\nlong\r\nemu after >after.txt\r\n");
+    ASSERT_EQ(residentCall('n', 1), 0);
+    std::chrono::milliseconds took{};
+    EXPECT_EQ(launch("game.bat", true, &took), 0);
+    EXPECT_TRUE(exists("emu/started.txt"));
+    EXPECT_LT(took.count(), 8000);         // not the 30 seconds the game would run
+    EXPECT_FALSE(exists("emu/after.txt")); // the rest of the batch file is dropped with it
+}
+
+// The keys the game gets: the fake keyboard's output, as input_event records.
+std::vector<std::pair<int, int>> keysPassedOn(const std::string& file) {
+    std::vector<std::pair<int, int>> out;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return out;
+    struct input_event ev;
+    while (std::fread(&ev, sizeof ev, 1, f) == 1)
+        if (ev.type != EV_SYN) out.push_back({ev.type == EV_KEY ? ev.code : -ev.code, ev.value});
+    std::fclose(f);
+    return out;
+}
+
+TEST_F(LauncherTest, ABatchFilesGameIsRemappedAndPointerEventsPassUnchanged) {
+    ASSERT_EQ(mkfifo(path("keys").c_str(), 0600), 0);
+    setenv("TALVOREN_KEYBOARD_FAKE", path("keys").c_str(), 1);
+    setenv("TALVOREN_KEYBOARD_FAKE_OUT", path("out.ev").c_str(), 1);
+    writeFile("emu/short", "#!/bin/sh\nsleep 1.5\n");
+    chmod(path("emu/short").c_str(), 0755);
+    writeFile("emu/game.bat", "@echo off\r\necho starting\r\nshort\r\n");
+    std::thread keys([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int fd = open(path("keys").c_str(), O_WRONLY);
+        struct input_event ev[4] = {};
+        ev[0].type = EV_KEY, ev[0].code = KEY_A, ev[0].value = 1; // remapped to B
+        ev[1].type = EV_REL, ev[1].code = REL_X, ev[1].value = 7; // a trackball on the keyboard
+        ev[2].type = EV_KEY, ev[2].code = BTN_LEFT, ev[2].value = 1;
+        ev[3].type = EV_SYN;
+        [[maybe_unused]] ssize_t w = write(fd, ev, sizeof ev);
+        close(fd);
+    });
+    EXPECT_EQ(launch("game.bat", false, nullptr, "30,48"), 0);
+    keys.join();
+    unsetenv("TALVOREN_KEYBOARD_FAKE_OUT");
+    auto got = keysPassedOn(path("out.ev"));
+    // B pressed in A's place, the motion and the button unchanged; what is
+    // held is let go at the end
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
+                       {KEY_B, 1}, {-REL_X, 7}, {BTN_LEFT, 1}, {KEY_B, 0}, {BTN_LEFT, 0}}));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -57,14 +59,23 @@ class TlvbiosTest : public tlvtest::TempDirTest {
         ASSERT_FALSE(tlvbios().empty()) << "TLV_BIN_DIR is not set";
         setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
         unsetenv("TALVOREN_DRIVES");
+        for (const char* v : kUserDirs)
+            if (const char* now = std::getenv(v)) savedEnv[v] = now;
     }
     void TearDown() override {
         for (pid_t p : servers) {
             kill(p, SIGTERM);
             waitpid(p, nullptr, 0);
         }
+        for (const char* v : kUserDirs)
+            if (savedEnv.count(v))
+                setenv(v, savedEnv[v].c_str(), 1);
+            else
+                unsetenv(v);
         TempDirTest::TearDown();
     }
+    static constexpr const char* kUserDirs[] = {"HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
+    std::map<std::string, std::string> savedEnv;
     void serve(const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"serve"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -210,6 +221,81 @@ TEST_F(TlvbiosTest, RuntimeDirectoryOfOthersIsNotUsed) {
     EXPECT_NE(out.find("mode 0700"), std::string::npos) << out;
 }
 
+TEST_F(TlvbiosTest, IdleCallersDoNotStallTheOthers) {
+    serve();
+    std::string sock = path("run") + "/tlvbios.sock";
+    std::vector<int> idle;
+    for (int i = 0; i < 6; ++i) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        if (i % 2) {
+            ASSERT_EQ(write(fd, "c\0\0", 3), 3); // half a header, then nothing
+        }
+        idle.push_back(fd);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(residentPresent());
+    EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), 0);
+    // answered at once, not after the idle callers' 2 seconds each
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    for (int fd : idle)
+        close(fd);
+}
+
+TEST_F(TlvbiosTest, ClientsBelieveOnlyAPrivateRuntimeDirectory) {
+    serve();
+    ASSERT_TRUE(residentPresent());
+    chmod(path("run").c_str(), 0755);
+    EXPECT_FALSE(residentPresent());
+    EXPECT_NE(ext::lastCallError().find("has mode 0755"), std::string::npos)
+        << ext::lastCallError();
+    int status = 0;
+    EXPECT_NE(output("call c", &status).find("mode 0700"), std::string::npos);
+    EXPECT_EQ(status, 1);
+    chmod(path("run").c_str(), 0700);
+    EXPECT_TRUE(residentPresent());
+    // a link to a private directory is not the directory
+    ASSERT_EQ(symlink(path("run").c_str(), path("link").c_str()), 0);
+    setenv("TALVOREN_RUNTIME_DIR", path("link").c_str(), 1);
+    EXPECT_FALSE(residentPresent());
+    EXPECT_NE(ext::lastCallError().find("is a symbolic link"), std::string::npos);
+    EXPECT_NE(output("serve", &status).find("is a symbolic link"), std::string::npos);
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(TlvbiosTest, FallbackRuntimeDirectoryIsInTheUsersHome) {
+    setenv("HOME", path("home").c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(ext::userRuntimeDirectory(), path("home") + "/.local/state/talvoren");
+    setenv("XDG_STATE_HOME", path("state").c_str(), 1);
+    EXPECT_EQ(ext::userRuntimeDirectory(), path("state") + "/talvoren");
+    setenv("XDG_RUNTIME_DIR", path("xdg").c_str(), 1);
+    EXPECT_EQ(ext::userRuntimeDirectory(), path("xdg") + "/talvoren");
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_STATE_HOME");
+
+    // without TALVOREN_RUNTIME_DIR: this directory's own, made private
+    unsetenv("TALVOREN_RUNTIME_DIR");
+    std::string dir = ext::cabinetRuntimeDirectory(root);
+    EXPECT_EQ(dir.rfind(path("home") + "/.local/state/talvoren/", 0), 0u) << dir;
+    EXPECT_EQ(ext::runtimeDirectory(), dir);
+    EXPECT_NE(ext::cabinetRuntimeDirectory(path("other")), dir);
+    pid_t p = start({"serve"});
+    servers.push_back(p);
+    for (int i = 0; i < 500 && !residentPresent(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(residentPresent());
+    struct stat st;
+    for (const std::string& d : {path("home") + "/.local/state", dir}) {
+        ASSERT_EQ(lstat(d.c_str(), &st), 0) << d;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+    }
+}
+
 // Stand-ins for the front-end and the launcher: they record how they were
 // started and hand over what the plan says for each front-end run.
 const char* kFrontEnd = R"sh(#!/bin/sh
@@ -302,6 +388,107 @@ TEST_F(RunCycleTest, EachFrontEndStartIsNumbered) {
     unsetenv("TALVOREN_INPUT_RUN");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile("state/runs"), "1\n2\n3\n");
+}
+
+TEST_F(RunCycleTest, OneCycleACabinetAndOneRuntimeDirectoryEach) {
+    // a front-end that keeps the cycle going a while, telling where it calls
+    writeFile("slow.sh", "#!/bin/sh\n[ -e \"$STATE/rt\" ] && exit 0\n"
+                         "echo \"$TALVOREN_RUNTIME_DIR\" > \"$STATE/rt\"\n"
+                         "cd mame && printf '::h::\\n$com$x\\n' | \"$TLVBIOS\" call o >/dev/null\n"
+                         "sleep 2\n");
+    chmod(path("slow.sh").c_str(), 0755);
+    setenv("TALVOREN_FRONTEND", path("slow.sh").c_str(), 1);
+    writeFile("launch.sh", "#!/bin/sh\n");
+    setenv("XDG_RUNTIME_DIR", path("xdg").c_str(), 1);
+    unsetenv("TALVOREN_RUNTIME_DIR");
+    pid_t first = start({"run"});
+    servers.push_back(first);
+    for (int i = 0; i < 500 && !exists("state/rt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // the children were handed this cabinet's own directory
+    std::string rt = readFile("state/rt");
+    EXPECT_EQ(rt, ext::cabinetRuntimeDirectory(root) + "\n");
+    // dump, run in the cabinet, finds its cycle
+    int status = -1;
+    std::string dump = output("dump", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(dump.find("$com$x"), std::string::npos) << dump;
+    // a second start in the same cabinet, even with another runtime directory, is refused
+    setenv("TALVOREN_RUNTIME_DIR", path("run2").c_str(), 1);
+    std::string second = output("run", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(second.find("process " + std::to_string(first)), std::string::npos) << second;
+    // another cabinet of the same user runs beside it
+    unsetenv("TALVOREN_RUNTIME_DIR");
+    makeDir("cab2/mame");
+    writeFile("cab2/plain.sh", "#!/bin/sh\nexit 0\n");
+    chmod(path("cab2/plain.sh").c_str(), 0755);
+    setenv("TALVOREN_FRONTEND", path("cab2/plain.sh").c_str(), 1);
+    std::string cmd = "cd '" + path("cab2") + "' && '" + tlvbios() + "' run 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    waitpid(first, &status, 0);
+    servers.clear();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The real programs, a cycle through `tlvbios run` without TALVOREN_DRIVES:
+// drive C is the cabinet for the front-end, the launcher and the game.
+class WholeCycleTest : public TlvbiosTest {
+  protected:
+    void SetUp() override {
+        TlvbiosTest::SetUp();
+        unsetenv("TALVOREN_FRONTEND");
+        unsetenv("TALVOREN_LAUNCHER");
+        unsetenv("TALVOREN_KEYBOARD_FAKE");
+        makeDir("mame/roms");
+        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/demoemu"));
+        // MAME: the demo emulator's listing, then what the game is to print
+        writeFile("mame/mame",
+                  "#!/bin/sh\ncase \"$1\" in -list*) exec \"${0%/*}/demoemu\" \"$@\";; "
+                  "esac\necho \"$@\" >\"${0%/*}/args.txt\"\ncat \"${0%/*}/result.txt\"\n");
+        chmod(path("mame/mame").c_str(), 0755);
+        writeFile("mame/roms/astrobl.zip", "z");
+    }
+    int cycle(const std::string& cfg) {
+        writeFile("talvoren.cfg", cfg);
+        int status = -1;
+        cycleOutput = output("run", &status);
+        return status;
+    }
+    std::string cycleOutput;
+};
+
+TEST_F(WholeCycleTest, TheGamesResultReachesTheFrontEnd) {
+    const std::string cfg = "startlastgame=2\nlogging=1\n";
+    writeFile("mame/result.txt", "astrobl.zip NOT FOUND\nastrobl: 1 required file NOT FOUND\n");
+    EXPECT_EQ(cycle(cfg), 0) << cycleOutput;
+    EXPECT_EQ(readFile("mame/args.txt"), "ASTROBL\n"); // the game ran
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("ERROR Running Game - Please Check ROMSET"), std::string::npos) << log;
+    EXPECT_FALSE(exists("m.tmp"));
+    EXPECT_FALSE(exists("mame/m.tmp"));
+
+    writeFile("mame/result.txt", "Average FPS: 59.94 (3600 frames)\n");
+    writeFile("Talvoren.LOG", "");
+    EXPECT_EQ(cycle(cfg), 0) << cycleOutput;
+    log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find(">>Stop  Game<< Emu:MAME Game:Astro Blaster"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_FALSE(exists("m.tmp"));
+}
+
+TEST_F(WholeCycleTest, AnEmulatorsDriveCPathsAreTheCabinets) {
+    makeDir("emu/roms");
+    std::filesystem::copy_file(tlvtest::argEcho(), path("emu/emu"));
+    writeFile("emu/roms/duck.zip", "z");
+    writeFile("emu.app",
+              "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\nrompathid=@c:\\emu\\roms\n"
+              "rompath=c:\\emu\\roms\\\nredirect=1\ndescfile=emu.nms\n");
+    writeFile("emu.nms", "Duck Hunt|duck\n");
+    EXPECT_EQ(cycle("startlastgame=2\ncurremu=1\nlogging=0\n"), 0) << cycleOutput;
+    // the game's output lands in the cabinet's root, its ROM path is the cabinet's
+    EXPECT_EQ(readFile("m$.tmp"), "[" + path("emu/roms/DUCK") + "]\nargecho: 1 argument(s)\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -263,6 +264,73 @@ TEST_F(CatalogueTest, CountingAndConversion) {
     ASSERT_EQ(other.size(), 250u);
     for (int v = 0; v < 65; ++v)
         EXPECT_EQ(other[10 + 100 + 2 * v], static_cast<char>(10 + v)) << v;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CatalogueTest, NamesFilesWithADriveOrFromTheRootAreOpenedAsWritten) {
+    writeFile("lists/snes.nms", "Super Mario|mario\r\n");
+    writeFile("lists/snescl.nms", "mariou|mario\r\n");
+    writeFile("snes.app", "name=Snes\npath=c:\\snes\ndescfile=c:\\lists\\snes.nms\n");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    settings.curremu = 1;
+    TextList list;
+    ASSERT_EQ(loadNamesList(list, "c:\\lists\\snes.nms", ListKind::Names), 1);
+    EXPECT_NE(list.find("MARIO"), nullptr);
+    std::string fromRoot = path("lists/snescl.nms");
+    std::replace(fromRoot.begin(), fromRoot.end(), '/', '\\');
+    ASSERT_EQ(loadNamesList(list, fromRoot.c_str(), ListKind::Clones), 1);
+    ASSERT_NE(list.find("MARIO"), nullptr);
+    EXPECT_EQ(TextList::field(list.find("MARIO"), 1), "mariou");
+}
+
+TEST_F(CatalogueTest, StampOnlyCloneAndNeoGeoListsAreValidEmptyLists) {
+    // the info exe cannot run: a list taken for missing would fail to be made
+    writeLists("^PACMAN{Pac-Man{{@\"", "", "");
+    TextList list;
+    EXPECT_EQ(loadNamesList(list, "clone.lst", ListKind::Clones), 1);
+    EXPECT_EQ(loadNamesList(list, "neogeo.lst", ListKind::NeoGeo), 1);
+    EXPECT_EQ(list.text, stamp);
+    // an information list without records is missing
+    writeFile("mameinfo.lst", stamp);
+    EXPECT_EQ(loadInformationList(list, "mameinfo.lst"), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CatalogueTest, ChangingTheEmulatorWritesBackAndBuildsTheNewOnesOwnCatalogue) {
+    writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\n");
+    writeFile("snes.nms", "Super Mario|mario\r\nZelda|zelda\r\n");
+    writeFile("snes/mario.zip", "z");
+    writeFile("snes/zelda.zip", "z");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    ASSERT_EQ(build(), 4);
+    ASSERT_STREQ(gameCatalogue[0].name, "GALAGA");
+    setGameClass(gameCatalogue[0], kClassDisabled);
+    gameCatalogue[0].dirty = 1;
+
+    applySettingsLine("lastgame2=1");
+    EXPECT_EQ(changeEmulator(1), 1);
+    // the outgoing view's change is in its file
+    EXPECT_EQ(readFile("MAME.rms")[10 + 96] & 7, kClassDisabled);
+    EXPECT_EQ(catalogueCount, 2);
+    EXPECT_EQ(listCursor, 1); // at the new emulator's last game
+    EXPECT_EQ(settings.lastgame[1], -1);
+
+    // instantstart: the catalogue file is loaded, the disk not searched
+    std::remove(path("snes/zelda.zip").c_str());
+    applySettingsLine("instantstart=1");
+    changeEmulator(0);
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 2);
+    applySettingsLine("instantstart=0");
+    changeEmulator(0);
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 1);
 }
 
 } // namespace

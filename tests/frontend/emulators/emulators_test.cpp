@@ -1,3 +1,4 @@
+#include "frontend/catalogue/catalogue.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
@@ -197,13 +198,18 @@ TEST_F(EmulatorsTest, GameRemapFile) {
     initMameDef();
     std::strcpy(emulators[0].remaplist, "56,28");
     settings.curremu = 0;
+    std::memset(&gameCatalogue[0], 0, sizeof gameCatalogue[0]);
+    std::strcpy(gameCatalogue[0].name, "PACMAN");
+    catalogueCount = 1;
     char out[512];
-    gameRemapList("pacman", out);
+    gameRemapList(0, out);
     EXPECT_STREQ(out, "56,28");
     writeFile("MAME/pacman.rmp",
               "# remaplist=1,2\r\nnothing\r\n remaplist =  57,42 \r\nremaplist=3,4\r\n");
-    gameRemapList("pacman", out);
+    gameRemapList(0, out); // the game at that index of the catalogue
     EXPECT_STREQ(out, "57,42");
+    gameRemapList(1, out); // outside the catalogue: the emulator's list
+    EXPECT_STREQ(out, "56,28");
 }
 
 } // namespace

@@ -83,7 +83,8 @@ TEST_F(OptionsTest, ValuesFromTheConfigurationFile) {
     EXPECT_EQ(entry("video")->value, 1);
     EXPECT_EQ(entry("joystick")->value, 1); // the line before "[config]" is read too
     EXPECT_EQ(entry("frameskip")->value, 150);
-    EXPECT_STREQ(entry("snapdir")->text, "/home/Bob/Snaps");
+    EXPECT_STREQ(entry("snapdir")->valueText, "/home/Bob/Snaps");
+    EXPECT_STREQ(entry("snapdir")->text, "@"); // the argument pattern stays
     EXPECT_EQ(entry("sound")->value, 1);
     EXPECT_EQ(exeOption, 0);
     EXPECT_EQ(entry("exe")->value, 3); // "mame", MAME's exe up to its '.'
@@ -187,6 +188,16 @@ TEST_F(OptionsTest, CommandLineUse) {
     std::string cmd = "mame pacman";
     appendFlagOptions(cmd, true, "pacman");
     EXPECT_EQ(cmd, "mame pacman -record pacman");
+    cmd.clear();
+    appendOptionArguments(cmd);
+    EXPECT_EQ(cmd, " -bright 4 -gamma 2.00000 -mode on -normal");
+
+    // a text value read from the option file leaves the pattern alone: no stray argument
+    emulators[0].writetoini = 1;
+    writeFile("mame/mame.cfg", "[config]\nlabel = hello\n");
+    loadOptionDefs();
+    loadOptionValues();
+    EXPECT_STREQ(entry("label")->valueText, "hello");
     cmd.clear();
     appendOptionArguments(cmd);
     EXPECT_EQ(cmd, " -bright 4 -gamma 2.00000 -mode on -normal");

@@ -1,4 +1,5 @@
 #include "common/resident.h"
+#include "frontend/lcd/lcd.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/startup.h"
 #include "frontend/startup/state.h"
@@ -91,6 +92,9 @@ TEST_F(StartupTest, AWholeRunOfTheDemoEmulator) {
               0u);
     EXPECT_EQ(held(), kNothingToRun);
     EXPECT_EQ(saved("ticks"), "91");
+    // a final exit leaves the shutdown file on the panel, not the logo
+    EXPECT_EQ(lcdState.shown, LcdShown::Shutdown);
+    EXPECT_EQ(lcdState.file, "shutdown.lcd");
     // two games and their clones (merged sets)
     EXPECT_EQ(readFile("MAME.rms").size(), 10u + 4 * 240);
 }
@@ -128,6 +132,14 @@ TEST_F(StartupTest, ExtensionDisplayModeWithExternalDriver) {
     EXPECT_EQ(settings.incabinet, 0); // written back as loaded
     run({"1"}, "incabinet=2\n");
     EXPECT_EQ(startup.extensionDisplayMode, 2);
+}
+
+TEST_F(StartupTest, CalibrationTakesTheClocksRateAtOnce) {
+    int64_t before = dos::clockTicks();
+    EXPECT_EQ(calibrateTicks(), 91);
+    EXPECT_EQ(dos::clockTicks(), before); // no seconds spent watching the time of day
+    run({"~Emu:MAME Game:Astro Blaster", "1"}, "ticks=45\nlogging=0\n");
+    EXPECT_EQ(saved("ticks"), "91"); // a return start calibrates
 }
 
 TEST_F(StartupTest, OptionList) {
@@ -205,9 +217,12 @@ TEST_F(StartupTest, Failures) {
     dos::changeDirectory("c:\\");
     const char* argv[] = {"talvoren", "1"};
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(frontendMain(2, argv), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Talvoren BIOS Extensions not present\nPlease run Talvoren\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Start the cabinet with `tlvbios run` in its directory\n");
     EXPECT_FALSE(exists("talvoren.cfg"));
 
     EXPECT_EQ(run({"1", "-mamepath", "c:\\nowhere", "-logging", "2"}), 1);

@@ -126,6 +126,13 @@ TEST_F(DosPaths, DriveTableFromItsSpec) {
     EXPECT_EQ(dos::driveDirectory('Q'), "");
     dos::initDrives(nullptr, root);
     EXPECT_EQ(dos::driveDirectory('C'), root);
+    // the table as handed to the programs of a cycle reads back the same
+    dos::initDrives("a=floppy;D=/srv", root);
+    std::string table = dos::driveTableText();
+    EXPECT_EQ(table, "A=" + path("floppy") + ";C=" + root + ";D=/srv");
+    dos::initDrives(table.c_str(), "/elsewhere");
+    EXPECT_EQ(dos::driveDirectory('C'), root);
+    EXPECT_EQ(dos::driveTableText(), table);
 }
 
 } // namespace

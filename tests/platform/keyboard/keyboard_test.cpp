@@ -129,4 +129,32 @@ TEST_F(KeyboardHostTest, WaitsForTheGameAndHandsOverKeys) {
     EXPECT_NE(proc.status, 0);
 }
 
+TEST_F(KeyboardHostTest, PointerEventsOfAKeyboardPassUnchangedAndInOrder) {
+    struct input_event in[6] = {};
+    in[0].type = EV_REL, in[0].code = REL_X, in[0].value = -3;
+    in[1].type = EV_REL, in[1].code = REL_Y, in[1].value = 5;
+    in[2].type = EV_SYN;
+    in[3].type = EV_KEY, in[3].code = BTN_LEFT, in[3].value = 1;
+    in[4].type = EV_KEY, in[4].code = KEY_A, in[4].value = 1;
+    in[5].type = EV_SYN;
+    ASSERT_EQ(write(device[1], in, sizeof in), static_cast<ssize_t>(sizeof in));
+    std::vector<Event> order;
+    auto passed = [&] {
+        struct input_event ev;
+        while (read(virtualKbd[0], &ev, sizeof ev) == static_cast<ssize_t>(sizeof ev))
+            if (ev.type != EV_SYN) order.push_back({ev.type, ev.code, ev.value});
+    };
+    kbd::readDevice(host, device[0], [&](uint8_t b) {
+        passed();
+        order.push_back({0, b, 0}); // where the handler got its byte
+        kbd::emitByte(host, b);
+    });
+    passed();
+    EXPECT_EQ(order, (std::vector<Event>{{EV_REL, REL_X, -3},
+                                         {EV_REL, REL_Y, 5},
+                                         {EV_KEY, BTN_LEFT, 1},
+                                         {0, 0x1E, 0},
+                                         {EV_KEY, KEY_A, 1}}));
+}
+
 } // namespace
