@@ -1,5 +1,8 @@
 #include "frontend/display/textlayout.h"
 
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
+#include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
 
@@ -11,7 +14,6 @@
 SettingItem settingItems[kMaxSettingItems];
 int settingItemCount = 0;
 int settingFirstShown = 0;
-int settingRowsShown = 0;
 
 namespace {
 
@@ -19,8 +21,7 @@ bool active(const uint8_t* actions, KeyAction a, KeyAction b) {
     return actions && (actions[a] || actions[b]);
 }
 
-// The drawing comes with the display's text cells.
-void drawWrappedLine(int, int, const std::string&) {}
+constexpr int kMain = 1;
 
 } // namespace
 
@@ -117,6 +118,37 @@ std::string gameRowText(const char* description, int width) {
     return row;
 }
 
+int drawGameRows() {
+    const TextGeometry& g = textGeometry;
+    const int first = settings.offset[currentSlot()];
+    // "Full", "S.S.Only" and "S.S.+Name" show the class letter
+    bool letters = usableOption(settings.information, kBaseInformation, 5) >= 2 &&
+                   currentEmulator().supportsrot == 1;
+    int row = 2;
+    for (int i = 0; i < g.listRows; ++i) {
+        int e = first + i;
+        if (e < 0 || e >= catalogueCount || e >= static_cast<int>(gameCatalogue.size())) break;
+        if (row >= g.textRows) break;
+        const GameEntry& entry = gameCatalogue[e];
+        int cls = gameClass(entry);
+        int name = (entry.kind & 0x80) ? settings.clonecolour : settings.forecolour;
+        if (cls == kClassDisabled) name = settings.discolour;
+        int tag = entry.ownOptions ? settings.extracolour : settings.forecolour;
+        std::string text = gameRowText(entry.description, g.mainWidth);
+        if (letters) {
+            // the dash stands after the row and the letter one column further
+            text += "-";
+            char letter[2] = {"HRLXD "[std::min(cls, 5)], 0};
+            drawText(1, row, text.c_str(), name, true, 0, 0, kMain);
+            drawText(2 + g.mainWidth, row, letter, tag, true, 0, 0, kMain);
+        } else {
+            drawText(1, row, text.c_str(), name, true, 0, 0, kMain);
+        }
+        ++row;
+    }
+    return row;
+}
+
 std::string settingValueText(const SettingItem& item) {
     int v = item.value;
     // values come from files: keep them to the item's range before they
@@ -143,6 +175,22 @@ std::string settingValueText(const SettingItem& item) {
         break;
     }
     return text;
+}
+
+void drawSettingRows(int labelWidth) {
+    int rows = std::min(settingItemCount, textGeometry.listRows - 1);
+    labelWidth = std::clamp(labelWidth, 0, 16);
+    for (int i = 0; i < rows; ++i) {
+        int n = settingFirstShown + i;
+        if (n < 0 || n >= settingItemCount || n >= kMaxSettingItems) break;
+        const SettingItem& item = settingItems[n];
+        std::string label(item.label, strnlen(item.label, 16));
+        label.resize(static_cast<size_t>(labelWidth), ' ');
+        label += ":";
+        drawText(4, 2 + i, label.c_str(), settings.forecolour, true, 0, 0, kMain);
+        int colour = item.value == item.resetValue ? settings.clonecolour : settings.extracolour;
+        drawText(labelWidth + 5, 2 + i, settingValueText(item).c_str(), colour, true, 0, 0, kMain);
+    }
 }
 
 bool nextWrappedLine(const char* text, int width, bool skipBlanks, size_t& at, std::string& line) {
@@ -182,7 +230,7 @@ int drawWrappedText(const char* text, int row, int width, int maxLines, int col,
         if (!countOnly && lines >= maxLines) break;
         ++lines;
         if (countOnly) continue;
-        drawWrappedLine(col, row, line);
+        drawText(col, row, line.c_str(), settings.forecolour, true, 0, 0, kMain);
         ++row;
     }
     return lines;

@@ -36,9 +36,10 @@ constexpr int kMaxSettingItems = 65;
 extern SettingItem settingItems[kMaxSettingItems];
 extern int settingItemCount;
 extern int settingFirstShown; // first item shown
-extern int settingRowsShown;  // rows the window shows
 // The value text of an item.
 std::string settingValueText(const SettingItem& item);
+// Draws the shown items from row 2: as many as there are, at most the main
+// list's rows less one (the option window's rows).
 void drawSettingRows(int labelWidth);
 
 // Breaks off the line of text that starts at `at`: "^" ends a line, a line

@@ -1,26 +1,21 @@
 #include "frontend/display/windows.h"
 
+#include "frontend/display/output.h"
+#include "frontend/display/surface.h"
 #include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
 #include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-int textCols = 80;
 WindowSlot currentWindow;
 std::string errorWindowText[2];
 bool redrawRequested = false;
 
 namespace {
-
-// Main-font cell size until the display's text geometry is there.
-int mainAdvance() {
-    return 6;
-}
-int mainGlyphHeight() {
-    return 8;
-}
 
 int messageReturnState = kStateBrowse;
 
@@ -28,7 +23,7 @@ int messageReturnState = kStateBrowse;
 
 void setWindowRect(PopupWindow& w, int col, int row, int cols, int rows, int extraCols,
                    int extraRows) {
-    int adv = mainAdvance(), gh = mainGlyphHeight();
+    int adv = textGeometry.mainAdvance, gh = textGeometry.mainGlyphHeight;
     w.left = col * adv / 6;
     w.top = row * gh / 8;
     w.right = w.left + cols * adv / 6 + extraCols;
@@ -100,7 +95,7 @@ int messageBoxWidth(int length1, int length2) {
 
 void showMessage(const char* line1, const char* line2) {
     const char* lines[2] = {line1 ? line1 : "", line2 ? line2 : ""};
-    size_t room = static_cast<size_t>(std::max(textCols - 4, 0));
+    size_t room = static_cast<size_t>(std::max(textGeometry.textCols - 4, 0));
     for (int i = 0; i < 2; ++i) {
         const char* p = lines[i];
         while (*p == ' ')
@@ -128,13 +123,170 @@ void showErrorWindow(const char* line1, const char* line2) {
     showMessage(line1, line2);
 }
 
-void drawWindow(PopupWindow&, int, bool, bool, const char*) {}
-int drawScrollBar(PopupWindow&, int*, int, int) {
-    return 0;
+namespace {
+
+// Frame and scroll-bar pieces of the small glyph table.
+enum Piece : int {
+    kSideLeft = 200,
+    kSideRight = 201,
+    kBottomMiddle = 202,
+    kTopMiddle = 203,
+    kBottomLeft = 204,
+    kBottomRight = 205,
+    kTopRight = 206,
+    kTopLeft = 207,
+    kSecondMiddle = 208,
+    kSecondLeft = 209,
+    kSecondRight = 210,
+    kCloseBox = 211,
+    kArrowUp = 212,
+    kArrowDown = 213,
+    kThumb = 214,
+    kTrack = 215
+};
+constexpr int kSmall = 0, kMain = 1;
+
+void drawPiece(int col, int row, int code, int dx = 0, int dy = 0) {
+    drawCell(col, row, code, currentScheme.iconKey, false, dx, dy, kSmall);
 }
-void drawMessageBox() {}
-void showRunningWindow(const char*, const char*, int, int) {}
-void showCommandText(const char*) {}
-void prepareScreenForWindow() {}
-void presentScreen() {}
+
+void drawFrame(const PopupWindow& w) {
+    const int L = w.left, T = w.top, W = windowWidth(w), H = windowHeight(w);
+    for (int x = L; x < L + W; ++x) {
+        bool first = x == L, last = x == L + W - 1;
+        drawPiece(x, T, first ? kTopLeft : last ? kTopRight : kTopMiddle);
+        drawPiece(x, T + 1, first ? kSecondLeft : last ? kSecondRight : kSecondMiddle);
+        drawPiece(x, T + H - 1, first ? kBottomLeft : last ? kBottomRight : kBottomMiddle);
+    }
+    for (int y = T + 2; y <= T + H - 2; ++y) {
+        drawPiece(L, y, kSideLeft);
+        drawPiece(L + W - 1, y, kSideRight);
+    }
+}
+
+} // namespace
+
+void drawWindow(PopupWindow& w, int c, bool dropShadow, bool opening, const char* title) {
+    const int L = w.left, T = w.top, W = windowWidth(w), H = windowHeight(w);
+    if (opening) {
+        playWindowSound();
+        if (isYes(settings.explodewin) && c >= 0) {
+            int frames = explodeFrameCount(W, H);
+            for (int i = 0; i < frames; ++i) {
+                PopupWindow r = explodeFrame(w, i);
+                fillCells(r.left, r.top, windowWidth(r), windowHeight(r), c);
+                presentFrame();
+                updateSound();
+            }
+        }
+    }
+    if (c >= 0) {
+        fillCells(L, T, W, H, c);
+        if (dropShadow) {
+            for (int x = L + 1; x <= L + W; ++x)
+                shadeCell(x, T + H, kSmall);
+            for (int y = T + H - 1; y >= T + 1; --y)
+                shadeCell(L + W, y, kSmall);
+        }
+    } else {
+        for (int y = T; y < T + H; ++y)
+            for (int x = L; x < L + W; ++x)
+                shadeCell(x, y, kSmall);
+    }
+    drawFrame(w);
+    drawPiece(L + W - 2, T, kCloseBox, 2, 4);
+    if (title) drawText(L + 1, T, title, settings.extracolour, true, 0, 4, kSmall);
+}
+
+int drawScrollBar(PopupWindow& w, int* selected, int count, int flags) {
+    const int x = w.right - 2, r0 = w.top + 2, n = windowHeight(w) - 4;
+    int s = selected ? std::clamp(*selected, 0, std::max(count - 1, 0)) : 0;
+    int f = scrollThumbOffset(n, s, count);
+    if (w.dragActive) {
+        // the mouse holds the thumb: it picks the entry, kept to the track
+        int p = w.dragY - w.dragGrab + (w.top + 1) * 8;
+        f = std::clamp(p - r0 * 8, 0, scrollThumbOffset(n, count - 1, count));
+        s = scrollEntryAt(n, f, count);
+    }
+    if (selected) *selected = s;
+    const int thumbRow = r0 + 1 + f / 8;
+    auto arrow = [&](int row, int code, bool pressed) {
+        if (pressed)
+            drawCell(x, row, code, 7, false, 1, 1, kSmall);
+        else
+            drawPiece(x, row, code, 1, 0);
+    };
+    arrow(r0, kArrowUp, flags & kScrollUpPressed);
+    for (int row = r0 + 1; row <= r0 + n - 1; ++row) {
+        bool glow = row <= thumbRow ? w.pageUpGlow > 0 : w.pageDownGlow > 0;
+        if (glow)
+            drawCell(x, row, kTrack, 8, false, 1, 0, kSmall);
+        else
+            drawPiece(x, row, kTrack, 1, 0);
+    }
+    arrow(r0 + n, kArrowDown, flags & kScrollDownPressed);
+    drawPiece(x, thumbRow, kThumb, 1, f % 8);
+    if (w.pageUpGlow > 0) --w.pageUpGlow;
+    if (w.pageDownGlow > 0) --w.pageDownGlow;
+    return thumbRow * 8 + f % 8;
+}
+
+void drawFooter(const char* footer, int row, int leftCol, int cols) {
+    drawTextCentred(row, footer, settings.forecolour, leftCol, cols, true, 0, 0, kMain);
+}
+
+void drawMessageBox() {
+    static PopupWindow box;
+    int w = messageBoxWidth(static_cast<int>(errorWindowText[0].size()),
+                            static_cast<int>(errorWindowText[1].size()));
+    setWindowRect(box, 2, 7, w, 8, 0, 0);
+    registerWindow(box);
+    drawWindow(box, 4, true, false, "Error");
+    drawTextCentred(10, errorWindowText[0].c_str(), settings.extracolour, 3, w, false, 0, 0, kMain);
+    drawTextCentred(11, errorWindowText[1].c_str(), settings.extracolour, 3, w, false, 0, 0, kMain);
+    drawFooter(kFooterContinue, 13, 2, w);
+}
+
+// Col 2, row 2, the width and two columns more. The game's title is on row
+// 5 and its subtitle two rows below: the window is two rows taller than the
+// lines alone so that both lie inside its frame, and as wide as the title
+// needs in the wider fonts (their columns do not fall on small cells).
+void showRunningWindow(const char* title, const char* subtitle, int width, int subtitleLines) {
+    static PopupWindow running;
+    const int adv = textGeometry.mainAdvance;
+    PopupWindow bare;
+    setWindowRect(bare, 2, 2, width + 2, subtitleLines + 5, 0, 0);
+    int need = ((3 + width) * adv + 5) / 6 + 1; // the right side after the text's last column
+    setWindowRect(running, 2, 2, width + 2, subtitleLines + 5, std::max(0, need - bare.right), 0);
+    registerWindow(running);
+    drawWindow(running, currentScheme.windowColour, true, true, "Running");
+    drawText(3, 5, title ? title : "", settings.extracolour, true, 0, 0, kMain);
+    if (subtitleLines > 0 && subtitle)
+        drawText(3, 5 + subtitleLines, subtitle, settings.forecolour, true, 0, 0, kMain);
+}
+
+void showCommandText(const char* fullCommand) {
+    clearFrame();
+    std::string text = fullCommand ? fullCommand : "";
+    size_t per = static_cast<size_t>(std::max(textGeometry.textCols - 1, 1));
+    int row = 0;
+    for (size_t at = 0; at < text.size() && row < textGeometry.textRows; at += per, ++row)
+        drawText(0, row, text.substr(at, per).c_str(), settings.forecolour, true, 0, 0, kMain);
+    presentScreen();
+    int64_t start = dos::clockTicks();
+    while (dos::clockTicks() - start < int64_t(3) * usableTicks()) {
+        updateSound();
+        dos::waitClockChange();
+    }
+}
+
+// The screen shot (when one was shown) or the backdrop under the window.
+void prepareScreenForWindow() {
+    clearFrame();
+}
+
+void presentScreen() {
+    showFrame(false);
+}
+
 void showGameScreenShot(int, int) {}

@@ -74,6 +74,12 @@ constexpr int kScrollDownPressed = 2;
 // dragged the mouse sets *selected. Returns the thumb's pixel position.
 int drawScrollBar(PopupWindow& w, int* selected, int count, int flags);
 
+// Footers on a window's last inner row, centred in its columns.
+constexpr const char* kFooterClose = "Start 2 to Close";
+constexpr const char* kFooterExit = "Start 2 to Exit";
+constexpr const char* kFooterContinue = "Start 2 to Continue";
+void drawFooter(const char* footer, int row, int leftCol, int cols);
+
 // ---- the message box ----
 
 // The message box's two lines, as last raised.
@@ -103,6 +109,3 @@ void prepareScreenForWindow();
 void presentScreen();
 // The screen shot of a game of the view (`altssonrun` picks the kind).
 void showGameScreenShot(int index, int pictureKind);
-
-// Text cells across the screen (640 wide with an 8-pixel font).
-extern int textCols;

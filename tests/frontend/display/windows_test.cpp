@@ -1,3 +1,4 @@
+#include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
@@ -122,7 +123,7 @@ TEST(MessageBox, RaisedAndClosed) {
 
     std::string longLine(200, 'x');
     showMessage(longLine.c_str(), nullptr);
-    EXPECT_EQ(errorWindowText[0].size(), static_cast<size_t>(textCols - 4));
+    EXPECT_EQ(errorWindowText[0].size(), static_cast<size_t>(textGeometry.textCols - 4));
     closeMessageBox();
 
     applySettingsLine("filedrive=2");
