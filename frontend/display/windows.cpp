@@ -18,6 +18,14 @@ bool redrawRequested = false;
 namespace {
 
 int messageReturnState = kStateBrowse;
+// Main-font columns of the 8-pixel fonts do not fall on small cells, so a
+// window sized in main columns can end inside its own last text column:
+// the small columns to add so that its right side comes after column
+// lastCol. None in the 6x8 font.
+int columnsToCover(const PopupWindow& w, int lastCol) {
+    int need = ((lastCol + 1) * textGeometry.mainAdvance + 5) / 6 + 1;
+    return std::max(0, need - w.right);
+}
 
 } // namespace
 
@@ -240,6 +248,7 @@ void drawMessageBox() {
     int w = messageBoxWidth(static_cast<int>(errorWindowText[0].size()),
                             static_cast<int>(errorWindowText[1].size()));
     setWindowRect(box, 2, 7, w, 8, 0, 0);
+    box.right += columnsToCover(box, w); // the longest line ends in column w at most
     registerWindow(box);
     drawWindow(box, 4, true, false, "Error");
     drawTextCentred(10, errorWindowText[0].c_str(), settings.extracolour, 3, w, false, 0, 0, kMain);
@@ -249,15 +258,11 @@ void drawMessageBox() {
 
 // Col 2, row 2, the width and two columns more. The game's title is on row
 // 5 and its subtitle two rows below: the window is two rows taller than the
-// lines alone so that both lie inside its frame, and as wide as the title
-// needs in the wider fonts (their columns do not fall on small cells).
+// lines alone so that both lie inside its frame.
 void showRunningWindow(const char* title, const char* subtitle, int width, int subtitleLines) {
     static PopupWindow running;
-    const int adv = textGeometry.mainAdvance;
-    PopupWindow bare;
-    setWindowRect(bare, 2, 2, width + 2, subtitleLines + 5, 0, 0);
-    int need = ((3 + width) * adv + 5) / 6 + 1; // the right side after the text's last column
-    setWindowRect(running, 2, 2, width + 2, subtitleLines + 5, std::max(0, need - bare.right), 0);
+    setWindowRect(running, 2, 2, width + 2, subtitleLines + 5, 0, 0);
+    running.right += columnsToCover(running, 2 + width);
     registerWindow(running);
     drawWindow(running, currentScheme.windowColour, true, true, "Running");
     drawText(3, 5, title ? title : "", settings.extracolour, true, 0, 0, kMain);
