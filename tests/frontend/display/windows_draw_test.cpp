@@ -5,7 +5,9 @@
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
 #include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,24 @@ TEST_F(WindowDrawTest, WindowRectangles) {
         EXPECT_EQ(w.right, c.right) << c.fontsize;
         EXPECT_EQ(w.bottom, c.bottom) << c.fontsize;
     }
+}
+
+// The command of a start stays on screen for 3 seconds of the process clock,
+// with the sound kept going, from the top left in the text colour.
+TEST_F(WindowDrawTest, CommandShownForThreeSeconds) {
+    std::fill_n(&mainGlyphs[size_t('c') * 64], 64, uint8_t(1));
+    applySettingsLine("forecolour=15");
+    dos::useTestClock(2001, 1, 1, 0, 0, 0);
+    int64_t start = dos::clockTicks();
+    int updates = soundUpdateCount;
+    surface.frame[0] = 9; // cleared first
+    showCommandText("c:\\mame\\mame.exe pacman");
+    EXPECT_GE(dos::clockTicks() - start, 3 * usableTicks());
+    EXPECT_LE(dos::clockTicks() - start, 3 * usableTicks() + 2);
+    EXPECT_GT(soundUpdateCount, updates);
+    EXPECT_EQ(surface.frame[0], 0);
+    EXPECT_EQ(at(0, 0), 15); // the 'c' in column 0, row 0 (main and small cells coincide)
+    dos::useRealClock();
 }
 
 } // namespace

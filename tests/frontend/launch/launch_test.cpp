@@ -1,7 +1,7 @@
 #include "common/command_block.h"
+#include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
-#include "frontend/catalogue/catalogue.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
