@@ -62,28 +62,26 @@ const char* const kEntries[] = {"Game Config",  "Default Config", "Talvoren Conf
                                 "Add ROMs",     "Check ROMs",     "Emulator Menu",
                                 "Custom Lists", "DOS Shell",      "Help"};
 
-TEST_F(WindowGoldenTest, SolidWindowWithDropShadow) {
-    start(3);
-    picture();
-    clearFrame();
-    PopupWindow w;
-    setWindowRect(w, 2, 1, 20, 13, 0, 0);
-    registerWindow(w);
-    menu(w, "Control Menu", currentScheme.windowColour, kEntries, 9, 2, 0, 9, 20);
-    presentFrame();
-    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("window_solid.png")));
-}
-
-TEST_F(WindowGoldenTest, SeeThroughWindowOverAPicture) {
-    start(3);
-    picture();
-    clearFrame();
-    PopupWindow w;
-    setWindowRect(w, 2, 1, 20, 13, 0, 0);
-    registerWindow(w);
-    menu(w, "Control Menu", -1, kEntries, 9, 4, 0, 9, 20);
-    presentFrame();
-    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("window_seethrough.png")));
+// The control menu over a picture: solid with its drop shadow, and
+// see-through (the picture darkened, no shadow).
+TEST_F(WindowGoldenTest, SolidAndSeeThroughWindowsOverAPicture) {
+    struct Case {
+        bool solid;
+        int selected;
+        const char* frame;
+    } cases[] = {{true, 2, "window_solid.png"}, {false, 4, "window_seethrough.png"}};
+    for (const Case& c : cases) {
+        start(3);
+        picture();
+        clearFrame();
+        PopupWindow w;
+        setWindowRect(w, 2, 1, 20, 13, 0, 0);
+        registerWindow(w);
+        menu(w, "Control Menu", c.solid ? currentScheme.windowColour : -1, kEntries, 9, c.selected,
+             0, 9, 20);
+        presentFrame();
+        EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden(c.frame))) << c.frame;
+    }
 }
 
 TEST_F(WindowGoldenTest, ListWindowWithScrollBar) {
