@@ -3,6 +3,7 @@
 // x = 6c + 12 .. 6c + 17 and y = 8r + 8 .. 8r + 15. Each frame piece is
 // filled with a colour of its own, so a pixel tells which piece is there.
 #include "frontend/display/surface.h"
+#include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
@@ -205,6 +206,22 @@ TEST_F(WindowDrawTest, CommandShownForThreeSeconds) {
     EXPECT_EQ(surface.frame[0], 0);
     EXPECT_EQ(at(0, 0), 15); // the 'c' in column 0, row 0 (main and small cells coincide)
     dos::useRealClock();
+}
+
+// Wrapped lines go one per row from (col, row) in the text colour; skipped
+// lines take no row.
+TEST_F(WindowDrawTest, WrappedTextOneLinePerRow) {
+    for (char c : {'a', 'b', 'c'})
+        std::fill_n(&mainGlyphs[size_t(c) * 64], 64, uint8_t(1));
+    applySettingsLine("forecolour=15");
+    EXPECT_EQ(drawWrappedText("a^b^c", 4, 10, 5, 2, 1, false, false), 2);
+    EXPECT_EQ(at(2, 4), 15); // "b"
+    EXPECT_EQ(at(2, 5), 15); // "c"
+    EXPECT_EQ(at(2, 3), 0);
+    EXPECT_EQ(at(2, 6), 0);
+    clearFrame();
+    EXPECT_EQ(drawWrappedText("a^b^c", 4, 10, 5, 2, 0, true, false), 3);
+    EXPECT_EQ(at(2, 4), 0); // count only draws nothing
 }
 
 } // namespace
