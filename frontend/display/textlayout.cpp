@@ -3,6 +3,7 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/surface.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
 
@@ -26,10 +27,15 @@ constexpr int kMain = 1;
 } // namespace
 
 bool moveListCursor(int& s, int n, int& f, int v, const uint8_t* actions) {
+    if (!actions) actions = actionStates;
     const int before = s;
     const bool wrap = isYes(settings.wrapcursor);
     bool down = active(actions, kdown, k2down), up = active(actions, kup, k2up);
     bool pageDown = active(actions, kright, k2right), pageUp = active(actions, kleft, k2left);
+    // each direction offers control to the side it came from (cocktail cabinets)
+    const bool moved[4] = {up, down, pageUp, pageDown};
+    for (int d = 0; d < 4; ++d)
+        if (moved[d]) cocktailSideSwitch(d);
     bool stepped = false;
     if (down) {
         if (s < n - 1) {

@@ -7,11 +7,12 @@
 #include <string>
 
 // Moves the selection s of a list of n entries, f shown first, v rows
-// visible, by the direction actions (player 1 or 2) of the 25 action
-// states. Outside the main list the selection then stays inside the list
-// and on a shown row. Returns whether s changed.
+// visible, by the direction actions (player 1 or 2) of the 25 action states
+// (the keyboard's actionStates when none are given). Outside the main list
+// the selection then stays inside the list and on a shown row. Returns
+// whether s changed.
 bool moveListCursor(int& selected, int count, int& firstShown, int visible,
-                    const uint8_t* actionStates);
+                    const uint8_t* actions = nullptr);
 
 // The last whole words of text that fit in n characters; trailing blanks
 // of the text remain. Empty for n <= 0 or a blank text.

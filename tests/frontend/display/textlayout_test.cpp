@@ -1,4 +1,5 @@
 #include "frontend/display/textlayout.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
 
@@ -122,6 +123,26 @@ TEST_F(ListCursorTest, MainListLeavesTheViewToTheLoop) {
     EXPECT_TRUE(moveListCursor(s, 10, f, 4, a.state));
     EXPECT_EQ(s, 12); // the view's own clamp follows
     EXPECT_EQ(f, 10);
+}
+
+// Without an array of its own the keyboard's action states move the cursor,
+// and a move of player 2 hands a cocktail cabinet to that side.
+TEST_F(ListCursorTest, KeyboardActionsAndTheCocktailSide) {
+    applySettingsLine("cocktailmode=1");
+    applySettingsLine("cocktaildelay=0");
+    settings.playercontrol = 0;
+    std::fill(std::begin(actionStates), std::end(actionStates), 0);
+    actionStates[k2down] = 0x80;
+    int s = 1, f = 0;
+    EXPECT_TRUE(moveListCursor(s, 10, f, 4));
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(settings.playercontrol, 1);
+    actionStates[k2down] = 0;
+    actionStates[kup] = 0x80;
+    EXPECT_TRUE(moveListCursor(s, 10, f, 4));
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(settings.playercontrol, 0);
+    actionStates[kup] = 0;
 }
 
 TEST(FitTail, Cases) {
