@@ -66,7 +66,6 @@ void setTextMode() {
 void computeLayout() {
     computeTextGeometry();
     listRows = textGeometry.listRows;
-    textCols = textGeometry.textCols;
 }
 
 bool allocateSurfaces() {

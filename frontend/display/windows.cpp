@@ -1,15 +1,297 @@
 #include "frontend/display/windows.h"
 
-int textCols = 80;
-std::string errorWindowText[2];
+#include "frontend/display/output.h"
+#include "frontend/display/surface.h"
+#include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
 
-void showErrorWindow(const char* line1, const char* line2) {
-    errorWindowText[0] = line1 ? line1 : "";
-    errorWindowText[1] = line2 ? line2 : "";
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+WindowSlot currentWindow;
+std::string errorWindowText[2];
+bool redrawRequested = false;
+
+namespace {
+
+int messageReturnState = kStateBrowse;
+// Main-font columns of the 8-pixel fonts do not fall on small cells, so a
+// window sized in main columns can end inside its own last text column:
+// the small columns to add so that its right side comes after column
+// lastCol. None in the 6x8 font.
+int columnsToCover(const PopupWindow& w, int lastCol) {
+    int need = ((lastCol + 1) * textGeometry.mainAdvance + 5) / 6 + 1;
+    return std::max(0, need - w.right);
 }
 
-void showRunningWindow(const char*, const char*, int, int) {}
-void showCommandText(const char*) {}
-void prepareScreenForWindow() {}
-void presentScreen() {}
+} // namespace
+
+void setWindowRect(PopupWindow& w, int col, int row, int cols, int rows, int extraCols,
+                   int extraRows) {
+    int adv = textGeometry.mainAdvance, gh = textGeometry.mainGlyphHeight;
+    w.left = col * adv / 6;
+    w.top = row * gh / 8;
+    w.right = w.left + cols * adv / 6 + extraCols;
+    w.bottom = w.top + rows * gh / 8 + extraRows;
+}
+
+void registerWindow(PopupWindow& w, int* selected, int* count) {
+    if (currentWindow.window != &w) std::fill(std::begin(w.mouseState), std::end(w.mouseState), 0);
+    currentWindow.window = &w;
+    currentWindow.selected = selected;
+    currentWindow.count = count;
+}
+
+void clearCurrentWindow() {
+    currentWindow = WindowSlot();
+}
+
+int explodeFrameCount(int width, int height) {
+    int n = 0;
+    while (width > 2 && height > 2) {
+        width -= 2;
+        height -= 2;
+        ++n;
+    }
+    return n;
+}
+
+PopupWindow explodeFrame(const PopupWindow& w, int frame) {
+    int shrink = explodeFrameCount(windowWidth(w), windowHeight(w)) - frame;
+    PopupWindow r;
+    r.left = w.left + shrink;
+    r.top = w.top + shrink;
+    r.right = w.right - shrink;
+    r.bottom = w.bottom - shrink;
+    return r;
+}
+
+// The thumb runs from 0 to about 8 x (rows - 2) pixels. The scale is kept
+// as it always was while it is at least 1; with many entries in a short bar
+// it would be 0 and the thumb would never move, so the same proportion is
+// taken whole, in 64 bits.
+int scrollThumbOffset(int rows, int s, int n) {
+    if (n < 2) return 0;
+    s = std::clamp(s, 0, n - 1);
+    int64_t span = int64_t(5 * rows - 10) * 160;
+    if (span <= 0) return 0;
+    int64_t scale = span / (n - 1);
+    if (scale > 0) return static_cast<int>(scale * s / 100);
+    return static_cast<int>(span * s / (int64_t(n - 1) * 100));
+}
+
+// The inverse of the thumb's offset, to the nearest entry: grabbing the
+// thumb and letting it go where it was keeps the selection.
+int scrollEntryAt(int rows, int p, int n) {
+    if (n < 2) return 0;
+    int64_t span = int64_t(5 * rows - 10) * 160;
+    if (span <= 0) return 0;
+    int64_t scale = span / (n - 1);
+    int64_t s = scale > 0 ? (int64_t(p) * 100 + scale / 2) / scale
+                          : (int64_t(p) * (n - 1) * 100 + span / 2) / span;
+    return static_cast<int>(std::clamp<int64_t>(s, 0, n - 1));
+}
+
+int messageBoxWidth(int length1, int length2) {
+    int w = std::max(length1, length2) + 1;
+    if (settings.vga640x480 == 1) w = std::max(w, 29);
+    return w + 2;
+}
+
+void showMessage(const char* line1, const char* line2) {
+    const char* lines[2] = {line1 ? line1 : "", line2 ? line2 : ""};
+    size_t room = static_cast<size_t>(std::max(textGeometry.textCols - 4, 0));
+    for (int i = 0; i < 2; ++i) {
+        const char* p = lines[i];
+        while (*p == ' ')
+            ++p;
+        errorWindowText[i] = std::string(p).substr(0, room);
+    }
+    // a second message while one is shown closes back to the first one's state
+    if (uiState != kStateMessage) messageReturnState = uiState;
+    uiState = kStateMessage;
+    redrawRequested = true;
+}
+
+void closeMessageBox() {
+    if (uiState == kStateMessage) uiState = messageReturnState;
+}
+
+void showReadError() {
+    char line[32];
+    std::snprintf(line, sizeof line,
+                  "Error Reading %c:", 'A' + usableOption(settings.filedrive, kBaseFiledrive, 26));
+    showMessage(line, "Or File Not Found");
+}
+
+void showErrorWindow(const char* line1, const char* line2) {
+    showMessage(line1, line2);
+}
+
+namespace {
+
+// Frame and scroll-bar pieces of the small glyph table.
+enum Piece : int {
+    kSideLeft = 200,
+    kSideRight = 201,
+    kBottomMiddle = 202,
+    kTopMiddle = 203,
+    kBottomLeft = 204,
+    kBottomRight = 205,
+    kTopRight = 206,
+    kTopLeft = 207,
+    kSecondMiddle = 208,
+    kSecondLeft = 209,
+    kSecondRight = 210,
+    kCloseBox = 211,
+    kArrowUp = 212,
+    kArrowDown = 213,
+    kThumb = 214,
+    kTrack = 215
+};
+constexpr int kSmall = 0, kMain = 1;
+
+void drawPiece(int col, int row, int code, int dx = 0, int dy = 0) {
+    drawCell(col, row, code, currentScheme.iconKey, false, dx, dy, kSmall);
+}
+
+void drawFrame(const PopupWindow& w) {
+    const int L = w.left, T = w.top, W = windowWidth(w), H = windowHeight(w);
+    for (int x = L; x < L + W; ++x) {
+        bool first = x == L, last = x == L + W - 1;
+        drawPiece(x, T, first ? kTopLeft : last ? kTopRight : kTopMiddle);
+        drawPiece(x, T + 1, first ? kSecondLeft : last ? kSecondRight : kSecondMiddle);
+        drawPiece(x, T + H - 1, first ? kBottomLeft : last ? kBottomRight : kBottomMiddle);
+    }
+    for (int y = T + 2; y <= T + H - 2; ++y) {
+        drawPiece(L, y, kSideLeft);
+        drawPiece(L + W - 1, y, kSideRight);
+    }
+}
+
+} // namespace
+
+void drawWindow(PopupWindow& w, int c, bool dropShadow, bool opening, const char* title) {
+    const int L = w.left, T = w.top, W = windowWidth(w), H = windowHeight(w);
+    if (opening) {
+        playWindowSound();
+        if (isYes(settings.explodewin) && c >= 0) {
+            int frames = explodeFrameCount(W, H);
+            for (int i = 0; i < frames; ++i) {
+                PopupWindow r = explodeFrame(w, i);
+                fillCells(r.left, r.top, windowWidth(r), windowHeight(r), c);
+                presentFrame();
+                updateSound();
+            }
+        }
+    }
+    if (c >= 0) {
+        fillCells(L, T, W, H, c);
+        if (dropShadow) {
+            for (int x = L + 1; x <= L + W; ++x)
+                shadeCell(x, T + H, kSmall);
+            for (int y = T + H - 1; y >= T + 1; --y)
+                shadeCell(L + W, y, kSmall);
+        }
+    } else {
+        for (int y = T; y < T + H; ++y)
+            for (int x = L; x < L + W; ++x)
+                shadeCell(x, y, kSmall);
+    }
+    drawFrame(w);
+    drawPiece(L + W - 2, T, kCloseBox, 2, 4);
+    if (title) drawText(L + 1, T, title, settings.extracolour, true, 0, 4, kSmall);
+}
+
+int drawScrollBar(PopupWindow& w, int* selected, int count, int flags) {
+    const int x = w.right - 2, r0 = w.top + 2, n = windowHeight(w) - 4;
+    int s = selected ? std::clamp(*selected, 0, std::max(count - 1, 0)) : 0;
+    int f = scrollThumbOffset(n, s, count);
+    if (w.dragActive) {
+        // the mouse holds the thumb: it picks the entry, kept to the track
+        int p = w.dragY - w.dragGrab + (w.top + 1) * 8;
+        f = std::clamp(p - r0 * 8, 0, scrollThumbOffset(n, count - 1, count));
+        s = scrollEntryAt(n, f, count);
+    }
+    if (selected) *selected = s;
+    const int thumbRow = r0 + 1 + f / 8;
+    auto arrow = [&](int row, int code, bool pressed) {
+        if (pressed)
+            drawCell(x, row, code, 7, false, 1, 1, kSmall);
+        else
+            drawPiece(x, row, code, 1, 0);
+    };
+    arrow(r0, kArrowUp, flags & kScrollUpPressed);
+    for (int row = r0 + 1; row <= r0 + n - 1; ++row) {
+        bool glow = row <= thumbRow ? w.pageUpGlow > 0 : w.pageDownGlow > 0;
+        if (glow)
+            drawCell(x, row, kTrack, 8, false, 1, 0, kSmall);
+        else
+            drawPiece(x, row, kTrack, 1, 0);
+    }
+    arrow(r0 + n, kArrowDown, flags & kScrollDownPressed);
+    drawPiece(x, thumbRow, kThumb, 1, f % 8);
+    if (w.pageUpGlow > 0) --w.pageUpGlow;
+    if (w.pageDownGlow > 0) --w.pageDownGlow;
+    return thumbRow * 8 + f % 8;
+}
+
+void drawFooter(const char* footer, int row, int leftCol, int cols) {
+    drawTextCentred(row, footer, settings.forecolour, leftCol, cols, true, 0, 0, kMain);
+}
+
+void drawMessageBox() {
+    static PopupWindow box;
+    int w = messageBoxWidth(static_cast<int>(errorWindowText[0].size()),
+                            static_cast<int>(errorWindowText[1].size()));
+    setWindowRect(box, 2, 7, w, 8, 0, 0);
+    box.right += columnsToCover(box, w); // the longest line ends in column w at most
+    registerWindow(box);
+    drawWindow(box, 4, true, false, "Error");
+    drawTextCentred(10, errorWindowText[0].c_str(), settings.extracolour, 3, w, false, 0, 0, kMain);
+    drawTextCentred(11, errorWindowText[1].c_str(), settings.extracolour, 3, w, false, 0, 0, kMain);
+    drawFooter(kFooterContinue, 13, 2, w);
+}
+
+// Col 2, row 2, the width and two columns more. The game's title is on row
+// 5 and its subtitle two rows below: the window is two rows taller than the
+// lines alone so that both lie inside its frame.
+void showRunningWindow(const char* title, const char* subtitle, int width, int subtitleLines) {
+    static PopupWindow running;
+    setWindowRect(running, 2, 2, width + 2, subtitleLines + 5, 0, 0);
+    running.right += columnsToCover(running, 2 + width);
+    registerWindow(running);
+    drawWindow(running, currentScheme.windowColour, true, true, "Running");
+    drawText(3, 5, title ? title : "", settings.extracolour, true, 0, 0, kMain);
+    if (subtitleLines > 0 && subtitle)
+        drawText(3, 5 + subtitleLines, subtitle, settings.forecolour, true, 0, 0, kMain);
+}
+
+void showCommandText(const char* fullCommand) {
+    clearFrame();
+    std::string text = fullCommand ? fullCommand : "";
+    size_t per = static_cast<size_t>(std::max(textGeometry.textCols - 1, 1));
+    int row = 0;
+    for (size_t at = 0; at < text.size() && row < textGeometry.textRows; at += per, ++row)
+        drawText(0, row, text.substr(at, per).c_str(), settings.forecolour, true, 0, 0, kMain);
+    presentScreen();
+    int64_t start = dos::clockTicks();
+    while (dos::clockTicks() - start < int64_t(3) * usableTicks()) {
+        updateSound();
+        dos::waitClockChange();
+    }
+}
+
+// The screen shot (when one was shown) or the backdrop under the window.
+void prepareScreenForWindow() {
+    clearFrame();
+}
+
+void presentScreen() {
+    showFrame(false);
+}
+
 void showGameScreenShot(int, int) {}

@@ -4,6 +4,7 @@
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
@@ -144,7 +145,7 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
     if (gameClass(g) == kClassDisabled) return kLaunchNothing;
 
     std::string name = g.name;
-    splitTitle(g.description, textCols, lastLaunch.title, lastLaunch.subtitle);
+    splitTitle(g.description, textGeometry.textCols, lastLaunch.title, lastLaunch.subtitle);
     const std::string& title = lastLaunch.title;
     int width = 18;
     width = std::max(width, static_cast<int>(lastLaunch.subtitle.size()));

@@ -1,6 +1,9 @@
 #include "frontend/sound/sound.h"
 
 void playSoundEffect(int) {}
+void playWindowSound() {
+    playSoundEffect(kSoundWindow);
+}
 
 bool startSound() {
     return true;

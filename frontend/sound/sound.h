@@ -10,6 +10,8 @@ enum SoundEffect : int {
     kSoundGame = 5
 };
 void playSoundEffect(int effect);
+// The sample of a window opening.
+void playWindowSound();
 
 // Starting and stopping the audio kit; true when sound runs (or is off).
 bool startSound();

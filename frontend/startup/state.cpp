@@ -8,6 +8,7 @@
 char startDirectory[512] = "";
 char titleText[32] = "Talvoren 2.45";
 bool returnStart = false;
+int uiState = kStateBrowse;
 
 void rememberStartDirectory() {
     std::string dir = dos::currentDirectory();

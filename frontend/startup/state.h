@@ -13,3 +13,9 @@ extern bool returnStart;
 
 // Remembers the current directory as the start directory.
 void rememberStartDirectory();
+
+// The UI state: which screen the browse loop draws and whose handler gets
+// the actions. 0 is the main list, 7 the message box.
+constexpr int kStateBrowse = 0;
+constexpr int kStateMessage = 7;
+extern int uiState;

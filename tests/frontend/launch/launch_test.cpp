@@ -1,5 +1,7 @@
 #include "common/command_block.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/output.h"
+#include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
@@ -7,6 +9,7 @@
 #include "frontend/settings/log.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/display.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
@@ -219,6 +222,29 @@ TEST_F(LaunchTest, RunResults) {
     }
     char fps[31];
     EXPECT_EQ(checkRunResult(fps), 1); // no output file
+}
+
+// The "Running" window of a start and the error window of a failed run, as
+// the player sees them (8x16 font, 640x480).
+TEST_F(LaunchTest, RunningAndErrorWindowsAreDrawn) {
+    tlvtest::installFont();
+    tlvtest::startDisplay(true, 3, 0);
+    tlvtest::useBuiltInMame();
+    optionCount = 0;
+    game(0, "sf2", 0, 2, "ZIP", "Street Fighter II: The World Warrior");
+    launch();
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame("frontend/launch/golden/running_window.png"));
+
+    writeFile("m.tmp", "sf2.6e NOT FOUND\nsf2.6f NOT FOUND\n");
+    char fps[31];
+    EXPECT_EQ(checkRunResult(fps), 0);
+    // the browse loop's pass in the message state
+    clearFrame();
+    drawMessageBox();
+    showFrame(false);
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame("frontend/launch/golden/error_window.png"));
+    closeMessageBox();
+    clearCurrentWindow();
 }
 
 } // namespace
