@@ -79,6 +79,10 @@ struct FindData : FoundName {
     size_t next = 0;
 };
 
+// Not a DOS attribute: a search for names alone leaves size, date, time and
+// the read-only bit 0, and needs no look at each file.
+constexpr unsigned FindNamesOnly = 0x100;
+
 // Find first: 0 and the first entry, or -1 when nothing matches. Attribute
 // 10h adds directories to the files; "*." matches names without extension.
 int findFirst(const char* pattern, unsigned attrib, FindData& found);
