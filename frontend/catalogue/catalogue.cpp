@@ -253,7 +253,7 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
     }
     ok = dos::fileSync(out) == 0 && ok;
     ok = dos::fileClose(out) == 0 && ok;
-    if (!ok || dos::fileReplace(temp.c_str(), fileName.c_str()) != 0) {
+    if (!ok || dos::fileReplaceSynced({{temp, fileName}}) != 0) {
         dos::fileDelete(temp.c_str());
         countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
         return 0;
@@ -341,7 +341,7 @@ void convertCatalogueFiles() {
         bool ok = dos::fileWrite(out.data(), 1, out.size(), f) == out.size();
         ok = dos::fileSync(f) == 0 && ok;
         ok = dos::fileClose(f) == 0 && ok;
-        if (!ok || dos::fileReplace(temp.c_str(), name.c_str()) != 0) dos::fileDelete(temp.c_str());
+        if (!ok || dos::fileReplaceSynced({{temp, name}}) != 0) dos::fileDelete(temp.c_str());
     }
 }
 

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <expat.h>
+#include <utility>
+#include <vector>
 
 using namespace txt;
 
@@ -129,8 +131,11 @@ struct ListFiles : GameSink {
             ok = dos::fileClose(files[i]) == 0 && ok;
             files[i] = nullptr;
         }
-        for (int i = 0; i < 4 && ok; ++i)
-            ok = dos::fileReplace(temp[i].c_str(), final[i].c_str()) == 0;
+        // each file is synced once, then all four are put in place
+        std::vector<std::pair<std::string, std::string>> moves;
+        for (int i = 0; i < 4; ++i)
+            moves.emplace_back(temp[i], final[i]);
+        ok = ok && dos::fileReplaceSynced(moves) == 0;
         if (!ok) discard();
         return ok;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -125,6 +126,10 @@ int fileRename(const char* from, const char* to);
 // Puts a completely written file in place of another in one step, so that a
 // power cut leaves either the old or the new file.
 int fileReplace(const char* from, const char* to);
+// The same for files already forced to the disk (fileSync): each is renamed
+// over its place, then each directory is synced once. 0, or -1 at the
+// first that fails.
+int fileReplaceSynced(const std::vector<std::pair<std::string, std::string>>& moves);
 // Reads a whole file in binary. False when it cannot be opened.
 bool readWholeFile(const char* dosPath, std::string& bytes);
 // Writes a whole file beside its place ("NAME.$$$"), forces it to the disk
