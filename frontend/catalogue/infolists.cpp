@@ -393,12 +393,18 @@ long parseListXml(dos::File* in, GameSink& sink) {
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, xmlStart, xmlEnd);
     XML_SetCharacterDataHandler(parser, xmlText);
-    char buf[65536];
+    // large pieces straight into expat's own buffer: no copy, few calls
+    constexpr size_t kPiece = 1 << 20;
     bool ok = true;
     while (ok) {
-        size_t n = dos::fileRead(buf, 1, sizeof buf, in);
-        bool last = n < sizeof buf;
-        ok = XML_Parse(parser, buf, static_cast<int>(n), last) != XML_STATUS_ERROR;
+        void* buf = XML_GetBuffer(parser, kPiece);
+        if (!buf) {
+            ok = false;
+            break;
+        }
+        size_t n = dos::fileRead(buf, 1, kPiece, in);
+        bool last = n < kPiece;
+        ok = XML_ParseBuffer(parser, static_cast<int>(n), last) != XML_STATUS_ERROR;
         if (last) break;
     }
     XML_ParserFree(parser);
@@ -470,11 +476,16 @@ int generateInfoLists() {
     }
     bool todays = false;
     if (games == 0) {
-        // Today's MAME answers "-listinfo" with an error: the same facts come with "-listxml".
-        runListing("-listxml");
-        in = dos::fileOpen(temp, "rb");
+        // Today's MAME answers "-listinfo" with an error: the same facts come with
+        // "-listxml", read while MAME prints them, so that neither waits for a file
+        // of hundreds of megabytes.
+        std::string here = dos::currentDirectory();
+        dos::changeDirectory(m.path);
+        dos::CommandProcess proc;
+        in = dos::openCommandOutput((quoted + " -listxml").c_str(), proc);
+        dos::changeDirectory(here.c_str());
         games = in ? parseListXml(in, lists) : -1;
-        if (in) dos::fileClose(in);
+        dos::closeCommandOutput(in, proc);
         todays = games > 0 && !mameHasConfigFile();
     }
     std::string romDirs;

@@ -218,6 +218,14 @@ bool commandFinished(CommandProcess& proc, bool block);
 // Ends a started command: the rest of a batch file is dropped and the signal
 // goes to the running program's process group.
 void signalCommand(CommandProcess& proc, int signal);
+// Starts a command whose output (standard output and error) is read as it
+// comes: a binary File over a pipe from the program, so nothing waits on
+// the disk. A built-in or a batch file has run when it returns, its output
+// kept in a file of no name; with a redirect in the line the stream is
+// empty. Null when nothing could be started (proc.status -1).
+File* openCommandOutput(const char* commandLine, CommandProcess& proc);
+// Closes that stream and waits for the command; its exit status.
+int closeCommandOutput(File* output, CommandProcess& proc);
 // A word as a command line holds it: in double quotes when it has a blank.
 std::string quoteWord(const std::string& word);
 // Splits a command line into words (blanks separate, double quotes keep).

@@ -54,6 +54,18 @@ File* fileOpen(const char* dosPath, const char* mode) {
     return f;
 }
 
+File* detail::fileFromDescriptor(int fd) {
+    FILE* fp = fdopen(fd, "rb");
+    if (!fp) {
+        close(fd);
+        return nullptr;
+    }
+    File* f = new File;
+    f->fp = fp;
+    f->text = false;
+    return f;
+}
+
 int fileClose(File* f) {
     if (!f) return -1;
     int r = std::fclose(f->fp);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace dos {
+struct File;
+}
+
 namespace dos::detail {
 
 std::string upper(std::string s);
@@ -29,6 +33,9 @@ std::string matchComponent(const std::string& hostDir, const std::string& name);
 bool isHostDirectory(const std::string& host);
 bool isHostFile(const std::string& host);
 std::string joinHost(const std::string& dir, const std::string& name);
+// A binary File reading a host descriptor (which it then owns); null when
+// it cannot be opened.
+File* fileFromDescriptor(int fd);
 // A host time as the DOS-packed local date and time.
 void packDosTime(time_t t, uint16_t& date, uint16_t& time);
 
