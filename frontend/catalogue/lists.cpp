@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 using namespace txt;
 
@@ -57,10 +58,18 @@ void TextList::appendRecord(const std::string& record) {
 
 void TextList::buildIndex() {
     index.clear();
-    for (size_t at = text.find('^'); at != std::string::npos; at = text.find('^', at + 1)) {
-        size_t end = text.find_first_of("{^", at + 1);
-        if (end == std::string::npos || text[end] != '{') continue;
-        index.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(end - at - 1)});
+    // one pass: a name runs from '^' to the next '{'; a '^' before it starts anew
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* start = nullptr;
+    for (const char* c = p; c < end; ++c) {
+        if (*c == '^') {
+            start = c;
+        } else if (*c == '{' && start) {
+            index.push_back(
+                {static_cast<uint32_t>(start - p), static_cast<uint32_t>(c - start - 1)});
+            start = nullptr;
+        }
     }
     auto name = [this](const Key& k) { return std::string_view(text).substr(k.at + 1, k.size); };
     // lists are mostly in name order already
@@ -146,7 +155,7 @@ int loadInformationList(TextList& list, const char* fileName) {
         if (!generateInfoLists()) return -1;
         if (!dos::readWholeFile(inStart(fileName).c_str(), bytes)) return 0;
     }
-    list.text = bytes;
+    list.text = std::move(bytes);
     list.buildIndex();
     return 1;
 }
