@@ -94,10 +94,12 @@ const Listing* listing(const std::string& hostDir) {
     if (it != cache.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
         sameTime(it->second.mtime, st.st_mtim) && sameTime(it->second.ctime, st.st_ctim))
         return &it->second;
-    // A change in the same clock tick as the reading keeps the directory's
-    // time: such a listing is used once and not kept.
+    // A change soon after the reading can leave the directory's time as it
+    // was (clock ticks; FAT keeps times in steps of 2 seconds): a listing of a
+    // directory changed in the last seconds is used once and not kept.
     timespec listedAt;
     clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
+    listedAt.tv_sec -= 3;
     static Listing once;
     bool keep = before(st.st_mtim, listedAt) && before(st.st_ctim, listedAt);
     if (cache.size() >= kCachedDirectories) cache.clear();
