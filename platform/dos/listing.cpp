@@ -101,7 +101,9 @@ const Listing* listing(const std::string& hostDir) {
     clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
     listedAt.tv_sec -= 3;
     static Listing once;
-    bool keep = before(st.st_mtim, listedAt) && before(st.st_ctim, listedAt);
+    // only the entries' time matters here: a later change of the entries
+    // moves it, whatever else changed the directory's inode
+    bool keep = before(st.st_mtim, listedAt);
     if (cache.size() >= kCachedDirectories) cache.clear();
     Listing& l = keep ? cache[dir] : once;
     l = Listing();

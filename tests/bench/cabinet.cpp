@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/infolists.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
@@ -83,6 +84,7 @@ void makeCabinet(const std::string& dir, int zips) {
     writeFile(dir + "/clone.lst", clone);
     writeFile(dir + "/neogeo.lst", stamp + "^GAME00001{");
     writeFile(dir + "/mameinfo.lst", info);
+    writeFile(dir + "/" + kRomPathList, stamp); // a MAME of the "-listinfo" kind
     for (int i = 0; i < zips; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/mame/game%05d.zip", i * 7);
