@@ -162,11 +162,9 @@ int mergeFoundList(FoundFile* list, int count, const TextList& names, const Text
     for (int i = 0; i < found; ++i) {
         nameEntry(list[i], names);
         if (!merged) continue;
-        const std::vector<uint32_t>* records = clones.findAll(list[i].name);
-        if (!records) continue;
-        for (uint32_t at : *records) {
+        for (const TextList::Key& record : clones.findAll(list[i].name)) {
             // a clone compares with every entry found: the found list is not sorted
-            std::string clone = upper(TextList::field(clones.text.c_str() + at, 1));
+            std::string clone = upper(TextList::field(clones.text.c_str() + record.at, 1));
             if (clone.empty() || onDisk.count(clone)) continue;
             if (count >= kMaxGames) break;
             FoundFile c;
@@ -178,9 +176,18 @@ int mergeFoundList(FoundFile* list, int count, const TextList& names, const Text
             if (c.nameFound || isYes(settings.unknowns)) list[count++] = c;
         }
     }
-    std::stable_sort(list, list + count, [](const FoundFile& a, const FoundFile& b) {
-        return upper(a.description) < upper(b.description);
-    });
+    // by description without regard to case, each key made once
+    std::vector<std::string> keys(count);
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i) {
+        keys[i] = upper(list[i].description);
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    std::vector<FoundFile> sorted(count);
+    for (int i = 0; i < count; ++i)
+        sorted[i] = list[order[i]];
+    std::copy(sorted.begin(), sorted.end(), list);
     return count;
 }
 
@@ -253,7 +260,7 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
     }
     ok = dos::fileSync(out) == 0 && ok;
     ok = dos::fileClose(out) == 0 && ok;
-    if (!ok || dos::fileReplace(temp.c_str(), fileName.c_str()) != 0) {
+    if (!ok || dos::fileReplaceSynced({{temp, fileName}}) != 0) {
         dos::fileDelete(temp.c_str());
         countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
         return 0;
@@ -341,7 +348,7 @@ void convertCatalogueFiles() {
         bool ok = dos::fileWrite(out.data(), 1, out.size(), f) == out.size();
         ok = dos::fileSync(f) == 0 && ok;
         ok = dos::fileClose(f) == 0 && ok;
-        if (!ok || dos::fileReplace(temp.c_str(), name.c_str()) != 0) dos::fileDelete(temp.c_str());
+        if (!ok || dos::fileReplaceSynced({{temp, name}}) != 0) dos::fileDelete(temp.c_str());
     }
 }
 

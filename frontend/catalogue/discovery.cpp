@@ -78,7 +78,9 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
     for (int i = 0; i < count; ++i)
         present.insert(upper(list[i].name));
     dos::FindData fd;
-    for (int r = dos::findFirst(pattern, attrib, fd); r == 0; r = dos::findNext(fd)) {
+    // names and kinds are all a found entry keeps
+    for (int r = dos::findFirst(pattern, attrib | dos::FindNamesOnly, fd); r == 0;
+         r = dos::findNext(fd)) {
         if (fd.longName.empty() || fd.longName[0] == '.') continue;
         if (isYes(settings.CRCSearch) && kind != kFoundDirectory) {
             uint32_t crc = 0, length = 0;

@@ -10,11 +10,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <expat.h>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace txt;
 
@@ -23,58 +27,77 @@ namespace {
 bool spaceCheckFailed = false;
 constexpr uint64_t kSpaceNeeded = 6500000;
 
-bool startsWith(const std::string& s, const char* p) {
-    return s.compare(0, std::strlen(p), p) == 0;
+// The listing is read through views of one line buffer: a line costs no
+// copies of its own.
+using View = std::string_view;
+
+bool startsWith(View s, View p) {
+    return s.substr(0, p.size()) == p;
 }
 
 // Key, blank, value: one opening quote skipped, trailing blanks and quotes dropped.
-std::string lineValue(const std::string& line) {
+View lineValue(View line) {
     size_t blank = line.find(' ');
-    if (blank == std::string::npos) return "";
-    std::string v = line.substr(blank + 1);
-    if (!v.empty() && v[0] == '"') v.erase(0, 1);
-    if (v.size() > 255) v.resize(255);
+    if (blank == View::npos) return {};
+    View v = line.substr(blank + 1);
+    if (!v.empty() && v[0] == '"') v.remove_prefix(1);
+    v = v.substr(0, 255);
     while (!v.empty() && (v.back() == ' ' || v.back() == '"'))
-        v.pop_back();
+        v.remove_suffix(1);
     return v;
 }
 
 // The first word after "key " anywhere in the line.
-std::string itemWord(const std::string& line, const char* key) {
-    std::string k = std::string(key) + " ";
-    size_t at = line.find(k);
-    if (at == std::string::npos) return "";
-    size_t b = line.find_first_not_of(' ', at + k.size());
-    if (b == std::string::npos) return "";
-    return line.substr(b, line.find(' ', b) - b);
+View itemWord(View line, View key) {
+    for (size_t at = line.find(key); at != View::npos; at = line.find(key, at + 1)) {
+        size_t after = at + key.size();
+        if (after >= line.size() || line[after] != ' ') continue;
+        size_t b = line.find_first_not_of(' ', after + 1);
+        if (b == View::npos) return {};
+        return line.substr(b, line.find(' ', b) - b);
+    }
+    return {};
 }
 
-int item(const std::string& line, const char* key) {
-    return std::atoi(itemWord(line, key).c_str());
+// The word read as atoi reads it (blanks, a sign, digits), without a copy.
+int item(View line, View key) {
+    View w = itemWord(line, key);
+    size_t i = 0;
+    while (i < w.size() && std::isspace(static_cast<unsigned char>(w[i])))
+        ++i;
+    bool negative = i < w.size() && w[i] == '-';
+    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+    long v = 0;
+    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
+        int d = w[i] - '0';
+        if (v > (LONG_MAX - d) / 10) return static_cast<int>(negative ? LONG_MIN : LONG_MAX);
+        v = v * 10 + d;
+    }
+    return static_cast<int>(negative ? -v : v);
 }
 
-void parseVideo(const std::string& line, GameInfo& g) {
-    g.vertical = line.find("vertical") != std::string::npos ? 1 : 0;
+void parseVideo(View line, GameInfo& g) {
+    g.vertical = line.find("vertical") != View::npos ? 1 : 0;
     g.horizontal = !g.vertical;
     g.resolution = std::to_string(item(line, "x")) + "x" + std::to_string(item(line, "y"));
     g.colours = item(line, "colors");
     g.frequency = item(line, "freq");
-    g.vector = line.find("vector") != std::string::npos ? 1 : 0;
+    g.vector = line.find("vector") != View::npos ? 1 : 0;
 }
 
-void parseInput(const std::string& line, GameInfo& g) {
+void parseInput(View line, GameInfo& g) {
     g.players = item(line, "players");
     size_t at = line.find("control");
     g.control.clear();
-    if (at != std::string::npos && at + 8 <= line.size()) {
-        std::string rest = line.substr(at + 8);
+    if (at != View::npos && at + 8 <= line.size()) {
+        View rest = line.substr(at + 8);
         g.control = rest.substr(0, rest.find(' ')).substr(0, 32);
     }
     g.coins = item(line, "coins");
     g.buttons = item(line, "buttons");
 }
 
-void parseDriver(const std::string& line, GameInfo& g) {
+void parseDriver(View line, GameInfo& g) {
     g.statusGood = equalNoCase(itemWord(line, "status"), "good") ? 1 : 0;
     g.colourDepth = item(line, "colordeep");
     if (g.colourDepth == 0) g.colourDepth = item(line, "palette_depth");
@@ -129,8 +152,11 @@ struct ListFiles : GameSink {
             ok = dos::fileClose(files[i]) == 0 && ok;
             files[i] = nullptr;
         }
-        for (int i = 0; i < 4 && ok; ++i)
-            ok = dos::fileReplace(temp[i].c_str(), final[i].c_str()) == 0;
+        // each file is synced once, then all four are put in place
+        std::vector<std::pair<std::string, std::string>> moves;
+        for (int i = 0; i < 4; ++i)
+            moves.emplace_back(temp[i], final[i]);
+        ok = ok && dos::fileReplaceSynced(moves) == 0;
         if (!ok) discard();
         return ok;
     }
@@ -259,24 +285,39 @@ std::string listStamp() {
 
 void formatGameRecords(const GameInfo& in, std::string r[4]) {
     std::string name = upper(in.name), parent = upper(in.parent);
-    r[0] = "^" + name + "{" + in.description + "{" + parent + "{@";
+    auto field = [](std::string& out, View text) {
+        out += text;
+        out += '{';
+    };
+    r[0].clear();
+    r[0] += '^';
+    field(r[0], name);
+    field(r[0], in.description);
+    field(r[0], parent);
+    r[0] += '@';
     r[0] += static_cast<char>(0x20 | in.vertical | (in.statusGood << 1) | (in.vector << 2));
     r[1].clear();
     r[2].clear();
     if (!parent.empty()) {
-        if (parent == "NEOGEO")
-            r[2] = "^" + name + "{";
-        else
-            r[1] = "^" + parent + "{" + name + "{";
+        std::string& rec = parent == "NEOGEO" ? r[2] : r[1];
+        rec += '^';
+        if (&rec == &r[1]) field(rec, parent);
+        field(rec, name);
     }
-    r[3] = "^" + name + "{@";
-    r[3] += static_cast<char>(0x80 | in.statusGood | (in.vector << 1) | (in.horizontal << 2) |
+    std::string& info = r[3];
+    info.clear();
+    info += '^';
+    field(info, name);
+    info += '@';
+    info += static_cast<char>(0x80 | in.statusGood | (in.vector << 1) | (in.horizontal << 2) |
                               ((in.buttons & 15) << 3));
-    if (!appendByte(r[3], in.frequency) || !appendByte(r[3], in.players) ||
-        !appendByte(r[3], in.coins) || !appendByte(r[3], in.colourDepth))
+    if (!appendByte(info, in.frequency) || !appendByte(info, in.players) ||
+        !appendByte(info, in.coins) || !appendByte(info, in.colourDepth))
         return;
-    r[3] += "{" + std::to_string(in.colours) + "{" + in.resolution + "{" + in.control + "{" +
-            in.year + "{" + in.manufacturer + "{";
+    info += '{';
+    field(info, std::to_string(in.colours));
+    for (const std::string* f : {&in.resolution, &in.control, &in.year, &in.manufacturer})
+        field(info, *f);
 }
 
 long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
@@ -298,7 +339,7 @@ long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
             std::fflush(stdout);
         }
         size_t b = raw.find_first_not_of(" \t");
-        std::string line = b == std::string::npos ? std::string() : raw.substr(b);
+        View line = b == std::string::npos ? View() : View(raw).substr(b);
         if (startsWith(line, "game (")) {
             if (pending) {
                 sink.game(g);
@@ -352,12 +393,18 @@ long parseListXml(dos::File* in, GameSink& sink) {
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, xmlStart, xmlEnd);
     XML_SetCharacterDataHandler(parser, xmlText);
-    char buf[65536];
+    // large pieces straight into expat's own buffer: no copy, few calls
+    constexpr size_t kPiece = 1 << 20;
     bool ok = true;
     while (ok) {
-        size_t n = dos::fileRead(buf, 1, sizeof buf, in);
-        bool last = n < sizeof buf;
-        ok = XML_Parse(parser, buf, static_cast<int>(n), last) != XML_STATUS_ERROR;
+        void* buf = XML_GetBuffer(parser, kPiece);
+        if (!buf) {
+            ok = false;
+            break;
+        }
+        size_t n = dos::fileRead(buf, 1, kPiece, in);
+        bool last = n < kPiece;
+        ok = XML_ParseBuffer(parser, static_cast<int>(n), last) != XML_STATUS_ERROR;
         if (last) break;
     }
     XML_ParserFree(parser);
@@ -429,11 +476,16 @@ int generateInfoLists() {
     }
     bool todays = false;
     if (games == 0) {
-        // Today's MAME answers "-listinfo" with an error: the same facts come with "-listxml".
-        runListing("-listxml");
-        in = dos::fileOpen(temp, "rb");
+        // Today's MAME answers "-listinfo" with an error: the same facts come with
+        // "-listxml", read while MAME prints them, so that neither waits for a file
+        // of hundreds of megabytes.
+        std::string here = dos::currentDirectory();
+        dos::changeDirectory(m.path);
+        dos::CommandProcess proc;
+        in = dos::openCommandOutput((quoted + " -listxml").c_str(), proc);
+        dos::changeDirectory(here.c_str());
         games = in ? parseListXml(in, lists) : -1;
-        if (in) dos::fileClose(in);
+        dos::closeCommandOutput(in, proc);
         todays = games > 0 && !mameHasConfigFile();
     }
     std::string romDirs;

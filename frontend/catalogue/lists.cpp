@@ -6,8 +6,10 @@
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 using namespace txt;
 
@@ -29,13 +31,18 @@ std::string storedStamp(const std::string& bytes) {
 
 // A names or information list that holds nothing but its stamp was left by
 // a failed run; the clone and NeoGeo lists of a listing without clones or
-// NeoGeo sets are rightly empty.
+// NeoGeo sets are rightly empty. Its head and length tell, without reading
+// the whole list.
 bool listPresent(const char* name) {
-    std::string bytes;
-    if (!dos::readWholeFile(inStart(name).c_str(), bytes)) return false;
-    std::string stamp = storedStamp(bytes);
+    dos::File* f = dos::fileOpen(inStart(name).c_str(), "rb");
+    if (!f) return false;
+    std::string head(25, '\0');
+    head.resize(dos::fileRead(head.data(), 1, head.size(), f));
+    long length = dos::fileLength(f);
+    dos::fileClose(f);
+    std::string stamp = storedStamp(head);
     bool mayBeEmpty = equalNoCase(name, "clone.lst") || equalNoCase(name, "neogeo.lst");
-    return !stamp.empty() && (mayBeEmpty || bytes.size() > stamp.size());
+    return !stamp.empty() && (mayBeEmpty || length > static_cast<long>(stamp.size()));
 }
 
 } // namespace
@@ -51,21 +58,43 @@ void TextList::appendRecord(const std::string& record) {
 
 void TextList::buildIndex() {
     index.clear();
-    for (size_t at = text.find('^'); at != std::string::npos; at = text.find('^', at + 1)) {
-        size_t end = text.find_first_of("{^", at + 1);
-        if (end == std::string::npos || text[end] != '{') continue;
-        index[text.substr(at + 1, end - at - 1)].push_back(static_cast<uint32_t>(at));
+    // one pass: a name runs from '^' to the next '{'; a '^' before it starts anew
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* start = nullptr;
+    for (const char* c = p; c < end; ++c) {
+        if (*c == '^') {
+            start = c;
+        } else if (*c == '{' && start) {
+            index.push_back(
+                {static_cast<uint32_t>(start - p), static_cast<uint32_t>(c - start - 1)});
+            start = nullptr;
+        }
     }
+    auto name = [this](const Key& k) { return std::string_view(text).substr(k.at + 1, k.size); };
+    // lists are mostly in name order already
+    auto less = [&](const Key& a, const Key& b) {
+        int c = name(a).compare(name(b));
+        return c != 0 ? c < 0 : a.at < b.at;
+    };
+    if (!std::is_sorted(index.begin(), index.end(), less))
+        std::sort(index.begin(), index.end(), less);
 }
 
-const char* TextList::find(const std::string& name) const {
-    auto it = index.find(name);
-    return it == index.end() ? nullptr : text.c_str() + it->second.front();
+std::span<const TextList::Key> TextList::findAll(std::string_view name) const {
+    std::string_view all(text);
+    auto first = std::lower_bound(index.begin(), index.end(), name, [&](const Key& k, auto n) {
+        return all.substr(k.at + 1, k.size) < n;
+    });
+    auto last = first;
+    while (last != index.end() && all.substr(last->at + 1, last->size) == name)
+        ++last;
+    return {first, last};
 }
 
-const std::vector<uint32_t>* TextList::findAll(const std::string& name) const {
-    auto it = index.find(name);
-    return it == index.end() ? nullptr : &it->second;
+const char* TextList::find(std::string_view name) const {
+    std::span<const Key> all = findAll(name);
+    return all.empty() ? nullptr : text.c_str() + all.front().at;
 }
 
 std::string TextList::field(const char* record, int k) {
@@ -126,7 +155,7 @@ int loadInformationList(TextList& list, const char* fileName) {
         if (!generateInfoLists()) return -1;
         if (!dos::readWholeFile(inStart(fileName).c_str(), bytes)) return 0;
     }
-    list.text = bytes;
+    list.text = std::move(bytes);
     list.buildIndex();
     return 1;
 }

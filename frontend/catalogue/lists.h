@@ -4,21 +4,27 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 struct TextList {
+    // A record's offset and the length of its name. One sorted array rather
+    // than a map of texts: a list of 45,000 games costs one allocation.
+    struct Key {
+        uint32_t at, size;
+    };
     std::string text;
-    std::unordered_map<std::string, std::vector<uint32_t>> index; // name -> record offsets
+    std::vector<Key> index; // by name, then by offset
 
     void clear();
     void appendRecord(const std::string& record);
     void buildIndex();
     // The first record "^NAME{" (name upper case), or null.
-    const char* find(const std::string& name) const;
+    const char* find(std::string_view name) const;
     // Every record of that name, in list order.
-    const std::vector<uint32_t>* findAll(const std::string& name) const;
+    std::span<const Key> findAll(std::string_view name) const;
     // Field k (from 0) of the record at p, up to the next "{" and within the record.
     static std::string field(const char* record, int k);
 };

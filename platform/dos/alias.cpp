@@ -3,6 +3,7 @@
 #include "platform/dos/internal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,8 +15,7 @@ bool validShortChar(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return true;
     if (c >= 'a' && c <= 'z') return true;
     if (c >= '0' && c <= '9') return true;
-    return c != 0 &&
-           std::string("$%'-_@~`!(){}^#&").find(static_cast<char>(c)) != std::string::npos;
+    return c != 0 && std::strchr("$%'-_@~`!(){}^#&", c) != nullptr;
 }
 
 // Upper-cases and replaces what a short name cannot hold; reports whether
@@ -66,18 +66,19 @@ Basis basisName(const std::string& name) {
 bool fitsShortName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     size_t dot = name.find('.');
-    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-    if (dot != std::string::npos && ext.empty()) return false;
-    for (unsigned char c : base + ext)
-        if (!validShortChar(c)) return false;
+    size_t baseLen = dot == std::string::npos ? name.size() : dot;
+    size_t extLen = dot == std::string::npos ? 0 : name.size() - dot - 1;
+    if (baseLen == 0 || baseLen > 8 || extLen > 3) return false;
+    if (dot != std::string::npos && extLen == 0) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != dot && !validShortChar(static_cast<unsigned char>(name[i]))) return false;
     return true;
 }
 
 std::vector<std::string> makeAliases(const std::vector<std::string>& names) {
     std::vector<std::string> aliases(names.size());
     std::unordered_set<std::string> taken;
+    taken.reserve(names.size());
     // Names that fit 8.3 are their own alias; they claim it first.
     for (size_t i = 0; i < names.size(); ++i) {
         if (!fitsShortName(names[i])) continue;
@@ -87,6 +88,7 @@ std::vector<std::string> makeAliases(const std::vector<std::string>& names) {
     // where the tails of each basis name go on: a directory of 6000 sets
     // sharing one basis must not try every earlier tail again
     std::unordered_map<std::string, unsigned> nextTail;
+    nextTail.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         if (!aliases[i].empty()) continue;
         Basis b = basisName(names[i]);

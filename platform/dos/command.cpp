@@ -460,6 +460,79 @@ int startCommand(const char* commandLine, CommandProcess& proc) {
     return r;
 }
 
+namespace {
+
+// A file of no name: what runs in here, or a batch file, writes its output
+// there, and it is read afterwards.
+int anonymousFile() {
+    int fd = open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    char name[] = P_tmpdir "/tlvXXXXXX";
+    fd = mkostemp(name, O_CLOEXEC);
+    if (fd >= 0) unlink(name);
+    return fd;
+}
+
+bool isBuiltin(const std::string& word) {
+    std::string name = upper(word);
+    return name == "COPY" || name == "PKUNZIP" || name == "PKUNZIP.EXE" || name == "COMMAND.COM" ||
+           name == "COMMAND";
+}
+
+} // namespace
+
+File* openCommandOutput(const char* commandLine, CommandProcess& proc) {
+    proc = CommandProcess();
+    proc.finished = true;
+    proc.status = -1;
+    Command cmd;
+    if (!parseCommand(commandLine ? commandLine : "", cmd) || cmd.words.empty()) return nullptr;
+    std::string program;
+    bool builtin = isBuiltin(cmd.words[0].text);
+    if (!builtin && resolveProgram(cmd.words[0].text, program) != 0) return nullptr;
+    // One program is read through a pipe while it runs. A batch file goes on
+    // only while it is waited for, so it runs to its end into a file first.
+    bool stream = !builtin && !cmd.redirect && !endsWithNoCase(program, ".bat");
+    int readFd = -1, writeFd = -1;
+    if (stream) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+        // room for a good stretch of a listing while its reader is busy
+        fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+        readFd = fds[0];
+        writeFd = fds[1];
+    } else {
+        readFd = writeFd = anonymousFile();
+        if (readFd < 0) return nullptr;
+    }
+    proc = CommandProcess();
+    int result = 0;
+    int r = startParsed(cmd, writeFd, proc, result, nullptr);
+    if (stream) close(writeFd);
+    if (r == 0 && !proc.finished) {
+        proc.finished = true;
+        proc.status = result;
+    }
+    if (r < 0 || (stream && r != 1)) {
+        close(readFd);
+        proc.finished = true;
+        if (r < 0 || proc.status == 0) proc.status = -1;
+        return nullptr;
+    }
+    if (!stream) {
+        commandFinished(proc, true);
+        lseek(readFd, 0, SEEK_SET);
+    }
+    return fileFromDescriptor(readFd);
+}
+
+int closeCommandOutput(File* output, CommandProcess& proc) {
+    // a program still writing ends on its broken pipe
+    if (output) fileClose(output);
+    commandFinished(proc, true);
+    return proc.status;
+}
+
 bool commandFinished(CommandProcess& proc, bool block) {
     while (!proc.finished) {
         int status = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -79,6 +80,10 @@ struct FindData : FoundName {
     size_t next = 0;
 };
 
+// Not a DOS attribute: a search for names alone leaves size, date, time and
+// the read-only bit 0, and needs no look at each file.
+constexpr unsigned FindNamesOnly = 0x100;
+
 // Find first: 0 and the first entry, or -1 when nothing matches. Attribute
 // 10h adds directories to the files; "*." matches names without extension.
 int findFirst(const char* pattern, unsigned attrib, FindData& found);
@@ -121,6 +126,10 @@ int fileRename(const char* from, const char* to);
 // Puts a completely written file in place of another in one step, so that a
 // power cut leaves either the old or the new file.
 int fileReplace(const char* from, const char* to);
+// The same for files already forced to the disk (fileSync): each is renamed
+// over its place, then each directory is synced once. 0, or -1 at the
+// first that fails.
+int fileReplaceSynced(const std::vector<std::pair<std::string, std::string>>& moves);
 // Reads a whole file in binary. False when it cannot be opened.
 bool readWholeFile(const char* dosPath, std::string& bytes);
 // Writes a whole file beside its place ("NAME.$$$"), forces it to the disk
@@ -209,6 +218,14 @@ bool commandFinished(CommandProcess& proc, bool block);
 // Ends a started command: the rest of a batch file is dropped and the signal
 // goes to the running program's process group.
 void signalCommand(CommandProcess& proc, int signal);
+// Starts a command whose output (standard output and error) is read as it
+// comes: a binary File over a pipe from the program, so nothing waits on
+// the disk. A built-in or a batch file has run when it returns, its output
+// kept in a file of no name; with a redirect in the line the stream is
+// empty. Null when nothing could be started (proc.status -1).
+File* openCommandOutput(const char* commandLine, CommandProcess& proc);
+// Closes that stream and waits for the command; its exit status.
+int closeCommandOutput(File* output, CommandProcess& proc);
 // A word as a command line holds it: in double quotes when it has a blank.
 std::string quoteWord(const std::string& word);
 // Splits a command line into words (blanks separate, double quotes keep).

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,43 +54,6 @@ std::string joinHost(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     if (dir.back() == '/') return dir + name;
     return dir + "/" + name;
-}
-
-static bool readNames(const std::string& hostDir, std::vector<std::string>& names) {
-    DIR* d = opendir(hostDir.empty() ? "." : hostDir.c_str());
-    if (!d) return false;
-    while (struct dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.emplace_back(e->d_name);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end(), lessNoCase);
-    return true;
-}
-
-bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
-    std::vector<std::string> names;
-    if (!readNames(hostDir, names)) return false;
-    std::vector<std::string> aliases = makeAliases(names);
-    entries.clear();
-    entries.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        entries.push_back({names[i], aliases[i]});
-    return true;
-}
-
-std::string matchComponent(const std::string& hostDir, const std::string& name) {
-    struct stat st;
-    if (lstat(joinHost(hostDir, name).c_str(), &st) == 0) return name;
-    std::vector<std::string> names;
-    if (!readNames(hostDir, names)) return {};
-    for (const std::string& n : names)
-        if (equalNoCase(n, name)) return n;
-    if (name.size() > 12) return {}; // longer than any alias
-    std::vector<std::string> aliases = makeAliases(names);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (equalNoCase(aliases[i], name)) return names[i];
-    return {};
 }
 
 } // namespace detail

@@ -3,8 +3,10 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +20,9 @@ using namespace detail;
 struct File {
     FILE* fp = nullptr;
     bool text = true;
-    bool ctrlZ = false; // a text read met Ctrl-Z: the end of the file
+    bool ctrlZ = false;   // a text read met Ctrl-Z: the end of the file
+    char* line = nullptr; // fileGetLine's buffer
+    size_t lineRoom = 0;
 };
 
 namespace {
@@ -50,9 +54,22 @@ File* fileOpen(const char* dosPath, const char* mode) {
     return f;
 }
 
+File* detail::fileFromDescriptor(int fd) {
+    FILE* fp = fdopen(fd, "rb");
+    if (!fp) {
+        close(fd);
+        return nullptr;
+    }
+    File* f = new File;
+    f->fp = fp;
+    f->text = false;
+    return f;
+}
+
 int fileClose(File* f) {
     if (!f) return -1;
     int r = std::fclose(f->fp);
+    std::free(f->line);
     delete f;
     return r == 0 ? 0 : -1;
 }
@@ -114,13 +131,29 @@ char* fileGets(char* buffer, int n, File* f) {
 
 bool fileGetLine(File* f, std::string& line) {
     line.clear();
-    int c = fileGetc(f);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
-        line += static_cast<char>(c);
-        c = fileGetc(f);
+    if (f->text && f->ctrlZ) return false;
+    // a line at a time from the stream's buffer, not a byte at a time
+    ssize_t n = getline(&f->line, &f->lineRoom, f->fp);
+    if (n < 0) return false;
+    char* raw = f->line;
+    size_t len = static_cast<size_t>(n);
+    if (f->text) {
+        if (const void* z = std::memchr(raw, kCtrlZ, len)) {
+            // Ctrl-Z ends the file; the stream stands just past it, as a
+            // read byte by byte leaves it
+            size_t at = static_cast<const char*>(z) - raw;
+            std::fseek(f->fp, static_cast<long>(at + 1) - static_cast<long>(len), SEEK_CUR);
+            f->ctrlZ = true;
+            len = at;
+            if (len == 0) return false;
+        } else if (len >= 2 && raw[len - 1] == '\n' && raw[len - 2] == '\r') {
+            --len; // CR LF reads as LF
+            raw[len - 1] = '\n';
+        }
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (len && raw[len - 1] == '\n') --len;
+    if (len && raw[len - 1] == '\r') --len;
+    line.assign(raw, len);
     return true;
 }
 
@@ -206,19 +239,33 @@ int fileRename(const char* from, const char* to) {
 }
 
 int fileReplace(const char* from, const char* to) {
-    std::string a, b;
-    if (hostPath(from, a) != PathOk || hostPath(to, b) != PathOk) return -1;
+    std::string a;
+    if (hostPath(from, a) != PathOk) return -1;
     int fd = open(a.c_str(), O_RDONLY);
     if (fd < 0) return -1;
     int synced = fsync(fd);
     close(fd);
-    if (synced != 0 || std::rename(a.c_str(), b.c_str()) != 0) return -1;
-    // the directory entry must reach the disk too
-    std::string dir = b.substr(0, b.find_last_of('/') + 1);
-    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
+    if (synced != 0) return -1;
+    return fileReplaceSynced({{from, to}});
+}
+
+int fileReplaceSynced(const std::vector<std::pair<std::string, std::string>>& moves) {
+    std::vector<std::string> dirs;
+    for (const auto& [from, to] : moves) {
+        std::string a, b;
+        if (hostPath(from.c_str(), a) != PathOk || hostPath(to.c_str(), b) != PathOk ||
+            std::rename(a.c_str(), b.c_str()) != 0)
+            return -1;
+        std::string dir = b.substr(0, b.find_last_of('/') + 1);
+        if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    }
+    // the directory entries must reach the disk too, once for each directory
+    for (const std::string& dir : dirs) {
+        int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            fsync(dfd);
+            close(dfd);
+        }
     }
     return 0;
 }
@@ -248,7 +295,7 @@ int writeWholeFile(const char* dosPath, const std::string& bytes, bool text) {
     bool ok = fileWrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fileSync(f) == 0 && ok;
     ok = fileClose(f) == 0 && ok;
-    if (!ok || fileReplace(temp.c_str(), dosPath) != 0) {
+    if (!ok || fileReplaceSynced({{temp, dosPath}}) != 0) {
         fileDelete(temp.c_str());
         return -2;
     }

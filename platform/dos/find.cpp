@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace dos {
@@ -84,25 +85,30 @@ int findFirst(const char* pattern, unsigned attrib, FindData& found) {
     if (mask.empty()) mask = "*.*";
     std::string hostDir;
     if (hostPath(dir.c_str(), hostDir) != PathOk) return -1;
-    std::vector<DirEntry> list;
-    if (!listDirectory(hostDir, list)) return -1; // a missing directory is an empty one
+    auto list = listDirectory(hostDir);
+    if (!list) return -1; // a missing directory is an empty one
+    bool details = !(attrib & FindNamesOnly);
     auto entries = std::make_shared<std::vector<FoundName>>();
-    for (const DirEntry& e : list) {
-        struct stat st;
-        if (stat(joinHost(hostDir, e.name).c_str(), &st) != 0) continue;
-        bool isDir = S_ISDIR(st.st_mode);
-        if (isDir && !(attrib & AttrDirectory)) continue;
-        if (!isDir && !S_ISREG(st.st_mode)) continue;
+    for (const DirEntry& e : *list) {
+        // the name first: only what matches is looked at more closely
         if (!matchPattern(mask.c_str(), e.name.c_str()) &&
             !matchPattern(mask.c_str(), e.alias.c_str()))
             continue;
+        struct stat st;
+        bool known = e.type == DT_DIR || e.type == DT_REG;
+        if ((details || !known) && stat(joinHost(hostDir, e.name).c_str(), &st) != 0) continue;
+        bool isDir = known && !details ? e.type == DT_DIR : S_ISDIR(st.st_mode);
+        if (isDir && !(attrib & AttrDirectory)) continue;
+        if (!isDir && (known && !details ? e.type != DT_REG : !S_ISREG(st.st_mode))) continue;
         FoundName f;
         f.shortName = e.alias;
         f.longName = e.name;
         f.attrib = isDir ? AttrDirectory : AttrArchive;
-        if (!isDir && !(st.st_mode & 0222)) f.attrib |= AttrReadOnly;
-        f.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-        packDosTime(st.st_mtime, f.date, f.time);
+        if (details) {
+            if (!isDir && !(st.st_mode & 0222)) f.attrib |= AttrReadOnly;
+            f.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+            packDosTime(st.st_mtime, f.date, f.time);
+        }
         entries->push_back(std::move(f));
     }
     if (entries->empty()) return -1;

@@ -1,64 +1,49 @@
-// Throughput of the two listing parsers on generated listings of 50,000 games.
+// The listing parsers on generated listings of 50,000 games, and the whole
+// list generation from an info exe that prints a listing: "-listinfo" of
+// 17 MB, and "-listxml" read as the program prints it.
 #include "frontend/catalogue/infolists.h"
+#include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
+#include "tests/bench/cabinet.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kGames = 50000;
+constexpr int kListInfoGames = 25000; // about 17 MB
 
 struct Counter : GameSink {
     long games = 0;
     void game(const GameInfo&) override { ++games; }
 };
 
-std::string listing(bool xml) {
-    std::string path =
-        std::filesystem::temp_directory_path().string() + (xml ? "/tlvbench.xml" : "/tlvbench.txt");
-    if (std::filesystem::exists(path)) return path;
-    std::ofstream out(path);
-    if (xml) out << "<?xml version=\"1.0\"?>\n<mame build=\"0.251\">\n";
-    for (int i = 0; i < kGames; ++i) {
-        if (xml) {
-            out << "\t<machine name=\"game" << i
-                << "\" sourcefile=\"drv/x.cpp\" cloneof=\"game0\" romof=\"game0\">\n"
-                << "\t\t<description>Game number " << i << " (set 1)</description>\n"
-                << "\t\t<year>1990</year>\n\t\t<manufacturer>Maker</manufacturer>\n";
-            for (int r = 0; r < 8; ++r)
-                out << "\t\t<rom name=\"r" << r
-                    << ".bin\" size=\"65536\" crc=\"0123abcd\" "
-                       "sha1=\"0123456789abcdef0123456789abcdef01234567\" region=\"maincpu\" "
-                       "offset=\"0\"/>\n";
-            out << "\t\t<display tag=\"screen\" type=\"raster\" rotate=\"90\" width=\"288\" "
-                   "height=\"224\" "
-                   "refresh=\"60.606061\"/>\n"
-                << "\t\t<input players=\"2\" coins=\"2\"><control type=\"joy\" ways=\"4\" "
-                   "buttons=\"2\"/></input>\n"
-                << "\t\t<driver status=\"imperfect\" emulation=\"good\"/>\n\t</machine>\n";
-        } else {
-            out << "game (\n\tname game" << i << "\n\tdescription \"Game number " << i
-                << " (set 1)\"\n"
-                << "\tyear 1990\n\tmanufacturer \"Maker\"\n\tcloneof game0\n\tromof game0\n";
-            for (int r = 0; r < 8; ++r)
-                out << "\trom ( name r" << r << ".bin size 65536 crc 0123abcd )\n";
-            out << "\tvideo ( screen raster orientation vertical x 224 y 288 colors 512 freq "
-                   "60.606061 )\n"
-                << "\tinput ( players 2 control joy4way buttons 2 coins 2 )\n"
-                << "\tdriver ( status good color good sound good colordeep 16 )\n)\n\n";
-        }
+struct Listings {
+    std::string dir = tlvbench::freshDirectory("listings");
+    std::string info = dir + "/listinfo.txt", xml = dir + "/listxml.xml";
+    std::string shortInfo = dir + "/short.txt";
+    Listings() {
+        tlvbench::writeListing(info, kGames, false);
+        tlvbench::writeListing(xml, kGames, true);
+        tlvbench::writeListing(shortInfo, kListInfoGames, false);
     }
-    if (xml) out << "</mame>\n";
-    return path;
+    ~Listings() { fs::remove_all(dir); }
+};
+
+Listings& listings() {
+    static Listings l;
+    return l;
 }
 
-void run(benchmark::State& state, bool xml) {
-    std::string path = listing(xml);
+void parse(benchmark::State& state, bool xml) {
+    std::string path = xml ? listings().xml : listings().info;
     dos::initDrives("", "/");
-    long bytes = static_cast<long>(std::filesystem::file_size(path));
+    long bytes = static_cast<long>(fs::file_size(path));
     for (auto _ : state) {
         dos::File* in = dos::fileOpen(path.c_str(), xml ? "rb" : "r");
         Counter c;
@@ -73,13 +58,42 @@ void run(benchmark::State& state, bool xml) {
 }
 
 void BM_ListInfo(benchmark::State& s) {
-    run(s, false);
+    parse(s, false);
 }
 void BM_ListXml(benchmark::State& s) {
-    run(s, true);
+    parse(s, true);
 }
+
+// generateInfoLists as start-up runs it, into a cabinet of its own.
+void generate(benchmark::State& state, bool xml) {
+    const Listings& l = listings();
+    std::string cabinet = tlvbench::freshDirectory("generate");
+    tlvbench::makeCabinet(cabinet, 0);
+    tlvbench::writeInfoExe(cabinet, xml ? "" : l.shortInfo, l.xml);
+    long bytes = static_cast<long>(fs::file_size(xml ? l.xml : l.shortInfo));
+    std::FILE* saved = stdout;
+    for (auto _ : state) {
+        stdout = std::fopen("/dev/null", "w"); // the progress dots
+        int r = generateInfoLists();
+        std::fclose(stdout);
+        stdout = saved;
+        if (r != 1) state.SkipWithError("no lists");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    fs::remove_all(cabinet);
+}
+
+void BM_GenerateFromListInfo(benchmark::State& s) {
+    generate(s, false);
+}
+void BM_GenerateFromListXml(benchmark::State& s) {
+    generate(s, true);
+}
+
 BENCHMARK(BM_ListInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateFromListInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateFromListXml)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

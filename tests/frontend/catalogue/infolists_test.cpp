@@ -225,4 +225,55 @@ TEST_F(InfoListsTest, XmlListingIsStreamed) {
     EXPECT_LT(grownKb, 8 * 1024) << "peak memory grew by " << grownKb << " KB";
 }
 
+// The four lists as a parse of the listing file itself gives them.
+struct Records : GameSink {
+    std::string lists[4];
+    void game(const GameInfo& g) override {
+        std::string r[4];
+        formatGameRecords(g, r);
+        for (int i = 0; i < 4; ++i)
+            lists[i] += r[i];
+    }
+};
+
+TEST_F(InfoListsTest, StreamedListXmlGivesWhatTheFileGives) {
+    {
+        std::ofstream out(path("mame/listxml.xml"));
+        out << "<?xml version=\"1.0\"?>\n<mame build=\"0.251\">\n";
+        const char* status[] = {"good", "imperfect", "preliminary"};
+        for (int i = 0; i < 3000; ++i) {
+            out << "<machine name=\"set" << i << "\"";
+            if (i % 7 == 1) out << " isbios=\"yes\"";
+            if (i % 5 == 2)
+                out << " cloneof=\"set" << i - 1 << "\" romof=\"set" << i - 1 << "\"";
+            else if (i % 11 == 3)
+                out << " romof=\"neogeo\"";
+            out << "><description>Game &amp; number " << i << " (rev " << i % 4
+                << ")</description><year>19" << 80 + i % 20 << "</year><manufacturer>Maker "
+                << i % 13 << "</manufacturer>";
+            for (int r = 0; r < i % 4; ++r)
+                out << "<rom name=\"r" << r << ".bin\" size=\"1024\" crc=\"0000000" << r << "\"/>";
+            out << "<display type=\"" << (i % 9 == 0 ? "vector" : "raster") << "\" rotate=\""
+                << (i % 3) * 90 << "\" width=\"" << 256 + i % 64 << "\" height=\"224\" refresh=\""
+                << 50 + i % 15 << ".5\"/><input players=\"" << 1 + i % 4 << "\" coins=\"" << i % 3
+                << "\"><control type=\"" << (i % 2 ? "joy" : "dial") << "\" ways=\""
+                << (i % 2 ? "8" : "") << "\" buttons=\"" << i % 17
+                << "\"/></input><driver status=\"" << status[i % 3] << "\"/></machine>\n";
+        }
+        out << "</mame>\n";
+    }
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(generateInfoLists(), 1);
+    testing::internal::GetCapturedStdout();
+
+    dos::File* in = dos::fileOpen("c:\\mame\\listxml.xml", "rb");
+    ASSERT_NE(in, nullptr);
+    Records fromFile;
+    EXPECT_GT(parseListXml(in, fromFile), 2500);
+    dos::fileClose(in);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(readFile(kListFiles[i]), kStamp + fromFile.lists[i]) << kListFiles[i];
+    EXPECT_FALSE(exists("xl$.tmp"));
+}
+
 } // namespace

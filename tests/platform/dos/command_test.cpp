@@ -80,6 +80,59 @@ TEST_F(DosCommand, RedirectsBothStreams) {
     EXPECT_NE(out.find("[four]"), std::string::npos) << out;
 }
 
+// Everything a command prints, read as a stream; null when nothing started.
+std::string streamed(const char* line, int& status, bool& opened) {
+    dos::CommandProcess proc;
+    dos::File* out = dos::openCommandOutput(line, proc);
+    opened = out != nullptr;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while (out && (n = dos::fileRead(buf, 1, sizeof buf, out)) > 0)
+        text.append(buf, n);
+    status = dos::closeCommandOutput(out, proc);
+    return text;
+}
+
+TEST_F(DosCommand, OutputReadAsAStream) {
+    writeFile("mame/run.bat", "@echo off\r\nc:\\mame\\mame first\r\necho between\r\n");
+    struct Case {
+        const char* line;
+        const char* exitCode;
+        std::string output;
+        int status;
+        bool opened;
+    } cases[] = {
+        {"c:\\mame\\mame.exe one two", "0", "[one]\n[two]\nargecho: 2 argument(s)\n", 0, true},
+        {"c:\\mame\\mame.exe", "3", "argecho: 0 argument(s)\n", 3, true},
+        {"c:\\mame\\run.bat", "0", "[first]\nargecho: 1 argument(s)\nbetween\n", 0, true},
+        // a redirect in the line wins: the stream is empty
+        {"c:\\mame\\mame.exe kept >c:\\x.tmp", "0", "", 0, true},
+        {"c:\\mame\\missing.exe", "0", "", -1, false},
+    };
+    for (const Case& c : cases) {
+        setenv("TLV_EXIT", c.exitCode, 1);
+        int status = 99;
+        bool opened = false;
+        EXPECT_EQ(streamed(c.line, status, opened), c.output) << c.line;
+        EXPECT_EQ(status, c.status) << c.line;
+        EXPECT_EQ(opened, c.opened) << c.line;
+    }
+    unsetenv("TLV_EXIT");
+    EXPECT_EQ(readFile("x.tmp"), "[kept]\nargecho: 1 argument(s)\n");
+
+    // a reader that stops early ends the program instead of waiting for it
+    writeFile("mame/loud", "#!/bin/sh\nwhile :; do echo 0123456789abcdef; done\n");
+    chmod(path("mame/loud").c_str(), 0755);
+    dos::CommandProcess proc;
+    dos::File* out = dos::openCommandOutput("c:\\mame\\loud", proc);
+    ASSERT_NE(out, nullptr);
+    char head[17] = {};
+    EXPECT_EQ(dos::fileRead(head, 1, 16, out), 16u);
+    EXPECT_STREQ(head, "0123456789abcdef");
+    EXPECT_NE(dos::closeCommandOutput(out, proc), 0);
+}
+
 TEST_F(DosCommand, ShellCharactersStartNothingButTheProgram) {
     ASSERT_EQ(dos::runCommand("c:\\mame\\mame a;touch pwned1 && $(touch pwned2) `touch pwned3` "
                               "\"x;y|z\" >out.txt"),

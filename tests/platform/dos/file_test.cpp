@@ -2,10 +2,68 @@
 #include "tests/support/tempdir.h"
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
 using DosFiles = tlvtest::TempDirTest;
+
+// Lines as a byte-by-byte reading makes them: up to the line feed, one CR
+// before it dropped.
+std::vector<std::string> linesByBytes(dos::File* f) {
+    std::vector<std::string> lines;
+    int c = dos::fileGetc(f);
+    while (c != EOF) {
+        std::string line;
+        while (c != EOF && c != '\n') {
+            line += static_cast<char>(c);
+            c = dos::fileGetc(f);
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        c = dos::fileGetc(f);
+    }
+    return lines;
+}
+
+TEST_F(DosFiles, LinesReadInBlocksAreTheLinesReadByBytes) {
+    const std::string inputs[] = {
+        "",
+        "one",
+        "one\n",
+        "one\r\ntwo\r\n",
+        "a\nb\rc\r\nd\x1a"
+        "after\n",
+        "\x1a"
+        "x\n",
+        "cr\r\r\nlone\rcr\n\n\nlast\r",
+        "cr before z\r\x1a"
+        "z\n",
+        "tail\r\n\x1a",
+        std::string(5000, 'w') + "\r\n" + std::string(3, 'v'),
+    };
+    for (const std::string& in : inputs) {
+        writeFile("l.txt", in);
+        for (const char* mode : {"r", "rb"}) {
+            dos::File* f = dos::fileOpen("l.txt", mode);
+            std::vector<std::string> expected = linesByBytes(f);
+            dos::fileClose(f);
+            f = dos::fileOpen("l.txt", mode);
+            std::vector<std::string> lines;
+            std::string line;
+            while (dos::fileGetLine(f, line))
+                lines.push_back(line);
+            // the stream stands where the bytes would leave it
+            EXPECT_EQ(dos::fileGetc(f), EOF);
+            EXPECT_EQ(dos::fileTell(f), in.find('\x1a') != std::string::npos && mode[1] != 'b'
+                                            ? static_cast<long>(in.find('\x1a') + 1)
+                                            : static_cast<long>(in.size()));
+            dos::fileClose(f);
+            EXPECT_EQ(lines, expected) << mode << " " << in.substr(0, 40);
+        }
+    }
+}
 
 TEST_F(DosFiles, TextModeWritesCrLfAndReadsBothLineEnds) {
     dos::File* f = dos::fileOpen("c:\\t.txt", "w");

@@ -1,6 +1,11 @@
 #include "platform/dos/dos.h"
 #include "tests/support/tempdir.h"
 
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+#include <utime.h>
+
 namespace {
 
 class DosFind : public tlvtest::TempDirTest {
@@ -60,6 +65,50 @@ TEST_F(DosFind, PatternsAndAttributes) {
     for (const Case& c : cases) {
         EXPECT_EQ(find(c.pattern, c.attrib), c.found) << c.pattern;
         EXPECT_FALSE(dos::criticalErrorTest()) << c.pattern;
+        // a search for names alone finds the same
+        EXPECT_EQ(find(c.pattern, c.attrib | dos::FindNamesOnly), c.found) << c.pattern;
+    }
+}
+
+TEST_F(DosFind, LinksAreTakenForWhatTheyNameWithOrWithoutDetails) {
+    symlink("galaga", path("roms/galagao").c_str());
+    symlink("zaxxon.zip", path("roms/zaxxonj.zip").c_str());
+    symlink("gone.zip", path("roms/broken.zip").c_str());
+    for (unsigned names : {0u, dos::FindNamesOnly}) {
+        EXPECT_EQ(find("roms\\*.zip", 0x20 | names),
+                  (Found{"Pacman.ZIP/PACMAN.ZIP", "sfiii3nr1.zip/SFIII3~1.ZIP",
+                         "zaxxon.zip/ZAXXON.ZIP", "zaxxonj.zip/ZAXXONJ.ZIP"}));
+        EXPECT_EQ(find("roms\\gal*.", 0x10 | names), (Found{"galaga/GALAGA", "galagao/GALAGAO"}));
+    }
+    dos::FindData fd;
+    ASSERT_EQ(dos::findFirst("roms\\zaxxonj.zip", 0x20, fd), 0);
+    EXPECT_EQ(fd.size, 2u);
+    ASSERT_EQ(dos::findFirst("roms\\zaxxonj.zip", 0x20 | dos::FindNamesOnly, fd), 0);
+    EXPECT_EQ(fd.size, 0u);
+    EXPECT_EQ(fd.date, 0);
+}
+
+// Listings are kept while a directory stands; every change must show at
+// once, also one made in the same clock tick as the listing.
+TEST_F(DosFind, KeptListingsFollowEveryChange) {
+    struct utimbuf old = {time(nullptr) - 3600, time(nullptr) - 3600};
+    utime(path("roms").c_str(), &old);
+    auto zips = [&] { return find("roms\\*.zip", 0x20).size(); };
+    EXPECT_EQ(zips(), 3u);
+    std::string host;
+    dos::hostPath("roms\\SFIII3~1.ZIP", host);
+    EXPECT_EQ(host, path("roms/sfiii3nr1.zip"));
+    for (int round = 0; round < 50; ++round) {
+        writeFile("roms/new.zip", "n");
+        EXPECT_EQ(zips(), 4u) << round;
+        std::rename(path("roms/sfiii3nr1.zip").c_str(), path("roms/sfiii3nr2.zip").c_str());
+        dos::hostPath("roms\\SFIII3~1.ZIP", host);
+        EXPECT_EQ(host, path("roms/sfiii3nr2.zip")) << round;
+        std::rename(path("roms/sfiii3nr2.zip").c_str(), path("roms/sfiii3nr1.zip").c_str());
+        std::remove(path("roms/new.zip").c_str());
+        EXPECT_EQ(zips(), 3u) << round;
+        dos::hostPath("roms\\NEW.ZIP", host);
+        EXPECT_EQ(host, path("roms/NEW.ZIP")) << round;
     }
 }
 

@@ -1,0 +1,141 @@
+// Directory listings with their 8.3 aliases, and the lookup of one path
+// component in them. A cabinet's ROM and emulator directories rarely
+// change, while every path, list stamp and search reads them: a listing is
+// kept while the directory's modification time stands.
+#include "platform/dos/dos.h"
+#include "platform/dos/internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <numeric>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace dos::detail {
+
+namespace {
+
+struct Listing {
+    std::shared_ptr<const std::vector<DirEntry>> entries;
+    std::unordered_map<std::string, size_t> byUpperName; // the first in listing order
+    std::unordered_map<std::string, size_t> byAlias;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+};
+
+std::unordered_map<std::string, Listing> cache;
+constexpr size_t kCachedDirectories = 64;
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+std::string absoluteDirectory(const std::string& hostDir) {
+    if (!hostDir.empty() && hostDir[0] == '/') return hostDir;
+    char buf[4096];
+    std::string cwd = getcwd(buf, sizeof buf) ? buf : ".";
+    return hostDir.empty() ? cwd : joinHost(cwd, hostDir);
+}
+
+bool readListing(const std::string& dir, Listing& l) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    std::vector<DirEntry> raw;
+    while (struct dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        raw.push_back({e->d_name, {}, e->d_type});
+    }
+    closedir(d);
+    // sorted by the upper-cased name, then the name: the order of lessNoCase
+    std::vector<std::string> keys(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        keys[i] = upper(raw[i].name);
+    std::vector<size_t> order(raw.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : raw[a].name < raw[b].name;
+    });
+    auto entries = std::make_shared<std::vector<DirEntry>>();
+    entries->reserve(raw.size());
+    std::vector<std::string> names;
+    names.reserve(raw.size());
+    for (size_t i : order) {
+        names.push_back(raw[i].name);
+        entries->push_back(std::move(raw[i]));
+    }
+    std::vector<std::string> aliases = makeAliases(names);
+    l.byUpperName.reserve(entries->size());
+    l.byAlias.reserve(entries->size());
+    for (size_t i = 0; i < entries->size(); ++i) {
+        (*entries)[i].alias = aliases[i];
+        l.byUpperName.emplace(keys[order[i]], i);
+        l.byAlias.emplace(aliases[i], i);
+    }
+    l.entries = entries;
+    return true;
+}
+
+const Listing* listing(const std::string& hostDir) {
+    std::string dir = absoluteDirectory(hostDir);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        cache.erase(dir);
+        return nullptr;
+    }
+    auto it = cache.find(dir);
+    if (it != cache.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        sameTime(it->second.mtime, st.st_mtim) && sameTime(it->second.ctime, st.st_ctim))
+        return &it->second;
+    // A change soon after the reading can leave the directory's time as it
+    // was (clock ticks; FAT keeps times in steps of 2 seconds): a listing of a
+    // directory changed in the last seconds is used once and not kept.
+    timespec listedAt;
+    clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
+    listedAt.tv_sec -= 3;
+    static Listing once;
+    // only the entries' time matters here: a later change of the entries
+    // moves it, whatever else changed the directory's inode
+    bool keep = before(st.st_mtim, listedAt);
+    if (cache.size() >= kCachedDirectories) cache.clear();
+    Listing& l = keep ? cache[dir] : once;
+    l = Listing();
+    if (!readListing(dir, l)) {
+        if (keep) cache.erase(dir);
+        return nullptr;
+    }
+    l.dev = st.st_dev;
+    l.ino = st.st_ino;
+    l.mtime = st.st_mtim;
+    l.ctime = st.st_ctim;
+    return &l;
+}
+
+} // namespace
+
+std::shared_ptr<const std::vector<DirEntry>> listDirectory(const std::string& hostDir) {
+    const Listing* l = listing(hostDir);
+    return l ? l->entries : nullptr;
+}
+
+std::string matchComponent(const std::string& hostDir, const std::string& name) {
+    struct stat st;
+    if (lstat(joinHost(hostDir, name).c_str(), &st) == 0) return name;
+    const Listing* l = listing(hostDir);
+    if (!l) return {};
+    std::string key = upper(name);
+    auto n = l->byUpperName.find(key);
+    if (n != l->byUpperName.end()) return (*l->entries)[n->second].name;
+    if (name.size() > 12) return {}; // longer than any alias
+    auto a = l->byAlias.find(key);
+    return a == l->byAlias.end() ? std::string() : (*l->entries)[a->second].name;
+}
+
+} // namespace dos::detail

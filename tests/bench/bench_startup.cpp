@@ -1,0 +1,110 @@
+// Start-up of the front-end on a cabinet of full size: 6000 zip archives,
+// information lists of 45,000 games and an existing catalogue. A normal
+// start with instantstart 0 searches the disk again; a return start reads
+// the catalogue file as it stands. Both run to the end of the first pass
+// (a final exit); the figures with goals are taken on the test clock.
+#include "common/resident.h"
+#include "tests/bench/cabinet.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string binDir() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+}
+
+pid_t spawn(const std::string& program, std::vector<std::string> args, bool quiet) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+// One run of the front-end; its time in milliseconds, or -1 when it failed.
+double runOnce(const std::string& talvoren, const std::vector<std::string>& args) {
+    double t0 = tlvbench::now();
+    pid_t pid = spawn(talvoren, args, true);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status))
+        return -1;
+    return (tlvbench::now() - t0) * 1000;
+}
+
+bool report(const char* what, const std::string& talvoren, const std::vector<std::string>& args,
+            int runs, const char* goal) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        double ms = runOnce(talvoren, args);
+        if (ms < 0) {
+            std::printf("%s: the front-end failed\n", what);
+            return false;
+        }
+        times.push_back(ms);
+    }
+    std::printf("%-58s median %7.1f ms  min %7.1f ms  (%d runs; goal %s)\n", what,
+                tlvbench::median(times), *std::min_element(times.begin(), times.end()), runs, goal);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? std::atoi(argv[1]) : 10;
+    std::string bin = binDir();
+    std::string dir = tlvbench::freshDirectory("startup");
+    tlvbench::makeCabinet(dir, 6000);
+    tlvbench::writeFile(dir + "/talvoren.cfg", "ticks=91\ninstantstart=0\nlogging=0\n");
+    std::string run = dir + "/run";
+    mkdir(run.c_str(), 0700);
+    setenv("TALVOREN_RUNTIME_DIR", run.c_str(), 1);
+    setenv("TALVOREN_VIDEO", "headless", 1);
+    setenv("TALVOREN_AUDIO", "null", 1);
+    unsetenv("TALVOREN_DRIVES");
+    unsetenv("TALVOREN_CLOCK");
+    pid_t server = spawn(bin + "/tlvbios", {"serve"}, true);
+    for (int i = 0; i < 500 && !residentPresent(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string talvoren = bin + "/talvoren";
+    bool ok = residentPresent();
+    if (!ok) std::printf("tlvbios did not start\n");
+    // the first start makes the catalogue file
+    ok = ok && runOnce(talvoren, {"1"}) >= 0;
+    ok = ok && report("start, instantstart 0, real clock", talvoren, {"1"}, 2, "-");
+    ok = ok && report("return start, real clock", talvoren, {"~GAME00000", "1"}, 2, "-");
+    // On the test clock the waits for the clock (the display's paced frames of
+    // its transitions) take no time: what is left is the work of a start.
+    setenv("TALVOREN_CLOCK", "test", 1);
+    ok = ok && report("start, instantstart 0 (6000 zips searched again)", talvoren, {"1"}, runs,
+                      "<= 80 ms");
+    ok = ok && report("return start", talvoren, {"~GAME00000", "1"}, runs, "<= 150 ms");
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    return ok ? 0 : 1;
+}
