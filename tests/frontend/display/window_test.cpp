@@ -1,4 +1,4 @@
-// The SDL host in a real X window: Xvfb on display :97, and a
+// The SDL host in a real X window: Xvfb on a free display, and a
 // screenshot of the X screen (xwd) checked against the frame's pixels at the
 // scale and aspect the host promises.
 #include "frontend/display/output.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kDisplay = ":97";
 constexpr int kScreenW = 1024, kScreenH = 768;
 
 struct Screenshot {
@@ -96,14 +95,20 @@ class WindowTest : public tlvtest::TempDirTest {
 #endif
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwd", X_OK) != 0)
             GTEST_SKIP() << "Xvfb or xwd is not installed, so no X server can start";
-        xvfb = tlvtest::startProgram("/usr/bin/Xvfb", {kDisplay, "-screen", "0", "1024x768x24",
-                                                       "-cc", "4", "-nolisten", "tcp"});
-        std::string socket = std::string("/tmp/.X11-unix/X") + (kDisplay + 1);
+        // a display nobody holds, so test trees running side by side do not meet
         struct stat st;
+        int number = 97;
+        while (number < 200 &&
+               stat(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), &st) == 0)
+            ++number;
+        display = ":" + std::to_string(number);
+        xvfb = tlvtest::startProgram("/usr/bin/Xvfb", {display, "-screen", "0", "1024x768x24",
+                                                       "-cc", "4", "-nolisten", "tcp"});
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         for (int i = 0; i < 500 && stat(socket.c_str(), &st) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (stat(socket.c_str(), &st) != 0) GTEST_SKIP() << "Xvfb did not start on " << kDisplay;
-        setenv("DISPLAY", kDisplay, 1);
+        if (stat(socket.c_str(), &st) != 0) GTEST_SKIP() << "Xvfb did not start on " << display;
+        setenv("DISPLAY", display.c_str(), 1);
         setenv("TALVOREN_VIDEO", "sdl", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1); // no GL driver loaded (and leaking) under ASan
         tlvtest::installFont();
@@ -121,41 +126,53 @@ class WindowTest : public tlvtest::TempDirTest {
         __lsan_enable();
 #endif
     }
-    // Presents a few frames (the window maps and settles), then shoots the screen.
-    Screenshot present() {
-        for (int i = 0; i < 10; ++i) {
-            presentFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+    // Presents frames and shoots the screen until it shows what `shows` wants
+    // (a window that was just opened or resized takes a moment to settle on a
+    // busy machine), at most about three seconds; the last shot is returned.
+    template <typename Shows> Screenshot present(Shows shows) {
         Screenshot shot;
-        EXPECT_EQ(runAndWait("/usr/bin/xwd",
-                             {"-root", "-silent", "-display", kDisplay, "-out", path("x.xwd")}),
-                  0);
-        EXPECT_TRUE(readXwd(path("x.xwd"), shot));
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            for (int i = 0; i < 3; ++i) {
+                presentFrame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            shot = Screenshot();
+            if (runAndWait("/usr/bin/xwd",
+                           {"-root", "-silent", "-display", display, "-out", path("x.xwd")}) == 0 &&
+                readXwd(path("x.xwd"), shot) && shows(shot))
+                break;
+        }
         return shot;
     }
     int xvfb = -1;
+    std::string display;
 };
 
 // The window is 640x480, centred on the 1024x768 screen. A 640x480 frame
 // fills it at a whole factor of 1, pixel for pixel. A 320x200 frame grows
 // to 4:3: 320 pixels over 640 (2 each) and 200 lines over 480 (2.4 each),
 // so blocks of 16 x 10 frame pixels become 32 x 24 on the screen, smooth
-// only at their edges. (One test: both need display :97.)
+// only at their edges. (One test: one X server serves both.)
 TEST_F(WindowTest, TheSdlHostShowsTheFrameAtItsScaleAndAspect) {
     tlvtest::startDisplay(true, 3, 0);
     ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
     tlvtest::drawSampleScreen();
-    Screenshot shot = present();
-    ASSERT_EQ(shot.width, kScreenW);
-    ASSERT_EQ(shot.height, kScreenH);
+    presentFrame();
     vid::ShownFrame f;
     ASSERT_TRUE(vid::lastFrame(&f));
-    int left = (kScreenW - 640) / 2, top = (kScreenH - 480) / 2, differ = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            differ += shot.at(left + x, top + y) != frameColour(f, x, y);
-    EXPECT_EQ(differ, 0);
+    int left = (kScreenW - 640) / 2, top = (kScreenH - 480) / 2;
+    auto differing = [&](const Screenshot& shot) {
+        int differ = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                differ += shot.at(left + x, top + y) != frameColour(f, x, y);
+        return differ;
+    };
+    auto full = [&](const Screenshot& s) { return s.width == kScreenW && s.height == kScreenH; };
+    Screenshot shot = present([&](const Screenshot& s) { return full(s) && differing(s) == 0; });
+    ASSERT_EQ(shot.width, kScreenW);
+    ASSERT_EQ(shot.height, kScreenH);
+    EXPECT_EQ(differing(shot), 0);
     EXPECT_EQ(shot.at(left - 1, top + 10), 0u);
     EXPECT_EQ(shot.at(10, 10), 0u);
 
@@ -164,21 +181,28 @@ TEST_F(WindowTest, TheSdlHostShowsTheFrameAtItsScaleAndAspect) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
             surface.frame[size_t(y) * 320 + x] = uint8_t(1 + (x / 16 + y / 10) % 15);
-    shot = present();
-    ASSERT_EQ(shot.width, kScreenW);
+    presentFrame();
     ASSERT_TRUE(vid::lastFrame(&f));
-    for (int by = 0; by < 20; ++by)
-        for (int bx = 0; bx < 20; ++bx) {
-            // the middle of the block, and points 40 % of the way to its edges
-            double cx = left + (bx * 16 + 8) * 2.0, cy = top + (by * 10 + 5) * 2.4;
-            uint32_t want = frameColour(f, bx * 16 + 8, by * 10 + 5);
-            for (double ox : {-0.4, 0.0, 0.4})
-                for (double oy : {-0.4, 0.0, 0.4}) {
-                    int sx = int(cx + ox * 32), sy = int(cy + oy * 24);
-                    ASSERT_TRUE(near(shot.at(sx, sy), want, 16))
-                        << "block " << bx << "," << by << " at " << sx << "," << sy;
-                }
-        }
+    // the first block point that is not the frame's colour, or an empty text
+    auto wrongBlock = [&](const Screenshot& s) -> std::string {
+        for (int by = 0; by < 20; ++by)
+            for (int bx = 0; bx < 20; ++bx) {
+                // the middle of the block, and points 40 % of the way to its edges
+                double cx = left + (bx * 16 + 8) * 2.0, cy = top + (by * 10 + 5) * 2.4;
+                uint32_t want = frameColour(f, bx * 16 + 8, by * 10 + 5);
+                for (double ox : {-0.4, 0.0, 0.4})
+                    for (double oy : {-0.4, 0.0, 0.4}) {
+                        int sx = int(cx + ox * 32), sy = int(cy + oy * 24);
+                        if (!near(s.at(sx, sy), want, 16))
+                            return "block " + std::to_string(bx) + "," + std::to_string(by) +
+                                   " at " + std::to_string(sx) + "," + std::to_string(sy);
+                    }
+            }
+        return "";
+    };
+    shot = present([&](const Screenshot& s) { return full(s) && wrongBlock(s).empty(); });
+    ASSERT_EQ(shot.width, kScreenW);
+    EXPECT_EQ(wrongBlock(shot), "");
 }
 
 } // namespace
