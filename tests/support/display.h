@@ -20,5 +20,8 @@ void drawSampleScreen();
 // colour. With TLV_REGENERATE_GOLDEN=1 in the environment the file is
 // written from the frame instead (look at it before committing it).
 ::testing::AssertionResult matchesGoldenFrame(const std::string& name);
+// A PNG written by the program (a scripted "shot") against tests/NAME, the
+// same way.
+::testing::AssertionResult matchesGoldenPng(const std::string& shot, const std::string& name);
 
 } // namespace tlvtest
