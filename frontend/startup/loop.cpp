@@ -164,6 +164,51 @@ bool closeOrExit() {
     return true;
 }
 
+// What the screen shows depends on these; an idle menu whose screen cannot
+// have changed is not drawn again (the last frame stays on the screen).
+struct ScreenKey {
+    int state, cursor, offset, count, slot, list, mode, orientation, locked, information, hires,
+        fontsize, scheme;
+    std::string picture, fps;
+    bool operator==(const ScreenKey&) const = default;
+};
+
+ScreenKey screenKey() {
+    int slot = currentSlot();
+    return {uiState,
+            listCursor,
+            settings.offset[slot],
+            catalogueCount,
+            slot,
+            usableLastcustom(slot),
+            usableDisprot(slot),
+            usableOrientation(slot),
+            settings.menulocked,
+            settings.information,
+            settings.vga640x480,
+            settings.fontsize,
+            settings.scheme,
+            browse.pictureName,
+            browse.fpsText};
+}
+
+// Redraw on the first pass, while the snow falls, for a second after any
+// input (a window's glow and its opening run out then), whenever what the
+// screen shows changed, and once a second in any case (a host window that
+// was covered gets its picture back).
+bool frameMayChange() {
+    static ScreenKey drawn;
+    static int64_t drawnAt = 0;
+    ScreenKey now = screenKey();
+    int64_t clock = dos::clockTicks();
+    bool redraw = browse.firstPass || startup.christmas || redrawRequested ||
+                  browse.pictureChanged || !(now == drawn) ||
+                  clock - browse.idleClock < usableTicks() || clock - drawnAt >= usableTicks();
+    drawn = now;
+    if (redraw) drawnAt = clock;
+    return redraw;
+}
+
 void pace() {
     if (dos::clockTicks() != browse.passClock) return;
     updateSound();
@@ -344,22 +389,25 @@ void browsePass() {
     layoutWatchers();
     browse.passClock = dos::clockTicks();
     followCursorPicture();
+    bool redraw = frameMayChange();
     if (browse.pictureChanged) composePalette();
-    if (browse.clearBeforeDrawing) clearFrame();
+    if (browse.clearBeforeDrawing && redraw) clearFrame();
     browse.clearBeforeDrawing = true;
     // 6. to 10.
     if (browse.firstPass && returnStart) checkRunResult(browse.fpsText);
-    // a state opens on the first pass that draws it
-    browse.opening = uiState != browse.drawnState;
-    browse.drawnState = uiState;
-    if (uiState == kStateMessage && browse.opening) playSoundEffect(kSoundError);
-    if (stateIsBuilt(uiState)) uiStates[uiState].draw();
-    redrawRequested = false;
-    if (browse.pictureChanged) loadDac(surface.backdropPalette);
-    browse.pictureChanged = false;
-    if (startup.christmas) snowStep();
+    if (redraw) {
+        // a state opens on the first pass that draws it
+        browse.opening = uiState != browse.drawnState;
+        browse.drawnState = uiState;
+        if (uiState == kStateMessage && browse.opening) playSoundEffect(kSoundError);
+        if (stateIsBuilt(uiState)) uiStates[uiState].draw();
+        redrawRequested = false;
+        if (browse.pictureChanged) loadDac(surface.backdropPalette);
+        browse.pictureChanged = false;
+        if (startup.christmas) snowStep();
+    }
     if (browse.firstPass && normalStart) browse.autoRunPending = automaticRunWanted();
-    if (!(browse.autoRunPending && !isYes(settings.showrundialog))) showFrame(mouseFound);
+    if (redraw && !(browse.autoRunPending && !isYes(settings.showrundialog))) showFrame(mouseFound);
     // 11. to 13.
     runWatchers();
     if (browse.firstPass && normalStart && settings.incabinet != 0 && !cabinetPower(true)) beep(3);

@@ -1,8 +1,9 @@
 // Start-up of the front-end on a cabinet of full size: 6000 zip archives,
 // information lists of 45,000 games and an existing catalogue. A normal
 // start with instantstart 0 searches the disk again; a return start reads
-// the catalogue file as it stands. Both run to the end of the first pass
-// (a final exit); the figures with goals are taken on the test clock.
+// the catalogue file as it stands. Both show the menu, leave it with Esc a
+// few passes in (a final exit); the figures with goals are taken on the
+// test clock.
 #include "common/resident.h"
 #include "tests/bench/cabinet.h"
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     setenv("TALVOREN_RUNTIME_DIR", run.c_str(), 1);
     setenv("TALVOREN_VIDEO", "headless", 1);
     setenv("TALVOREN_AUDIO", "null", 1);
+    tlvbench::writeFile(dir + "/input.txt", "wait 20\ntap Esc\n");
+    setenv("TALVOREN_INPUT", (dir + "/input.txt").c_str(), 1);
     unsetenv("TALVOREN_DRIVES");
     unsetenv("TALVOREN_CLOCK");
     pid_t server = spawn(bin + "/tlvbios", {"serve"}, true);
