@@ -35,6 +35,17 @@ void startDisplay(bool hires, int fontsize, int orientation) {
     ::startDisplay(false);
 }
 
+void loadBandedPicture() {
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x)
+            surface.backdrop[size_t(y) * surface.width + x] = uint8_t(32 + ((x + y) / 24) % 72);
+    std::memcpy(surface.picturePalette, surface.backdropPalette, 768);
+    surface.pictureFitted = false;
+    surface.backdropShown = true;
+    composePalette();
+    loadDac(surface.backdropPalette);
+}
+
 void drawSampleScreen() {
     clearFrame();
     const TextGeometry& g = textGeometry;

@@ -15,6 +15,9 @@ void startDisplay(bool hires, int fontsize, int orientation);
 void installFont();
 // A screen of everything the font and the drawing offer.
 void drawSampleScreen();
+// A picture in the backdrop layer: diagonal bands of colours 32-103 of the
+// standard palette, composed as a loaded picture is.
+void loadBandedPicture();
 
 // The last presented frame against tests/NAME (a PNG), pixel for pixel in
 // colour. With TLV_REGENERATE_GOLDEN=1 in the environment the file is

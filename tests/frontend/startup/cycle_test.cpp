@@ -79,11 +79,7 @@ class ProgramTest : public tlvtest::TempDirTest {
     }
     // A value of the settings file as written.
     std::string saved(const char* key) {
-        std::string cfg = readFile("talvoren.cfg"), k = std::string("\r\n") + key + "=";
-        size_t at = cfg.find(k);
-        if (at == std::string::npos) return "?";
-        at += k.size();
-        return cfg.substr(at, cfg.find('\r', at) - at);
+        return tlvtest::settingInFile(readFile("talvoren.cfg"), key);
     }
     pid_t server = -1;
 };

@@ -69,17 +69,7 @@ class MainScreenTest : public tlvtest::TempDirTest {
         installKeyboardHook();
         prepareLoop();
     }
-    // A picture in the backdrop layer: diagonal bands of colours 32-103.
-    void picture() {
-        for (int y = 0; y < surface.height; ++y)
-            for (int x = 0; x < surface.width; ++x)
-                surface.backdrop[size_t(y) * surface.width + x] = uint8_t(32 + ((x + y) / 24) % 72);
-        std::memcpy(surface.picturePalette, surface.backdropPalette, 768);
-        surface.pictureFitted = false;
-        surface.backdropShown = true;
-        composePalette();
-        loadDac(surface.backdropPalette);
-    }
+    void picture() { tlvtest::loadBandedPicture(); }
     void draw() {
         clearFrame();
         drawMainScreen();
