@@ -110,13 +110,16 @@ TEST_F(ProgramTest, WholeCycleThroughTlvbiosRun) {
     writeFile("talvoren.cfg", "logging=2\nticks=91\n");
     writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap 1\n"
                            "next\n"
-                           "# back from the game: Esc leaves the menu\n"
+                           "# back from the game, Run still held: no second start\n"
+                           "press 1\nwait 200\nrelease 1\n"
+                           "# Esc leaves the menu\n"
                            "wait 100\nshot " +
                                path("back.png") + "\ntap Esc\n");
     ASSERT_EQ(runProgram("tlvbios", {"run"}), 0);
     std::string log = readFile("Talvoren.LOG");
     EXPECT_NE(log.find(">>Stop  Game<< Emu:MAME Game:Astro Blaster (Japan)"), std::string::npos)
         << log;
+    EXPECT_EQ(log.find(">>Start Game<<", log.find(">>Start Game<<") + 1), std::string::npos) << log;
     EXPECT_EQ(saved("lastgame"), "1"); // back on the game that was run
     EXPECT_EQ(saved("runstate"), "0");
     EXPECT_FALSE(exists("m.tmp")); // its result was read

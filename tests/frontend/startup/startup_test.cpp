@@ -248,6 +248,26 @@ TEST_F(StartupTest, LockedMenu) {
     EXPECT_EQ(saved("menulocked"), "0");
 }
 
+TEST_F(StartupTest, RandomGameAndNextEmulator) {
+    // A runs a game of the random order
+    script("wait 30\ntap A\n");
+    EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
+    EXPECT_EQ(held().rfind("mame.exe ", 0), 0u) << held();
+    EXPECT_EQ(saved("runstate"), "1");
+    // 6 changes to the next emulator, whose catalogue is built
+    makeDir("emu/roms");
+    writeFile("emu/emu", "#!/bin/sh\n");
+    chmod(path("emu/emu").c_str(), 0755);
+    writeFile("emu/roms/duck.zip", "z");
+    writeFile("emu.app", "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\n"
+                         "rompathid=@c:\\emu\\roms\nrompath=c:\\emu\\roms\\\ndescfile=emu.nms\n");
+    writeFile("emu.nms", "Duck Hunt|duck\n");
+    script("wait 30\ntap 6\nwait 30\ntap Esc\n");
+    EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
+    EXPECT_EQ(saved("curremu"), "1");
+    EXPECT_EQ(readFile("Emu.rms").size(), 10u + 240);
+}
+
 TEST_F(StartupTest, EscHeldFromTheGame) {
     // the return start: Esc still down from the game, released, then Down and Esc
     script("press Esc\nwait 100\nrelease Esc\nwait 30\ntap Down\nwait 30\ntap Esc\n");
