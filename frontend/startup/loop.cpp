@@ -94,6 +94,15 @@ void followCursorPicture() {
     if (!browse.lastActionMoved) lastgame = listCursor;
 }
 
+// The text layout and the glyph tables for the current font size, mode,
+// scheme and orientation.
+void rebuildLayout() {
+    computeLayout();
+    freeGlyphTables();
+    allocGlyphTables();
+    loadFont();
+}
+
 bool changed(int32_t& copy, int32_t now) {
     if (copy == now) return false;
     copy = now;
@@ -103,7 +112,7 @@ bool changed(int32_t& copy, int32_t now) {
 // Settings changed by a menu take effect here.
 void runWatchers() {
     int slot = currentSlot();
-    if (changed(watched.transparent, settings.transparent)) composePalette();
+    if (changed(watched.transparent, settings.transparent)) browse.pictureChanged = true;
     bool scale = changed(watched.scaletofit, settings.scaletofit);
     bool position = changed(watched.shotposition, settings.shotposition);
     bool tint = changed(watched.screentint, settings.screentint);
@@ -120,8 +129,11 @@ void runWatchers() {
         freeSurfaces();
         allocateSurfaces();
         setVideoMode();
+        initialiseText();
         loadFont();
+        clampView(listRows);
         settings.lastgame[slot] = -1;
+        browse.pictureChanged = true; // the mode set loaded the standard palette
     }
     changed(watched.shifton, settings.shifton);
     if (changed(watched.scanlines, settings.scanlines)) {
@@ -132,11 +144,11 @@ void runWatchers() {
 
 void layoutWatchers() {
     bool size = changed(watched.fontsize, settings.fontsize);
-    if (size && settings.vga640x480 != 0) {
-        computeLayout();
-        loadFont();
+    bool scheme = changed(watched.scheme, settings.scheme);
+    if ((size && settings.vga640x480 != 0) || scheme) {
+        rebuildLayout();
+        clampView(listRows);
     }
-    if (changed(watched.scheme, settings.scheme)) loadFont();
 }
 
 bool automaticRunWanted() {
@@ -246,8 +258,7 @@ bool openControlMenu(int game) {
 void turnMenu() {
     int slot = currentSlot();
     settings.orientation[slot] = (usableOrientation(slot) + 1) % 3;
-    computeLayout();
-    loadFont();
+    rebuildLayout();
     settings.offset[slot] = turnedOffset(settings.offset[slot], listCursor, listRows);
     displayModeForOrientation(settings.orientation[slot]);
     if (isYes(settings.uselastshot) && listCursor >= 0 && listCursor < catalogueCount &&
@@ -286,8 +297,7 @@ void launchFromMainList() {
 
 void nextEmulator() {
     changeEmulator(currentSlot() + 1);
-    computeLayout();
-    loadFont();
+    rebuildLayout(); // the emulator has its own orientation
     clampView(listRows);
 }
 
