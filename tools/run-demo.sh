@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
 # Runs the bundled demo cabinet: tlvbios drives the cycle of the front-end
-# and the launcher in demo/cabinet.
+# and the launcher in demo/cabinet. With --script FILE the menu plays that
+# scripted input (headless unless TALVOREN_VIDEO says otherwise) and the
+# run must show a game started and ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+script=""
+if [ "${1:-}" = "--script" ]; then
+    [ -f "${2:-}" ] || { echo "run-demo: --script needs a scripted input file" >&2; exit 2; }
+    script=$(realpath "$2")
+    shift 2
+fi
 tools/make-demo.sh
 cd demo/cabinet
 code=0
-../../build/bin/tlvbios run "$@" || code=$?
+if [ -n "$script" ]; then
+    TALVOREN_INPUT="$script" TALVOREN_VIDEO="${TALVOREN_VIDEO:-headless}" \
+        ../../build/bin/tlvbios run "$@" || code=$?
+else
+    ../../build/bin/tlvbios run "$@" || code=$?
+fi
 echo "The cabinet's cycle ended with code $code; its log is demo/cabinet/Talvoren.LOG"
+if [ -n "$script" ] && [ "$code" -eq 0 ]; then
+    grep -q '>>Stop  Game<<' Talvoren.LOG ||
+        { echo "run-demo: the scripted cycle started no game" >&2; exit 1; }
+fi
 exit $code

@@ -13,6 +13,7 @@
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
+#include "frontend/startup/loop.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/ports/printer.h"
@@ -48,6 +49,20 @@ int errorStop() {
     return 1;
 }
 
+// A fatal message. At a return start the menu's window is already open: it
+// is closed first so the message is seen on the terminal, and the log keeps it.
+int fatal(const std::string& message) {
+    if (returnStart) {
+        setTextMode();
+        std::string line = message;
+        while (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        logMessage(0, "%s", line.c_str());
+    }
+    std::fputs(message.c_str(), stdout);
+    return errorStop();
+}
+
 void logVideoLine() {
     bool hires = settings.vga640x480 != 0, scan = isYes(settings.scanlines);
     const char* line = nullptr;
@@ -66,17 +81,14 @@ void logVideoLine() {
     if (line) logMessage(1, "%s", line);
 }
 
-void mameMissing(const char* mamepath) {
-    std::printf("-------------------------------------------------------------\n");
-    std::printf("Talvoren was unable to find MAME in the directory %s\n", mamepath);
-    std::printf("-------------------------------------------------------------\n\n");
-    std::printf("If MAME is in another directory\nuse the command line option \n\n talvoren "
-                "-mamepath <mame directory>\n");
-    std::printf("\ni.e.\n\n talvoren -mamepath c:\\games\\mame\n\n");
-    std::printf("\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n");
-    // here the front-end is started by tlvbios, which passes its arguments on
-    std::fprintf(stderr, "In the cabinet directory: tlvbios run -mamepath '\\usr\\games' (the "
-                         "quotes keep the backslashes from the shell)\n");
+std::string mameMissing(const char* mamepath) {
+    return std::string("-------------------------------------------------------------\n") +
+           "Talvoren was unable to find MAME in the directory " + mamepath + "\n" +
+           "-------------------------------------------------------------\n\n" +
+           "If MAME is in another directory\nuse the command line option \n\n talvoren "
+           "-mamepath <mame directory>\n" +
+           "\ni.e.\n\n talvoren -mamepath c:\\games\\mame\n\n" +
+           "\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n";
 }
 
 int shutdown(ExitKind kind) {
@@ -223,8 +235,7 @@ int frontendMain(int argc, const char* const* argv) {
     logVideoLine();
     // 22. to 27.
     if (loadEmulatorDefs() <= 0) {
-        std::printf("No Emulators Found\n");
-        return errorStop();
+        return fatal("No Emulators Found\n");
     }
     settings.curremu = usableCurremu(emulatorCount);
     int slot = settings.curremu;
@@ -232,14 +243,16 @@ int frontendMain(int argc, const char* const* argv) {
     const EmulatorDef& mame = emulators[kMameSlot];
     std::string mameProgram = std::string(mame.path) + mame.exe;
     if (!dos::fileReadable(mameProgram.c_str())) {
-        mameMissing(mame.path);
-        return errorStop();
+        int code = fatal(mameMissing(mame.path));
+        // here the front-end is started by tlvbios, which passes its arguments on
+        std::fprintf(stderr, "In the cabinet directory: tlvbios run -mamepath '\\usr\\games' (the "
+                             "quotes keep the backslashes from the shell)\n");
+        return code;
     }
     std::string infoProgram = std::string(mame.path) + mame.infoExe;
     if (!dos::fileReadable(infoProgram.c_str())) {
-        std::printf("The supplied 'info' exe - %s\nDoes not exist or is corrupt\n",
-                    infoProgram.c_str());
-        return errorStop();
+        return fatal("The supplied 'info' exe - " + infoProgram +
+                     "\nDoes not exist or is corrupt\n");
     }
     if (!emulators[settings.curremu].path[0])
         for (int i = 0; i < emulatorCount; ++i)
@@ -253,14 +266,12 @@ int frontendMain(int argc, const char* const* argv) {
     int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot]);
     if (records < 0) return errorStop();
     if (gameInfoList.text.empty() && loadInformationList(gameInfoList, "mameinfo.lst") <= 0) {
-        std::printf("Unable to find or generate MAME information lists\n");
-        return errorStop();
+        return fatal("Unable to find or generate MAME information lists\n");
     }
     prepareRandomOrder(records > 0 ? records : 0);
     // 31. to 41.
     if (!allocateSurfaces()) {
-        std::printf("Failed to allocate memory for backdrop\n");
-        return errorStop();
+        return fatal("Failed to allocate memory for backdrop\n");
     }
     loadFirstPicture();
     loadOptionDefs();
@@ -268,8 +279,7 @@ int frontendMain(int argc, const char* const* argv) {
     showGameLcd(nullptr);
     if (!returnStart) setVideoMode();
     if (!initialiseText()) {
-        std::printf("Failed to initialise display\n");
-        return errorStop();
+        return fatal("Failed to initialise display\n");
     }
     if (!startSound()) {
         settings.soundcard = 0;
@@ -281,23 +291,7 @@ int frontendMain(int argc, const char* const* argv) {
     clampView(listRows);
     if (!returnStart) playSoundEffect(kSoundStartup);
 
-    // 42. The first pass of the browse loop: the run's result, the power
-    // switch, the last game. The loop itself comes with the main screen;
-    // until then the pass ends in a final exit.
-    if (returnStart) {
-        char fps[31];
-        checkRunResult(fps);
-    } else if (settings.incabinet != 0 && !cabinetPower(true)) {
-        beep(3);
-    }
-    bool startLast = !returnStart &&
-                     (settings.startlastgame == kBaseStartlastgame + 2 ||
-                      (settings.startlastgame == kBaseStartlastgame + 1 && settings.runstate == 1));
-    if (startLast && launchGame(listCursor, catalogueCount, false, true) == kLaunchHandedOver) {
-        settings.runstate = 1;
-        settings.lastgame[slot] = listCursor;
-        return shutdown(kExitToRun);
-    }
-    returnStart = false;
-    return shutdown(kFinalExit);
+    // 42.
+    prepareLoop();
+    return shutdown(runBrowseLoop());
 }

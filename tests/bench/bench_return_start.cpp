@@ -1,6 +1,7 @@
 // The return from a game: `talvoren ~RETURN 1` in a cabinet of the demo
-// emulator, from its start to the end of its first pass (the process's end),
-// with a tlvbios of its own serving it. The goal is under 300 ms.
+// emulator, from its start through its first passes to the next game handed
+// over (the process's end), with a tlvbios of its own serving it. The goal
+// is under 300 ms.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <climits>
@@ -64,6 +65,12 @@ void BM_ReturnStart(benchmark::State& state) {
     if (chdir(dir.c_str()) != 0) return state.SkipWithError("no directory");
     setenv("TALVOREN_RUNTIME_DIR", (dir / "run").c_str(), 1);
     unsetenv("TALVOREN_DRIVES");
+    // the menu starts the game a few passes in; the test clock keeps the
+    // frame pacing from sleeping, so the passes cost what they cost
+    std::ofstream(dir / "input.txt") << "wait 20\ntap 1\n";
+    setenv("TALVOREN_INPUT", (dir / "input.txt").c_str(), 1);
+    setenv("TALVOREN_VIDEO", "headless", 1);
+    setenv("TALVOREN_CLOCK", "test", 1);
     pid_t server = start(bin + "/tlvbios", {"serve"});
     for (int i = 0; i < 500 && !fs::exists(dir / "run" / "tlvbios.sock"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

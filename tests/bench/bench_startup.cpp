@@ -1,8 +1,10 @@
 // Start-up of the front-end on a cabinet of full size: 6000 zip archives,
 // information lists of 45,000 games and an existing catalogue. A normal
 // start with instantstart 0 searches the disk again; a return start reads
-// the catalogue file as it stands. Both run to the end of the first pass
-// (a final exit); the figures with goals are taken on the test clock.
+// the catalogue file as it stands. Both show the menu (the time to its first
+// frame is the time of a shot the script takes of it) and leave it with Esc
+// a few passes in (a final exit); the figures with goals are taken on the
+// test clock.
 #include "common/resident.h"
 #include "tests/bench/cabinet.h"
 
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -46,19 +49,36 @@ pid_t spawn(const std::string& program, std::vector<std::string> args, bool quie
     return pid;
 }
 
+std::string firstShot;
+double lastFirstFrame = 0;
+
+double wallSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // One run of the front-end; its time in milliseconds, or -1 when it failed.
+// lastFirstFrame: the milliseconds to its first frame (the shot's time).
 double runOnce(const std::string& talvoren, const std::vector<std::string>& args) {
+    std::filesystem::remove(firstShot);
+    double wall0 = wallSeconds();
     double t0 = tlvbench::now();
     pid_t pid = spawn(talvoren, args, true);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status))
         return -1;
-    return (tlvbench::now() - t0) * 1000;
+    double ms = (tlvbench::now() - t0) * 1000;
+    struct stat st;
+    lastFirstFrame = stat(firstShot.c_str(), &st) == 0
+                         ? (st.st_mtim.tv_sec + st.st_mtim.tv_nsec / 1e9 - wall0) * 1000
+                         : -1;
+    return ms;
 }
 
 bool report(const char* what, const std::string& talvoren, const std::vector<std::string>& args,
             int runs, const char* goal) {
-    std::vector<double> times;
+    std::vector<double> times, first;
     for (int i = 0; i < runs; ++i) {
         double ms = runOnce(talvoren, args);
         if (ms < 0) {
@@ -66,9 +86,12 @@ bool report(const char* what, const std::string& talvoren, const std::vector<std
             return false;
         }
         times.push_back(ms);
+        first.push_back(lastFirstFrame);
     }
     std::printf("%-58s median %7.1f ms  min %7.1f ms  (%d runs; goal %s)\n", what,
                 tlvbench::median(times), *std::min_element(times.begin(), times.end()), runs, goal);
+    std::printf("%-58s median %7.1f ms  (goal <= 200 ms)\n", "  to its first frame",
+                tlvbench::median(first));
     return true;
 }
 
@@ -85,6 +108,10 @@ int main(int argc, char** argv) {
     setenv("TALVOREN_RUNTIME_DIR", run.c_str(), 1);
     setenv("TALVOREN_VIDEO", "headless", 1);
     setenv("TALVOREN_AUDIO", "null", 1);
+    // the first step of the script writes the frame of the first pass
+    firstShot = dir + "/first.png";
+    tlvbench::writeFile(dir + "/input.txt", "shot " + firstShot + "\nwait 20\ntap Esc\n");
+    setenv("TALVOREN_INPUT", (dir + "/input.txt").c_str(), 1);
     unsetenv("TALVOREN_DRIVES");
     unsetenv("TALVOREN_CLOCK");
     pid_t server = spawn(bin + "/tlvbios", {"serve"}, true);

@@ -35,6 +35,17 @@ void startDisplay(bool hires, int fontsize, int orientation) {
     ::startDisplay(false);
 }
 
+void loadBandedPicture() {
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x)
+            surface.backdrop[size_t(y) * surface.width + x] = uint8_t(32 + ((x + y) / 24) % 72);
+    std::memcpy(surface.picturePalette, surface.backdropPalette, 768);
+    surface.pictureFitted = false;
+    surface.backdropShown = true;
+    composePalette();
+    loadDac(surface.backdropPalette);
+}
+
 void drawSampleScreen() {
     clearFrame();
     const TextGeometry& g = textGeometry;
@@ -136,6 +147,37 @@ bool readPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb)
     if (differ == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differ << " pixels differ from " << name
                                          << ", the first at (" << firstX << ", " << firstY << ")";
+}
+
+} // namespace tlvtest
+
+namespace tlvtest {
+
+::testing::AssertionResult matchesGoldenPng(const std::string& shot, const std::string& name) {
+    std::string path = std::string(TLV_SOURCE_DIR) + "/tests/" + name;
+    const char* regenerate = std::getenv("TLV_REGENERATE_GOLDEN");
+    if (regenerate && std::strcmp(regenerate, "1") == 0) {
+        std::error_code ec;
+        std::filesystem::copy_file(shot, path, std::filesystem::copy_options::overwrite_existing,
+                                   ec);
+        if (ec) return ::testing::AssertionFailure() << "cannot write " << path;
+        return ::testing::AssertionSuccess();
+    }
+    int w, h, sw, sh;
+    std::vector<uint8_t> rgb, shotRgb;
+    if (!readPng(shot, sw, sh, shotRgb))
+        return ::testing::AssertionFailure() << "cannot read the shot " << shot;
+    if (!readPng(path, w, h, rgb))
+        return ::testing::AssertionFailure()
+               << "cannot read " << path << " (TLV_REGENERATE_GOLDEN=1 writes it)";
+    if (w != sw || h != sh)
+        return ::testing::AssertionFailure()
+               << name << " is " << w << "x" << h << ", the shot " << sw << "x" << sh;
+    int differ = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        differ += std::memcmp(&rgb[i], &shotRgb[i], 3) != 0;
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ from " << name;
 }
 
 } // namespace tlvtest

@@ -15,10 +15,16 @@ void startDisplay(bool hires, int fontsize, int orientation);
 void installFont();
 // A screen of everything the font and the drawing offer.
 void drawSampleScreen();
+// A picture in the backdrop layer: diagonal bands of colours 32-103 of the
+// standard palette, composed as a loaded picture is.
+void loadBandedPicture();
 
 // The last presented frame against tests/NAME (a PNG), pixel for pixel in
 // colour. With TLV_REGENERATE_GOLDEN=1 in the environment the file is
 // written from the frame instead (look at it before committing it).
 ::testing::AssertionResult matchesGoldenFrame(const std::string& name);
+// A PNG written by the program (a scripted "shot") against tests/NAME, the
+// same way.
+::testing::AssertionResult matchesGoldenPng(const std::string& shot, const std::string& name);
 
 } // namespace tlvtest

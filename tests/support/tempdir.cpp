@@ -61,6 +61,14 @@ void TempDirTest::makeDir(const std::string& rel) const {
     std::filesystem::create_directories(path(rel));
 }
 
+std::string settingInFile(const std::string& cfg, const char* key) {
+    std::string k = std::string("\r\n") + key + "=";
+    size_t at = cfg.find(k);
+    if (at == std::string::npos) return "?";
+    at += k.size();
+    return cfg.substr(at, cfg.find('\r', at) - at);
+}
+
 std::string program(const char* name) {
     const char* dir = std::getenv("TLV_BIN_DIR");
     return dir ? std::string(dir) + "/" + name : std::string();

@@ -23,6 +23,10 @@ class TempDirTest : public ::testing::Test {
     std::string savedCwd;
 };
 
+// The value of a key in a settings file as the front-end writes it ("?"
+// when the key is missing).
+std::string settingInFile(const std::string& fileText, const char* key);
+
 // A program of the build (TLV_BIN_DIR), empty when the tests run elsewhere.
 std::string program(const char* name);
 // Starts a program with these arguments, without waiting; its pid.

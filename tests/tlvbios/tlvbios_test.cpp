@@ -449,6 +449,16 @@ class WholeCycleTest : public TlvbiosTest {
                   "esac\necho \"$@\" >\"${0%/*}/args.txt\"\ncat \"${0%/*}/result.txt\"\n");
         chmod(path("mame/mame").c_str(), 0755);
         writeFile("mame/roms/astrobl.zip", "z");
+        // the first start runs the last game by itself; back from it, Esc
+        // leaves (after a failed run the first Esc closes the message box)
+        writeFile("input.txt", "next\nwait 50\ntap Esc\nwait 50\ntap Esc\n");
+        setenv("TALVOREN_INPUT", path("input.txt").c_str(), 1);
+        setenv("TALVOREN_VIDEO", "headless", 1);
+    }
+    void TearDown() override {
+        unsetenv("TALVOREN_INPUT");
+        unsetenv("TALVOREN_VIDEO");
+        TlvbiosTest::TearDown();
     }
     int cycle(const std::string& cfg) {
         writeFile("talvoren.cfg", cfg);

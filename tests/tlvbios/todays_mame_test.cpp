@@ -48,6 +48,9 @@ class CabinetTest : public tlvtest::TempDirTest {
     }
     // `tlvbios run` in the cabinet as the test user.
     tlvtest::UserRun run(int seconds) {
+        // the first start runs the last game by itself; back from it, Esc
+        // leaves (after a failed run the first Esc closes the message box)
+        writeFile("cab/input.txt", "next\nwait 50\ntap Esc\nwait 50\ntap Esc\n");
         tlvtest::giveToTestUser(path("cab"));
         tlvtest::giveToTestUser(path("home"));
         tlvtest::giveToTestUser(path("run"));
@@ -55,7 +58,8 @@ class CabinetTest : public tlvtest::TempDirTest {
             {path("bin/tlvbios"), "run"},
             {"HOME=" + path("home"), "PATH=/usr/local/bin:/usr/bin:/bin:/usr/games",
              "TALVOREN_RUNTIME_DIR=" + path("run"), "TALVOREN_DRIVES=C=" + path("cab"),
-             "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null", "TALVOREN_CLOCK=test"},
+             "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null", "TALVOREN_CLOCK=test",
+             "TALVOREN_INPUT=" + path("cab/input.txt")},
             path("cab"), seconds);
     }
     std::string log() { return readFile("cab/Talvoren.LOG"); }

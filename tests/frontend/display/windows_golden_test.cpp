@@ -31,18 +31,7 @@ class WindowGoldenTest : public tlvtest::TempDirTest {
         tlvtest::startDisplay(true, fontsize, 0);
         applySettingsLine("explodewin=0");
     }
-    // A picture in the backdrop layer: diagonal bands of colours 32-103 of
-    // the standard palette, composed as a loaded picture is.
-    void picture() {
-        for (int y = 0; y < surface.height; ++y)
-            for (int x = 0; x < surface.width; ++x)
-                surface.backdrop[size_t(y) * surface.width + x] = uint8_t(32 + ((x + y) / 24) % 72);
-        std::memcpy(surface.picturePalette, surface.backdropPalette, 768);
-        surface.pictureFitted = false;
-        surface.backdropShown = true;
-        composePalette();
-        loadDac(surface.backdropPalette);
-    }
+    void picture() { tlvtest::loadBandedPicture(); }
     static std::string golden(const char* name) {
         return std::string("frontend/display/golden/") + name;
     }

@@ -1,9 +1,14 @@
 #include "common/resident.h"
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/windows.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/settings/settings.h"
+#include "frontend/startup/loop.h"
 #include "frontend/startup/startup.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "platform/input/input.h"
 #include "tests/support/tempdir.h"
 
 #include <chrono>
@@ -55,6 +60,11 @@ class StartupTest : public tlvtest::TempDirTest {
         if (!cfg.empty()) writeFile("talvoren.cfg", cfg);
         if (server <= 0) startServer();
         dos::changeDirectory("c:\\");
+        writeFile("input.txt", nextScript.empty() ? "wait 30\ntap Esc\n" : nextScript);
+        nextScript.clear();
+        std::string error;
+        EXPECT_EQ(inp::loadScript(path("input.txt").c_str(), 1, keyNames, kKeyNames, error), 0)
+            << error;
         args.insert(args.begin(), "talvoren");
         testing::internal::CaptureStdout();
         int code = frontendMain(static_cast<int>(args.size()), args.data());
@@ -63,17 +73,17 @@ class StartupTest : public tlvtest::TempDirTest {
     }
     // A value of the settings file as written.
     std::string saved(const char* key) {
-        std::string cfg = readFile("talvoren.cfg"), k = std::string("\r\n") + key + "=";
-        size_t at = cfg.find(k);
-        if (at == std::string::npos) return "?";
-        at += k.size();
-        return cfg.substr(at, cfg.find('\r', at) - at);
+        return tlvtest::settingInFile(readFile("talvoren.cfg"), key);
     }
     std::string held() {
         std::string text, dir;
         residentLaunchBlock(text, dir);
         return text;
     }
+    // The scripted input of the next run. Without one, a run idles a moment
+    // and leaves with Esc.
+    void script(const std::string& text) { nextScript = text; }
+    std::string nextScript;
     pid_t server = -1;
     std::string console;
 };
@@ -193,6 +203,91 @@ TEST_F(StartupTest, StartLastGame) {
     EXPECT_EQ(saved("runstate"), "0");
 }
 
+TEST_F(StartupTest, BrowseDownAndRun) {
+    script("wait 30\ntap Down\nwait 30\npress 1\nwait 200\nrelease 1\n");
+    EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
+    EXPECT_EQ(held(), "mame.exe ASTROBLJ > c:\\m.tmp\n\n$NOSHIFTS$\n");
+    EXPECT_EQ(saved("runstate"), "1");
+    EXPECT_EQ(saved("lastgame"), "1"); // the cursor, for the return start
+}
+
+TEST_F(StartupTest, HeldDownRepeatsAfterTheDelay) {
+    for (const char* g : {"vecwars", "vecrace", "neobash", "neokick", "pinchase", "rallyx9",
+                          "duckhunt2", "spindle", "kongclimb", "starfox9", "brickout", "gridrun"})
+        writeFile(std::string("mame/roms/") + g + ".zip", "z");
+    // The same hold of P passes: once, then on passes autorepeat + 1 .. P, so
+    // autorepeat 5 moves 1 + (P - 5) times and autorepeat 8 three times fewer.
+    auto movesHeld = [&](int autorepeat) {
+        script("wait 30\npress Down\nwait 150\nrelease Down\nwait 30\ntap Esc\n");
+        run({"1"}, "logging=0\nlastgame=0\nautorepeat=" + std::to_string(autorepeat) + "\n");
+        return std::stoi(saved("lastgame"));
+    };
+    int five = movesHeld(5);
+    EXPECT_GT(five, 1);
+    EXPECT_EQ(movesHeld(8), five - 3);
+    EXPECT_EQ(movesHeld(100), 1); // held all the time, moved on the first pass only
+}
+
+TEST_F(StartupTest, TurningTheMenu) {
+    script("wait 30\ntap Down\nwait 30\ntap Space\nwait 30\ntap Esc\n");
+    EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
+    EXPECT_EQ(saved("orientation"), "1");
+    EXPECT_EQ(saved("disprot"), "2");
+    EXPECT_EQ(listCursor, 0);
+    EXPECT_EQ(held(), kNothingToRun);
+}
+
+TEST_F(StartupTest, LockedMenu) {
+    script("wait 30\ntap 2\nwait 30\ntap Space\nwait 30\ntap Down\nwait 30\ntap Esc\n");
+    EXPECT_EQ(run({"1"}, "menulocked=1\nlogging=0\n"), 0);
+    EXPECT_EQ(uiState, kStateMainList);
+    EXPECT_EQ(saved("orientation"), "0"); // not turned
+    EXPECT_EQ(saved("lastgame"), "1");    // but moved
+    script("wait 30\ntap L\nwait 30\ntap Esc\n");
+    run({"1"}, "menulocked=1\nlogging=0\n");
+    EXPECT_EQ(saved("menulocked"), "0");
+}
+
+TEST_F(StartupTest, RandomGameAndNextEmulator) {
+    // A runs a game of the random order
+    script("wait 30\ntap A\n");
+    EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
+    EXPECT_EQ(held().rfind("mame.exe ", 0), 0u) << held();
+    EXPECT_EQ(saved("runstate"), "1");
+    // 6 changes to the next emulator, whose catalogue is built
+    makeDir("emu/roms");
+    writeFile("emu/emu", "#!/bin/sh\n");
+    chmod(path("emu/emu").c_str(), 0755);
+    writeFile("emu/roms/duck.zip", "z");
+    writeFile("emu.app", "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\n"
+                         "rompathid=@c:\\emu\\roms\nrompath=c:\\emu\\roms\\\ndescfile=emu.nms\n");
+    writeFile("emu.nms", "Duck Hunt|duck\n");
+    script("wait 30\ntap 6\nwait 30\ntap Esc\n");
+    EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
+    EXPECT_EQ(saved("curremu"), "1");
+    EXPECT_EQ(readFile("Emu.rms").size(), 10u + 240);
+}
+
+TEST_F(StartupTest, EscHeldFromTheGame) {
+    // the return start: Esc still down from the game, released, then Down and Esc
+    script("press Esc\nwait 100\nrelease Esc\nwait 30\ntap Down\nwait 30\ntap Esc\n");
+    EXPECT_EQ(run({"~Emu:MAME Game:Astro Blaster", "1"}, "logging=0\n"), 0);
+    EXPECT_EQ(saved("lastgame"), "1");
+}
+
+TEST_F(StartupTest, AFailedRunShowsTheMessageBox) {
+    writeFile("m.tmp", "astrobl.zip: astrobl.1 NOT FOUND\nERROR: required files are missing\n");
+    // Down goes to the message box, Esc closes it, the second one leaves the menu
+    script("wait 30\ntap Down\nwait 30\ntap Esc\nwait 30\ntap Esc\n");
+    EXPECT_EQ(run({"~Emu:MAME Game:Astro Blaster", "1"}, "logging=0\nrunstate=1\n"), 0);
+    EXPECT_EQ(errorWindowText[0], "Missing or incorrect ROMS");
+    EXPECT_EQ(errorWindowText[1], "Please Check ROMSET");
+    EXPECT_FALSE(exists("m.tmp"));
+    EXPECT_EQ(saved("runstate"), "0");
+    EXPECT_EQ(saved("lastgame"), "0");
+    EXPECT_EQ(held(), kNothingToRun);
+}
+
 TEST_F(StartupTest, PowerSwitch) {
     std::filesystem::copy_file(tlvtest::argEcho(), path("mame/echo"));
     writeFile("on.bat", "@echo off\r\nc:\\mame\\echo on >>c:\\power.txt\r\n");
@@ -235,6 +330,12 @@ TEST_F(StartupTest, Failures) {
                        "\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n");
     EXPECT_EQ(saved("logging"), "2");
     EXPECT_EQ(saved("mamepath"), "c:\\nowhere\\");
+
+    // at a return start the window is closed and the log keeps the message too
+    EXPECT_EQ(run({"~Emu:MAME Game:Astro Blaster", "1"}, "mamepath=c:\\nowhere\nlogging=1\n"), 1);
+    EXPECT_NE(console.find("Talvoren was unable to find MAME"), std::string::npos);
+    EXPECT_NE(readFile("Talvoren.LOG").find("Talvoren was unable to find MAME in the directory"),
+              std::string::npos);
 
     EXPECT_EQ(run({"1", "-infoexe", "info.exe"}, "logging=0\n"), 1);
     EXPECT_EQ(console,

@@ -1,0 +1,83 @@
+#include "frontend/startup/actions.h"
+
+#include <cctype>
+
+void filterActions(ActionFilter& f, uint8_t states[kKeyActions], int autorepeat, bool firstPass,
+                   bool buttonsRepeat) {
+    for (int a = 0; a < kKeyActions; ++a) {
+        bool down = states[a] != 0;
+        if (firstPass) f.heldAtStart[a] = down;
+        if (f.heldAtStart[a]) {
+            // only a fresh press after the release counts
+            if (down) {
+                states[a] = 0;
+                continue;
+            }
+            f.heldAtStart[a] = false;
+        }
+        if (isDirection(a) || buttonsRepeat) {
+            int& c = f.repeat[a];
+            if (!down) {
+                c = 0;
+            } else if (c == 0) {
+                c = 1;
+            } else if (c < autorepeat) {
+                states[a] = 0;
+                ++c;
+            }
+        } else {
+            if (down && f.previous[a] != 0) states[a] = 0;
+            f.previous[a] = down ? 1 : 0;
+        }
+    }
+}
+
+int runAction(int playerControl) {
+    return playerControl == 1 ? kp2butt1 : kp1start;
+}
+
+MainListAction chooseMainListAction(const uint8_t s[kKeyActions], const MainListContext& c) {
+    if (s[runAction(c.playerControl)]) return kMainRun;
+    if (s[kcoin1] && c.isMame && c.count > 0) return kMainGameInfo;
+    if (s[kp2butt1] && c.playerControl == 0 && c.count > 0) return kMainRandom;
+    if (s[knxtemu] && c.emulators >= 2) return kMainNextEmulator;
+    if (s[knxtclist]) return kMainNextCustomList;
+    if (s[kcustlist]) return kMainCustomListChoice;
+    if (s[kemulist] && c.emulators >= 2) return kMainEmulatorMenu;
+    if (!c.locked) {
+        if (s[kp2butt2] && c.count > 0) return kMainGameCustomList;
+        if (c.supportsRotation) {
+            if (s[kp1butt1] && c.fullInformation && c.buttonOn[0]) return kMainCycleClass;
+            if (s[kp1butt2] && c.buttonOn[1]) return kMainNextDisplayMode;
+            if (s[kp1butt3] && c.buttonOn[2]) return kMainTurnMenu;
+        }
+    }
+    if (s[klock]) return kMainLock;
+    for (int a : {kup, kdown, kleft, kright, k2up, k2down, k2left, k2right})
+        if (s[a]) return kMainMove;
+    return kMainNone;
+}
+
+int turnedOffset(int offset, int cursor, int rows) {
+    if (rows <= 0) return offset;
+    offset -= offset % rows;
+    while (offset > cursor && offset > 0)
+        offset -= rows;
+    if (offset < 0) offset = 0;
+    if (cursor - offset > rows) offset = cursor;
+    return offset;
+}
+
+std::string frameRateNumber(const char* fps) {
+    const char* p = fps;
+    while (*p && *p != ':')
+        ++p;
+    p = *p ? p + 1 : fps; // a text without a label is the number itself
+    while (*p == ' ')
+        ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return "";
+    const char* end = p;
+    while (*end && *end != ' ')
+        ++end;
+    return std::string(p, end);
+}

@@ -1,0 +1,485 @@
+#include "frontend/startup/loop.h"
+
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/output.h"
+#include "frontend/display/surface.h"
+#include "frontend/display/textlayout.h"
+#include "frontend/display/video.h"
+#include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/emulators/options.h"
+#include "frontend/input/keyboard.h"
+#include "frontend/launch/launch.h"
+#include "frontend/lcd/lcd.h"
+#include "frontend/savers/savers.h"
+#include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
+#include "frontend/startup/mainscreen.h"
+#include "frontend/startup/pending.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+BrowseLoop browse;
+
+namespace {
+
+WatchedSettings watched;
+constexpr const char* kBackdropShown = "StandardBDrop";
+
+void drawMainList() {
+    drawMainScreen();
+}
+
+void drawMessage() {
+    drawMainScreen();
+    drawMessageBox();
+}
+
+bool stateIsBuilt(int s) {
+    return s >= 0 && s < kUiStates && uiStates[s].draw != nullptr;
+}
+
+// The state a window opened from the main list returns to.
+void returnTo(bool fromMainList) {
+    uiState = fromMainList ? kStateMainList : kStateControlMenu;
+    if (!stateIsBuilt(uiState)) uiState = kStateMainList;
+}
+
+void closeGameInfo() {
+    returnTo(browse.infoFromMainList);
+}
+void closeGameCustomList() {
+    returnTo(browse.gameListFromMainList);
+}
+void closeEmulatorMenu() {
+    returnTo(browse.emulatorMenuFromMainList);
+}
+void closeListChoice() {
+    returnTo(browse.listChoiceFromMainList);
+}
+
+bool anyDown(const uint8_t* states) {
+    for (int a = 0; a < kKeyActions; ++a)
+        if (states[a]) return true;
+    return false;
+}
+
+// The picture of the cursor's game follows the cursor once it stops.
+void followCursorPicture() {
+    int slot = currentSlot();
+    int32_t& lastgame = settings.lastgame[slot];
+    int form = informationForm();
+    bool shotScreen = form == kInfoShotOnly || form == kInfoShotName;
+    if (currentEmulator().screenshots != 0 && isYes(settings.showshot) &&
+        (!browse.lastActionMoved || shotScreen)) {
+        if (listCursor < 0 || listCursor >= catalogueCount) {
+            if (browse.pictureName != kBackdropShown) {
+                showBackdropPicture();
+                browse.pictureName = kBackdropShown;
+                browse.pictureChanged = true;
+            }
+        } else if (listCursor != lastgame) {
+            if (showCursorPicture(listCursor)) {
+                browse.pictureName = gameCatalogue[listCursor].name;
+                browse.pictureChanged = true;
+            }
+        }
+        lastgame = listCursor;
+    }
+    if (!browse.lastActionMoved) lastgame = listCursor;
+}
+
+// The text layout and the glyph tables for the current font size, mode,
+// scheme and orientation.
+void rebuildLayout() {
+    computeLayout();
+    freeGlyphTables();
+    allocGlyphTables();
+    loadFont();
+}
+
+bool changed(int32_t& copy, int32_t now) {
+    if (copy == now) return false;
+    copy = now;
+    return true;
+}
+
+// Settings changed by a menu take effect here.
+void runWatchers() {
+    int slot = currentSlot();
+    if (changed(watched.transparent, settings.transparent)) browse.pictureChanged = true;
+    bool scale = changed(watched.scaletofit, settings.scaletofit);
+    bool position = changed(watched.shotposition, settings.shotposition);
+    bool tint = changed(watched.screentint, settings.screentint);
+    if (scale || position || tint) settings.lastgame[slot] = -1;
+    bool h = changed(watched.arcade_h, settings.arcade_h);
+    if (changed(watched.arcade_v, settings.arcade_v) || h)
+        applyMonitorTimings(settings.centerx, settings.centery);
+    changed(watched.mousetype, settings.mousetype);
+    bool sx = changed(watched.mousesensx, settings.mousesensx);
+    if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();
+    changed(watched.joytype, settings.joytype);
+    if (changed(watched.vga640x480, settings.vga640x480)) {
+        computeLayout();
+        freeSurfaces();
+        allocateSurfaces();
+        setVideoMode();
+        initialiseText();
+        loadFont();
+        clampView(listRows);
+        settings.lastgame[slot] = -1;
+        browse.pictureChanged = true; // the mode set loaded the standard palette
+    }
+    changed(watched.shifton, settings.shifton);
+    if (changed(watched.scanlines, settings.scanlines)) {
+        if (settings.vga640x480 == 0) setVideoMode();
+        settings.lastgame[slot] = -1;
+    }
+}
+
+void layoutWatchers() {
+    bool size = changed(watched.fontsize, settings.fontsize);
+    bool scheme = changed(watched.scheme, settings.scheme);
+    if ((size && settings.vga640x480 != 0) || scheme) {
+        rebuildLayout();
+        clampView(listRows);
+    }
+}
+
+bool automaticRunWanted() {
+    int32_t mode = settings.startlastgame - kBaseStartlastgame;
+    return mode == 2 || (mode == 1 && settings.runstate == 1);
+}
+
+// Close and exit. True when the state was left (steps 18 to 20 are skipped).
+bool closeOrExit() {
+    const uint8_t* a = browse.actions;
+    int s = uiState;
+    if (s == kStateMainList || s == kStateAddingRoms) {
+        if (a[kexit]) {
+            browse.endRequested = true;
+            browse.exitKind = kFinalExit;
+            return true;
+        }
+        return false;
+    }
+    if (!a[kp2start] && !a[kclosewin]) return false;
+    if (uiStates[s].close)
+        uiStates[s].close();
+    else
+        uiState = kStateMainList;
+    return true;
+}
+
+// What the screen shows depends on these; an idle menu whose screen cannot
+// have changed is not drawn again (the last frame stays on the screen).
+struct ScreenKey {
+    int state, cursor, offset, count, slot, list, mode, orientation, locked, information, hires,
+        fontsize, scheme;
+    std::string picture, fps;
+    bool operator==(const ScreenKey&) const = default;
+};
+
+ScreenKey screenKey() {
+    int slot = currentSlot();
+    return {uiState,
+            listCursor,
+            settings.offset[slot],
+            catalogueCount,
+            slot,
+            usableLastcustom(slot),
+            usableDisprot(slot),
+            usableOrientation(slot),
+            settings.menulocked,
+            settings.information,
+            settings.vga640x480,
+            settings.fontsize,
+            settings.scheme,
+            browse.pictureName,
+            browse.fpsText};
+}
+
+// Redraw on the first pass, while the snow falls, for a second after any
+// input (a window's glow and its opening run out then), whenever what the
+// screen shows changed, and once a second in any case (a host window that
+// was covered gets its picture back).
+bool frameMayChange() {
+    static ScreenKey drawn;
+    static int64_t drawnAt = 0;
+    ScreenKey now = screenKey();
+    int64_t clock = dos::clockTicks();
+    bool redraw = browse.firstPass || startup.christmas || redrawRequested ||
+                  browse.pictureChanged || !(now == drawn) ||
+                  clock - browse.idleClock < usableTicks() || clock - drawnAt >= usableTicks();
+    drawn = now;
+    if (redraw) drawnAt = clock;
+    return redraw;
+}
+
+void pace() {
+    if (dos::clockTicks() != browse.passClock) return;
+    updateSound();
+    dos::waitClockChange();
+}
+
+} // namespace
+
+UiStateRow uiStates[kUiStates] = {};
+
+int informationForm() {
+    return usableOption(settings.information, kBaseInformation, 5);
+}
+
+WatchedSettings watchSettings() {
+    const Settings& s = settings;
+    return {s.fontsize,   s.scheme,   s.transparent, s.scaletofit, s.shotposition,
+            s.screentint, s.arcade_h, s.arcade_v,    s.mousetype,  s.mousesensx,
+            s.mousesensy, s.joytype,  s.shifton,     s.scanlines,  s.vga640x480};
+}
+
+bool enterState(int s) {
+    if (!stateIsBuilt(s)) return false;
+    uiState = s;
+    return true;
+}
+
+bool openControlMenu(int game) {
+    if (settings.menulocked != 0) return false;
+    if (!enterState(kStateControlMenu)) return false;
+    browse.controlMenuGame = game;
+    return true;
+}
+
+void turnMenu() {
+    int slot = currentSlot();
+    settings.orientation[slot] = (usableOrientation(slot) + 1) % 3;
+    rebuildLayout();
+    settings.offset[slot] = turnedOffset(settings.offset[slot], listCursor, listRows);
+    displayModeForOrientation(settings.orientation[slot]);
+    if (isYes(settings.uselastshot) && listCursor >= 0 && listCursor < catalogueCount &&
+        browse.pictureName == gameCatalogue[listCursor].name)
+        return;
+    showBackdropPicture();
+    browse.pictureName = kBackdropShown;
+    browse.pictureChanged = true;
+    showGameLcd(nullptr);
+}
+
+namespace {
+
+void launchFromMainList() {
+    if (catalogueCount > 0 && listCursor >= 0 && listCursor < catalogueCount) {
+        const GameEntry& g = gameCatalogue[listCursor];
+        std::vector<int16_t> menuValues;
+        if (g.ownOptions) {
+            for (int i = 0; i < optionCount; ++i) {
+                menuValues.push_back(options[i].value);
+                options[i].value = g.optionValues[i];
+            }
+        }
+        LaunchResult r = launchGame(listCursor, catalogueCount, false, browse.autoRun);
+        for (size_t i = 0; i < menuValues.size(); ++i)
+            options[i].value = menuValues[i];
+        if (r == kLaunchHandedOver) {
+            browse.endRequested = true;
+            browse.exitKind = kExitToRun;
+            settings.runstate = 1;
+        }
+        return;
+    }
+    launchGame(listCursor, catalogueCount, false);
+}
+
+void nextEmulator() {
+    changeEmulator(currentSlot() + 1);
+    rebuildLayout(); // the emulator has its own orientation
+    clampView(listRows);
+}
+
+void randomGame() {
+    writeBack(catalogueCount);
+    int pick = nextRandomGame();
+    if (pick < 0) return;
+    listCursor = pick;
+    settings.offset[currentSlot()] = 0;
+    clampView(listRows);
+    browse.randomRun = true;
+}
+
+} // namespace
+
+void mainListHandler() {
+    const EmulatorDef& e = currentEmulator();
+    MainListContext c;
+    c.playerControl = settings.playercontrol == 1 ? 1 : 0;
+    c.isMame = currentSlot() == kMameSlot;
+    c.count = catalogueCount;
+    c.emulators = emulatorCount;
+    c.locked = settings.menulocked != 0;
+    c.supportsRotation = e.supportsrot != 0;
+    c.fullInformation = informationForm() == kInfoFull;
+    for (int i = 0; i < 3; ++i)
+        c.buttonOn[i] = isYes(settings.button[i]);
+    MainListAction action = chooseMainListAction(browse.actions, c);
+    if (action == kMainNone) return;
+    browse.lastActionMoved = action == kMainMove;
+    if (action != kMainRun) settings.runstate = 0;
+    switch (action) {
+    case kMainRun:
+        launchFromMainList();
+        break;
+    case kMainGameInfo:
+        if (enterState(kStateGameInfo)) browse.infoFromMainList = true;
+        break;
+    case kMainRandom:
+        randomGame();
+        break;
+    case kMainNextEmulator:
+        nextEmulator();
+        break;
+    case kMainNextCustomList:
+        nextCustomList();
+        clampView(listRows);
+        break;
+    case kMainCustomListChoice:
+        if (enterState(kStateCustomListChoice)) browse.listChoiceFromMainList = true;
+        break;
+    case kMainEmulatorMenu:
+        if (enterState(kStateEmulatorMenu)) browse.emulatorMenuFromMainList = true;
+        break;
+    case kMainGameCustomList:
+        if (enterState(kStateGameCustomList)) browse.gameListFromMainList = true;
+        break;
+    case kMainCycleClass:
+        cycleGameClass();
+        break;
+    case kMainNextDisplayMode:
+        nextDisplayMode();
+        clampView(listRows);
+        break;
+    case kMainTurnMenu:
+        turnMenu();
+        break;
+    case kMainLock:
+        settings.menulocked = settings.menulocked != 0 ? 0 : 1;
+        break;
+    case kMainMove:
+        moveMainListCursor(browse.actions);
+        clampView(listRows);
+        break;
+    case kMainNone:
+        break;
+    }
+}
+
+void prepareLoop() {
+    uiStates[kStateMainList] = {drawMainList, mainListHandler, nullptr};
+    uiStates[kStateMessage] = {drawMessage, nullptr, closeMessageBox};
+    uiStates[kStateGameInfo].close = closeGameInfo;
+    uiStates[kStateGameCustomList].close = closeGameCustomList;
+    uiStates[kStateEmulatorMenu].close = closeEmulatorMenu;
+    uiStates[kStateCustomListChoice].close = closeListChoice;
+    browse = BrowseLoop();
+    uiState = kStateMainList;
+    browse.pictureName =
+        listCursor >= 0 && listCursor < catalogueCount ? gameCatalogue[listCursor].name : "";
+    watched = watchSettings();
+    clampView(listRows);
+    browse.idleClock = dos::clockTicks();
+}
+
+void browsePass() {
+    bool normalStart = !returnStart;
+    // 1. to 5.
+    layoutWatchers();
+    browse.passClock = dos::clockTicks();
+    followCursorPicture();
+    bool redraw = frameMayChange();
+    if (browse.pictureChanged) composePalette();
+    if (browse.clearBeforeDrawing && redraw) clearFrame();
+    browse.clearBeforeDrawing = true;
+    // 6. to 10.
+    if (browse.firstPass && returnStart) checkRunResult(browse.fpsText);
+    if (redraw) {
+        // a state opens on the first pass that draws it
+        browse.opening = uiState != browse.drawnState;
+        browse.drawnState = uiState;
+        if (uiState == kStateMessage && browse.opening) playSoundEffect(kSoundError);
+        if (stateIsBuilt(uiState)) uiStates[uiState].draw();
+        redrawRequested = false;
+        if (browse.pictureChanged) loadDac(surface.backdropPalette);
+        browse.pictureChanged = false;
+        if (startup.christmas) snowStep();
+    }
+    if (browse.firstPass && normalStart) browse.autoRunPending = automaticRunWanted();
+    if (redraw && !(browse.autoRunPending && !isYes(settings.showrundialog))) showFrame(mouseFound);
+    // 11. to 13.
+    runWatchers();
+    if (browse.firstPass && normalStart && settings.incabinet != 0 && !cabinetPower(true)) beep(3);
+    returnStart = false;
+    // 14. to 16.
+    inp::playScript();
+    int input = pollKeyboard();
+    std::memcpy(browse.actions, actionStates, kKeyActions);
+    filterActions(browse.filter, browse.actions, settings.autorepeat, browse.firstPass);
+    if (browse.actions[ksshot]) saveMenuShot();
+    browse.autoRun = browse.autoRunPending;
+    if (browse.autoRun) {
+        browse.actions[runAction(settings.playercontrol == 1 ? 1 : 0)] = 1;
+        browse.autoRunPending = false;
+    }
+    browse.firstPass = false;
+    if (input || anyDown(browse.actions)) {
+        browse.idleClock = dos::clockTicks();
+        if (startup.jukeboxReturn && !browse.saverTimeBack) {
+            settings.savertime = startup.savedSaverTime;
+            browse.saverTimeBack = true;
+        }
+    }
+    if (browse.randomRun) {
+        browse.actions[runAction(settings.playercontrol == 1 ? 1 : 0)] = 1;
+        browse.randomRun = false;
+    }
+    // 17. to 20.
+    if (!closeOrExit()) {
+        int s = uiState;
+        bool helpAllowed = s != kStateAddingRoms && s != kStateHelp && s != kStateMessage &&
+                           s != kStateGameInfo && s != kStateRomCheck &&
+                           s != kStateEmulatorDocument;
+        if (browse.actions[kp2butt3] && helpAllowed && stateIsBuilt(kStateHelp)) {
+            browse.helpReturnState = s;
+            enterState(kStateHelp);
+            browse.clearBeforeDrawing = false;
+        } else if (s == kStateMainList && browse.actions[kp2start] && settings.menulocked == 0) {
+            openControlMenu(listCursor);
+        } else if (uiStates[s].handle) {
+            uiStates[s].handle();
+        }
+    }
+    ++browse.passes;
+    if (browse.endRequested) return;
+    // 21. and 22.
+    pace();
+    if (saverDue(dos::clockTicks() - browse.idleClock)) {
+        int r = runSaver(usableOption(settings.savertype, kBaseSavertype, 12));
+        if (r == 1) browse.idleClock = dos::clockTicks();
+        if (r == kSaverJukebox) {
+            browse.endRequested = true;
+            browse.exitKind = kExitToRun;
+        }
+    }
+}
+
+ExitKind runBrowseLoop() {
+    while (!browse.endRequested)
+        browsePass();
+    // the next start shows the game the cursor is on (after a move the
+    // picture's bookkeeping left it behind)
+    settings.lastgame[currentSlot()] = listCursor;
+    return browse.exitKind;
+}

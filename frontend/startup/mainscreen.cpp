@@ -1,0 +1,121 @@
+#include "frontend/startup/mainscreen.h"
+
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
+#include "frontend/display/textlayout.h"
+#include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/startup/actions.h"
+#include "frontend/startup/loop.h"
+#include "frontend/startup/state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kModeNames[4] = {"(All)", "(Horziontal)", "(Rotated)", "(Disabled)"};
+const char* const kShortModeNames[4] = {"(All)", "(Horz)", "(Rot'd)", "(Dis.)"};
+
+} // namespace
+
+std::vector<StatusPiece> statusLine(bool hires) {
+    std::vector<StatusPiece> line;
+    char count[32];
+    std::snprintf(count, sizeof count, "%d of %d ", listCursor + 1, catalogueCount);
+    line.push_back({count, settings.forecolour});
+    int mode = usableDisprot(currentSlot());
+    std::string fps = frameRateNumber(browse.fpsText);
+    const char* name = currentEmulator().name;
+    if (hires) {
+        line.push_back({kModeNames[mode], settings.extracolour});
+        if (!fps.empty()) {
+            line.push_back({"FPS:", settings.forecolour});
+            line.push_back({fps, settings.extracolour});
+        }
+        line.push_back({"Emulator:", settings.forecolour});
+        line.push_back({name, settings.extracolour});
+    } else {
+        char text[128];
+        std::snprintf(text, sizeof text, "%s %s %s", kShortModeNames[mode], fps.c_str(), name);
+        line.push_back({text, settings.extracolour});
+    }
+    return line;
+}
+
+namespace {
+
+PopupWindow mainWindow;
+
+// The custom list's name in a two-row tab in the title bar.
+void drawListTab() {
+    const int key = currentScheme.iconKey;
+    drawCell(15, 0, 217, key, false, 0, 0, 0);
+    drawCell(15, 1, 218, key, false, 0, 0, 0);
+    for (int col = 16; col <= 25; ++col) {
+        drawCell(col, 0, 221, key, false, 0, 0, 0);
+        drawCell(col, 1, 222, key, false, 0, 0, 0);
+    }
+    drawCell(26, 0, 219, key, false, 0, 0, 0);
+    drawCell(26, 1, 220, key, false, 0, 0, 0);
+    const char* name = currentEmulator().customListNames[usableLastcustom(currentSlot())];
+    drawTextCentred(0, name, settings.extracolour, 15, 12, true, 2, 4, 0);
+}
+
+void drawStatusLine() {
+    int col = 0;
+    bool first = true;
+    for (const StatusPiece& p : statusLine(settings.vga640x480 != 0)) {
+        drawText(col, textGeometry.textRows, p.text.c_str(), p.colour, true, 0, 0, 1);
+        col += static_cast<int>(p.text.size()) + (first ? 0 : 1);
+        first = false;
+    }
+}
+
+void drawGameName() {
+    if (listCursor < 0 || listCursor >= catalogueCount) return;
+    const char* text = gameCatalogue[listCursor].description;
+    int row = textGeometry.textRows, width = textGeometry.textCols;
+    int length = std::min(static_cast<int>(std::strlen(text)), width);
+    int left = (width - length) / 2;
+    for (int c = 0; c < length; ++c)
+        shadeCell(left + c, row, 1);
+    std::string shown(text, length);
+    drawTextCentred(row, shown.c_str(), settings.forecolour, 0, width, true, 0, 0, 1);
+}
+
+} // namespace
+
+void drawMainScreen() {
+    int form = informationForm();
+    if (form == kInfoShotOnly) return;
+    if (form == kInfoShotName) {
+        drawGameName();
+        return;
+    }
+    const TextGeometry& g = textGeometry;
+    setWindowRect(mainWindow, 0, 0, g.mainWidth + 4, g.listRows, 1, 3);
+    registerWindow(mainWindow, &listCursor, &catalogueCount);
+    char title[40];
+    std::snprintf(title, sizeof title, settings.menulocked != 0 ? "%sL" : "%s", titleText);
+    drawWindow(mainWindow, -1, false, false, title);
+    if (catalogueCount > g.listRows) drawScrollBar(mainWindow, &listCursor, catalogueCount, 0);
+    drawListTab();
+    if (catalogueCount > 0)
+        drawCursorBar(listCursor, settings.offset[currentSlot()], g.mainWidth + 2, 1, 2);
+    drawGameRows();
+    if (form == kInfoGamesTotal || form == kInfoFull) drawStatusLine();
+}
+
+bool showCursorPicture(int) {
+    return false;
+}
+
+void showBackdropPicture() {}
+
+void moveMainListCursor(const uint8_t s[kKeyActions]) {
+    int first = settings.offset[currentSlot()];
+    moveListCursor(listCursor, catalogueCount, first, listRows, s);
+    settings.offset[currentSlot()] = first;
+}

@@ -1,0 +1,4 @@
+#include "frontend/startup/pending.h"
+
+void saveMenuShot() {}
+void setMouseSensitivity() {}

@@ -1,0 +1,158 @@
+// Whole programs: talvoren driven headless by scripted input against a
+// running tlvbios, and the whole cycle of `tlvbios run` with the demo
+// emulator.
+#include "tests/support/display.h"
+#include "tests/support/tempdir.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+class ProgramTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        mkdir(path("run").c_str(), 0700);
+        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
+        setenv("TALVOREN_VIDEO", "headless", 1);
+        setenv("TALVOREN_AUDIO", "null", 1);
+        setenv("TALVOREN_INPUT", path("input.txt").c_str(), 1);
+        unsetenv("TALVOREN_DRIVES");
+        unsetenv("TALVOREN_FRONTEND");
+        unsetenv("TALVOREN_LAUNCHER");
+        unsetenv("TALVOREN_INPUT_RUN");
+        setenv("TALVOREN_CLOCK", "2026-06-01 12:00:00", 1); // no Christmas snow
+        tlvtest::installFont();
+        makeDir("mame/roms");
+        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
+        for (const char* g : {"astrobl", "towerup", "vecwars", "pinchase"})
+            writeFile(std::string("mame/roms/") + g + ".zip", "z");
+    }
+    void TearDown() override {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        unsetenv("TALVOREN_INPUT");
+        unsetenv("TALVOREN_VIDEO");
+        unsetenv("TALVOREN_AUDIO");
+        unsetenv("TALVOREN_CLOCK");
+        TempDirTest::TearDown();
+    }
+    // Runs a program of the build to its end, standard output into a file.
+    int runProgram(const char* name, const std::vector<std::string>& args,
+                   std::string* out = nullptr) {
+        std::string prog = tlvtest::program(name);
+        std::vector<std::string> words = args;
+        std::vector<char*> argv{prog.data()};
+        for (std::string& a : words)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        std::string outFile = path("stdout.txt");
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = -1;
+        int status = -1;
+        if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0)
+            waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&fa);
+        if (out) *out = readFile("stdout.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void startServer() {
+        server = tlvtest::startProgram(tlvtest::program("tlvbios"), {"serve"});
+        struct stat st;
+        for (int i = 0; i < 500 && stat(path("run/tlvbios.sock").c_str(), &st) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // A value of the settings file as written.
+    std::string saved(const char* key) {
+        return tlvtest::settingInFile(readFile("talvoren.cfg"), key);
+    }
+    pid_t server = -1;
+};
+
+TEST_F(ProgramTest, BrowseDownAndRunHandsOverTheGame) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\n");
+    writeFile("input.txt", "# the menu, one step down, the game\n"
+                           "wait 50\ntap Down\nwait 50\npress 1\nwait 300\nrelease 1\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    std::string dump;
+    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+    EXPECT_EQ(dump.rfind("command block:\n::$$Talvoren Command$$::\n", 0), 0u) << dump;
+    EXPECT_NE(dump.find("$name$Emu:MAME Game:Astro Blaster (Japan)\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("mame.exe ASTROBLJ > c:\\m.tmp\n"), std::string::npos) << dump;
+    EXPECT_EQ(saved("lastgame"), "1");
+    EXPECT_EQ(saved("runstate"), "1");
+}
+
+TEST_F(ProgramTest, BadScriptStopsBeforeAnything) {
+    writeFile("input.txt", "tap Nowhere\n");
+    EXPECT_EQ(runProgram("talvoren", {"1"}), 1);
+    EXPECT_FALSE(exists("talvoren.cfg"));
+}
+
+// The cycle a cabinet runs: menu, game, back on the same game, exit.
+TEST_F(ProgramTest, WholeCycleThroughTlvbiosRun) {
+    writeFile("talvoren.cfg", "logging=2\nticks=91\n");
+    writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap 1\n"
+                           "next\n"
+                           "# back from the game, Run still held: no second start\n"
+                           "press 1\nwait 200\nrelease 1\n"
+                           "# Esc leaves the menu\n"
+                           "wait 100\nshot " +
+                               path("back.png") + "\ntap Esc\n");
+    ASSERT_EQ(runProgram("tlvbios", {"run"}), 0);
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find(">>Stop  Game<< Emu:MAME Game:Astro Blaster (Japan)"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(">>Start Game<<", log.find(">>Start Game<<") + 1), std::string::npos) << log;
+    EXPECT_EQ(saved("lastgame"), "1"); // back on the game that was run
+    EXPECT_EQ(saved("runstate"), "0");
+    EXPECT_FALSE(exists("m.tmp")); // its result was read
+    // the status line shows its frame rate
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("back.png"), "frontend/startup/golden/cycle-back.png"));
+}
+
+// A game whose ROM is not found: back in the menu, the message box says so;
+// Esc closes it, and the menu goes on on the same game.
+TEST_F(ProgramTest, AFailedRunShowsItsMessageAtTheReturn) {
+    std::filesystem::remove(path("mame/mame"));
+    std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/demoemu"));
+    writeFile("mame/mame", "#!/bin/sh\ncase \"$1\" in -*) exec \"${0%/*}/demoemu\" \"$@\";; esac\n"
+                           "echo \"$1.zip NOT FOUND\"\necho \"$1: 1 required file NOT FOUND\"\n");
+    chmod(path("mame/mame").c_str(), 0755);
+    writeFile("talvoren.cfg", "logging=1\nticks=91\n");
+    writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap 1\n"
+                           "next\n"
+                           "wait 300\nshot " +
+                               path("failed.png") +
+                               "\ntap Esc\n"
+                               "wait 100\nshot " +
+                               path("back.png") + "\ntap Esc\n");
+    ASSERT_EQ(runProgram("tlvbios", {"run"}), 0);
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("failed.png"), "frontend/startup/golden/failed-run.png"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("back.png"),
+                                          "frontend/startup/golden/back-on-the-game.png"));
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("ERROR Running Game - Please Check ROMSET"), std::string::npos) << log;
+    EXPECT_EQ(saved("lastgame"), "1");
+    EXPECT_EQ(saved("runstate"), "0");
+}
+
+} // namespace

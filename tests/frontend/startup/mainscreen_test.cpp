@@ -1,0 +1,158 @@
+// The main screen by `information`, its title and list tab, the status line
+// in both resolutions, and the loop's passes over it; golden frames in
+// tests/frontend/startup/golden/ (TLV_REGENERATE_GOLDEN=1 rewrites them;
+// look at every one before committing it).
+#include "frontend/catalogue/catalogue.h"
+#include "frontend/display/output.h"
+#include "frontend/display/surface.h"
+#include "frontend/emulators/emulators.h"
+#include "frontend/input/keyboard.h"
+#include "frontend/settings/settings.h"
+#include "frontend/startup/loop.h"
+#include "frontend/startup/mainscreen.h"
+#include "frontend/startup/state.h"
+#include "platform/dos/dos.h"
+#include "platform/input/input.h"
+#include "tests/support/display.h"
+#include "tests/support/mame.h"
+#include "tests/support/tempdir.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kGames[][2] = {
+    {"ASTROBL", "Astro Blaster"}, {"ASTROBLJ", "Astro Blaster (Japan)"},
+    {"BRICKOUT", "Brick Out"},    {"DIGDOWN", "Dig Down"},
+    {"DUCKHUNT2", "Duck Season"}, {"FOOTY88", "Footy '88"},
+    {"FROGGO", "Froggo"},         {"SFIGHT", "Street Fight: The Demo Warrior"},
+    {"TOWERUP", "Tower Up"},      {"TOWERUP2", "Tower Up (set 2)"},
+    {"VECWARS", "Vector Wars"},   {"WIZQUEST", "Wizard Quest"},
+};
+constexpr int kCount = sizeof kGames / sizeof kGames[0];
+
+class MainScreenTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        tlvtest::installFont();
+        dos::useTestClock(2026, 6, 1, 12, 0, 0);
+        setenv("TALVOREN_VIDEO", "headless", 1);
+    }
+    void TearDown() override {
+        removeKeyboardHook();
+        uiState = kStateBrowse;
+        TempDirTest::TearDown();
+    }
+    // The menu of a catalogue of kCount games (clones, a disabled one) in
+    // the mode, with `information` form, `count` games shown.
+    void start(bool hires, int information, int count = kCount, int orientation = 0) {
+        tlvtest::startDisplay(hires, 0, orientation);
+        tlvtest::useBuiltInMame();
+        settings.orientation[0] = orientation;
+        settings.vga640x480 = hires ? 1 : 0;
+        settings.information = kBaseInformation + information;
+        settings.savertime = 0;
+        applySettingsLine("explodewin=0");
+        for (int i = 0; i < count; ++i) {
+            GameEntry& g = gameCatalogue[i];
+            g = GameEntry();
+            std::strcpy(g.name, kGames[i % kCount][0]);
+            std::strcpy(g.description, kGames[i % kCount][1]);
+            if (std::strchr(g.description, '(')) std::strcpy(g.parent, "PARENT");
+            setGameClass(g, i == 4 ? kClassDisabled : i == 8 ? kClassLeft : kClassNormal);
+        }
+        catalogueCount = count;
+        listCursor = 3;
+        settings.offset[0] = 0;
+        clearKeyStates();
+        installKeyboardHook();
+        prepareLoop();
+    }
+    void picture() { tlvtest::loadBandedPicture(); }
+    void draw() {
+        clearFrame();
+        drawMainScreen();
+        presentFrame();
+    }
+    // The colour index of a frame pixel.
+    static int pixel(int x, int y) { return surface.frame[size_t(y) * surface.width + x]; }
+    static std::string golden(const char* name) {
+        return std::string("frontend/startup/golden/") + name;
+    }
+};
+
+TEST_F(MainScreenTest, FullIn640x480) {
+    start(true, kInfoFull);
+    std::snprintf(browse.fpsText, sizeof browse.fpsText, "Average FPS: 59.94");
+    settings.lastcustom[0] = 1;
+    std::strcpy(emulators[0].customListNames[1], "Shooters");
+    picture();
+    draw();
+    // the cursor bar on the fourth row of the list: row 2 + 3, from column 1
+    // over `hreswidthhor` 51 + 2 columns (6 x 8 cells from pixel (12, 8)):
+    // y = 5 * 8 + 8 .. 55, x = 18 .. 335 (the tag letter at its end)
+    for (int x : {100, 200, 300})
+        EXPECT_EQ(pixel(x, 49), settings.cursorcolour) << x;
+    EXPECT_NE(pixel(338, 49), settings.cursorcolour);
+    EXPECT_NE(pixel(200, 47), settings.cursorcolour);
+    EXPECT_NE(pixel(200, 56), settings.cursorcolour);
+    // the status line on row textRows = 57: y = 57 * 8 + 8
+    std::vector<StatusPiece> line = statusLine(true);
+    ASSERT_EQ(line.size(), 6u);
+    EXPECT_EQ(line[0].text, "4 of 12 ");
+    EXPECT_EQ(line[1].text, "(All)");
+    EXPECT_EQ(line[2].text, "FPS:");
+    EXPECT_EQ(line[3].text, "59.94");
+    EXPECT_EQ(line[5].text, "MAME");
+    EXPECT_EQ(line[5].colour, settings.extracolour);
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("full-640x480.png")));
+}
+
+TEST_F(MainScreenTest, GamesTotalIn320x200Locked) {
+    start(false, kInfoGamesTotal);
+    settings.menulocked = 1;
+    settings.disprot[0] = 2;
+    std::snprintf(browse.fpsText, sizeof browse.fpsText, "Average speed: 273.45%%");
+    draw();
+    std::vector<StatusPiece> line = statusLine(false);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[1].text, "(Rot'd) 273.45% MAME");
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("games-total-320x200-locked.png")));
+}
+
+TEST_F(MainScreenTest, GamesWithAScrollBar) {
+    start(true, kInfoGames, 80);
+    listCursor = 60;
+    settings.offset[0] = 50;
+    draw();
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("games-scrollbar.png")));
+}
+
+TEST_F(MainScreenTest, TurnedForARotatedMonitor) {
+    start(true, kInfoFull, kCount, 1);
+    draw();
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("full-turned.png")));
+}
+
+TEST_F(MainScreenTest, ShotAndName) {
+    start(true, kInfoShotName);
+    picture();
+    draw();
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("shot-and-name.png")));
+}
+
+// "S.S.Only": nothing is drawn, but the actions still move the cursor.
+TEST_F(MainScreenTest, ShotOnlyMovesTheCursorWithoutTheList) {
+    start(true, kInfoShotOnly);
+    browsePass(); // the first pass: nothing down
+    inp::virtualKey(0x50);
+    browsePass();
+    inp::virtualKey(0xD0);
+    browsePass();
+    EXPECT_EQ(listCursor, 4);
+    for (uint8_t p : surface.frame)
+        ASSERT_EQ(p, settings.backcolour);
+}
+
+} // namespace
