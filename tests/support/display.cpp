@@ -20,8 +20,8 @@ void installFont() {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
-void startDisplay(bool hires, int fontsize, int orientation) {
-    vid::closeHost();
+void startDisplay(bool hires, int fontsize, int orientation, bool reopenHost) {
+    if (reopenHost) vid::closeHost();
     setDefaults();
     settings.vga640x480 = hires ? 1 : 0;
     settings.fontsize = kBaseFontsize + fontsize;

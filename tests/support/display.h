@@ -10,7 +10,9 @@ namespace tlvtest {
 // Default settings, the given mode, font size (0-3) and orientation of the
 // first emulator; geometry, surfaces, glyph tables, mode set, palette and
 // font as the start-up makes them (the font from the current directory).
-void startDisplay(bool hires, int fontsize, int orientation);
+// `reopenHost` false keeps the host's window and only sets the new mode, as
+// a change of resolution while the menu runs does.
+void startDisplay(bool hires, int fontsize, int orientation, bool reopenHost = true);
 // Copies the built talvoren.fnt into the current directory.
 void installFont();
 // A screen of everything the font and the drawing offer.

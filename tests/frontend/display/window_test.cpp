@@ -95,19 +95,26 @@ class WindowTest : public tlvtest::TempDirTest {
 #endif
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwd", X_OK) != 0)
             GTEST_SKIP() << "Xvfb or xwd is not installed, so no X server can start";
-        // a display nobody holds, so test trees running side by side do not meet
-        struct stat st;
-        int number = 97;
-        while (number < 200 &&
-               stat(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), &st) == 0)
-            ++number;
-        display = ":" + std::to_string(number);
-        xvfb = tlvtest::startProgram("/usr/bin/Xvfb", {display, "-screen", "0", "1024x768x24",
-                                                       "-cc", "4", "-nolisten", "tcp"});
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 500 && stat(socket.c_str(), &st) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (stat(socket.c_str(), &st) != 0) GTEST_SKIP() << "Xvfb did not start on " << display;
+        // Xvfb picks a free display itself and tells its number through a pipe,
+        // so test trees running side by side never share a server
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = fork();
+        if (xvfb == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                  "-cc", "4", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (xvfb < 0 || number.empty()) GTEST_SKIP() << "Xvfb did not start";
+        display = ":" + number;
         setenv("DISPLAY", display.c_str(), 1);
         setenv("TALVOREN_VIDEO", "sdl", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1); // no GL driver loaded (and leaking) under ASan
@@ -176,7 +183,7 @@ TEST_F(WindowTest, TheSdlHostShowsTheFrameAtItsScaleAndAspect) {
     EXPECT_EQ(shot.at(left - 1, top + 10), 0u);
     EXPECT_EQ(shot.at(10, 10), 0u);
 
-    tlvtest::startDisplay(false, 0, 0);
+    tlvtest::startDisplay(false, 0, 0, false);
     ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
