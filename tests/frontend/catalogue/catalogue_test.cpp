@@ -333,4 +333,25 @@ TEST_F(CatalogueTest, ChangingTheEmulatorWritesBackAndBuildsTheNewOnesOwnCatalog
     EXPECT_EQ(catalogueCount, 1);
 }
 
+TEST_F(CatalogueTest, ChangingTheEmulatorShowsTheNewOneWithItsOwnDisplayMode) {
+    writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\n");
+    writeFile("snes.nms", "Super Mario|mario\r\nZelda|zelda\r\n");
+    writeFile("snes/mario.zip", "z");
+    writeFile("snes/zelda.zip", "z");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    ASSERT_EQ(build(), 4);
+    int mameShown = catalogueCount;
+    // MAME shows every class; the new emulator only the class its games lack
+    applySettingsLine("disprot1=0");
+    applySettingsLine("disprot2=2");
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 0);
+    applySettingsLine("disprot2=1");
+    changeEmulator(0);
+    EXPECT_EQ(catalogueCount, mameShown);
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 2);
+    applySettingsLine("disprot2=0");
+}
+
 } // namespace
