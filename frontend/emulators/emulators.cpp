@@ -4,9 +4,9 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/discovery.h"
 #include "frontend/emulators/options.h"
-#include "frontend/settings/log.h"
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/lcd/lcd.h"
+#include "frontend/settings/log.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 

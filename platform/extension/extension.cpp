@@ -140,7 +140,7 @@ std::string runtimeDirectory() {
     if (key != keptFor) {
         keptFor = key;
         char cwd[PATH_MAX];
-        kept = cabinetRuntimeDirectory(!cabinet.empty()        ? cabinet
+        kept = cabinetRuntimeDirectory(!cabinet.empty()          ? cabinet
                                        : getcwd(cwd, sizeof cwd) ? cwd
                                                                  : ".");
     }

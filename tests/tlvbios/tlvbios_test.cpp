@@ -399,7 +399,8 @@ TEST_F(TlvbiosTest, ClientsBelieveOnlyAServerOfThisUser) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     struct sockaddr_un addr = {};
     addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (path("run") + "/tlvbios.sock").c_str());
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s",
+                  (path("run") + "/tlvbios.sock").c_str());
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ext::Answer yes;
     yes.ok = true;
@@ -567,7 +568,8 @@ TEST_F(RunCycleTest, OneCycleACabinetAndOneRuntimeDirectoryEach) {
     chmod(path("cab2/plain.sh").c_str(), 0755);
     setenv("TALVOREN_FRONTEND", path("cab2/plain.sh").c_str(), 1);
     // (its drive C is its own directory, not the first cabinet's)
-    std::string cmd = "cd '" + path("cab2") + "' && env -u TALVOREN_DRIVES '" + tlvbios() + "' run 2>&1";
+    std::string cmd =
+        "cd '" + path("cab2") + "' && env -u TALVOREN_DRIVES '" + tlvbios() + "' run 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     waitpid(first, &status, 0);
     servers.clear();

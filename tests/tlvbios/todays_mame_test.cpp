@@ -9,9 +9,9 @@
 #include "tests/support/unprivileged.h"
 
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <pwd.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -45,7 +45,8 @@ class CabinetTest : public tlvtest::TempDirTest {
                                           "clearlog=1\nstartlastgame=2\n" +
                                           extra);
         writeFile("cab/mame.dat", tlvtest::sourceFile("demo/template/mame.dat"));
-        fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"), fs::copy_options::overwrite_existing);
+        fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"),
+                      fs::copy_options::overwrite_existing);
     }
     // `tlvbios run` in the cabinet as the test user, as the README says: no
     // drive table and no runtime directory given, so drive C and the
