@@ -8,7 +8,6 @@
 #include "platform/keyboard/keyboard.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 
 namespace {
@@ -57,10 +56,7 @@ bool openKeyboards(kbd::Host& host, std::string& why) {
         why = std::string("cannot open ") + fake;
         return false;
     }
-    const char* out = std::getenv("TALVOREN_KEYBOARD_FAKE_OUT");
-    int outFd = out && *out ? open(out, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
-                            : kbd::openFakeDevice("/dev/null");
-    kbd::openFakeHost(host, {fd}, outFd);
+    kbd::openFakeHost(host, {fd}, kbd::openFakeOutput(std::getenv("TALVOREN_KEYBOARD_FAKE_OUT")));
     return true;
 }
 

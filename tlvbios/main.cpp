@@ -55,6 +55,36 @@ int usage() {
     return 2;
 }
 
+// A lock held for the process's lifetime (it goes with the process): the
+// open file, or -1 with the process that holds it in *holder (0 unknown).
+int holdLock(const std::string& file, pid_t* holder, std::string& why) {
+    *holder = 0;
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        why = "cannot lock " + file + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct flock lk;
+    std::memset(&lk, 0, sizeof lk);
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLK, &lk) != 0) {
+        struct flock held = lk;
+        if (fcntl(fd, F_GETLK, &held) == 0 && held.l_type != F_UNLCK) *holder = held.l_pid;
+        why.clear();
+        close(fd);
+        return -1;
+    }
+    std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] ssize_t w = pwrite(fd, pid.data(), pid.size(), 0);
+    }
+    return fd;
+}
+
+// The server's lock on its runtime directory, held while it serves.
+int runtimeLock = -1;
+
 int listenSocket() {
     // the runtime directory must be ours alone: the socket hands out commands
     std::string dir = ext::runtimeDirectory(), why;
@@ -62,17 +92,27 @@ int listenSocket() {
         std::fprintf(stderr, "tlvbios: %s\n", why.c_str());
         return -1;
     }
+    // every program started from here finds this directory, wherever it
+    // starts; and this process keeps it whatever directory it enters
+    setenv("TALVOREN_RUNTIME_DIR", dir.c_str(), 1);
     std::string path = ext::socketPath();
     struct sockaddr_un addr;
     if (path.size() >= sizeof addr.sun_path) {
         std::fprintf(stderr, "tlvbios: socket path too long: %s\n", path.c_str());
         return -1;
     }
+    // one server a directory: the lock is taken before the look for another
+    // and kept, so two starting together cannot both take the socket
+    pid_t holder = 0;
+    runtimeLock = holdLock(dir + "/tlvbios.lck", &holder, why);
     ext::Answer probe;
     ext::Request ping;
     ping.service = 'c';
-    if (ext::call(ping, probe)) {
-        std::fprintf(stderr, "tlvbios: already running on %s\n", path.c_str());
+    if (runtimeLock < 0 || ext::call(ping, probe)) {
+        if (!why.empty())
+            std::fprintf(stderr, "tlvbios: %s\n", why.c_str());
+        else
+            std::fprintf(stderr, "tlvbios: already running on %s\n", path.c_str());
         return -1;
     }
     unlink(path.c_str()); // a socket left by a tlvbios that died
@@ -126,28 +166,31 @@ void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
 bool serviceConnection(Connection& c, ExtensionState& state) {
     if (!c.answering) {
         char buf[65536];
-        while (true) {
+        ext::Request request;
+        ext::Parse p;
+        bool ended = false;
+        // looked at after every read: a request is answered once it is whole
+        // (or announced too big), so a peer that goes on sending cannot make
+        // the buffer grow
+        while ((p = ext::parseRequest(c.in, request)) == ext::Parse::Incomplete && !ended) {
             ssize_t n = read(c.fd, buf, sizeof buf);
-            if (n > 0) {
+            if (n > 0)
                 c.in.append(buf, static_cast<size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            bool ended = n == 0;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-            ext::Request request;
-            ext::Parse p = ext::parseRequest(c.in, request);
-            ext::Answer answer;
-            if (p == ext::Parse::Complete)
-                answer = handleRequest(state, request);
-            else if (p == ext::Parse::Incomplete && !ended)
+            else if (n == 0)
+                ended = true;
+            else if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return true; // more to come
-            else
-                answer.ok = false; // truncated or oversized: an error, nothing changes
-            c.out = ext::encodeAnswer(answer);
-            c.answering = true;
-            break;
+            else if (errno != EINTR)
+                return false;
         }
+        ext::Answer answer;
+        if (p == ext::Parse::Complete)
+            answer = handleRequest(state, request);
+        else
+            answer.ok = false; // truncated or oversized: an error, nothing changes
+        c.in.clear();
+        c.out = ext::encodeAnswer(answer);
+        c.answering = true;
     }
     while (c.sent < c.out.size()) {
         ssize_t w = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
@@ -160,33 +203,20 @@ bool serviceConnection(Connection& c, ExtensionState& state) {
 }
 
 // The cabinet is locked while a cycle runs in it, whatever runtime directory
-// each start uses; the lock goes with the process.
+// each start uses.
 int lockCabinet(const std::string& cabinet) {
-    std::string file = cabinet + "/tlvbios.lck";
-    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        std::fprintf(stderr, "tlvbios: cannot lock %s: %s\n", file.c_str(), std::strerror(errno));
-        return -1;
-    }
-    struct flock lk;
-    std::memset(&lk, 0, sizeof lk);
-    lk.l_type = F_WRLCK;
-    lk.l_whence = SEEK_SET;
-    if (fcntl(fd, F_SETLK, &lk) != 0) {
-        struct flock holder = lk;
-        if (fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK)
-            std::fprintf(stderr, "tlvbios: a cycle already runs in %s (process %d holds %s)\n",
-                         cabinet.c_str(), static_cast<int>(holder.l_pid), file.c_str());
-        else
-            std::fprintf(stderr, "tlvbios: a cycle already runs in %s\n", cabinet.c_str());
-        close(fd);
-        return -1;
-    }
-    std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] ssize_t w = pwrite(fd, pid.data(), pid.size(), 0);
-    }
-    return fd;
+    std::string file = cabinet + "/tlvbios.lck", why;
+    pid_t holder = 0;
+    int fd = holdLock(file, &holder, why);
+    if (fd >= 0) return fd;
+    if (!why.empty())
+        std::fprintf(stderr, "tlvbios: %s\n", why.c_str());
+    else if (holder > 0)
+        std::fprintf(stderr, "tlvbios: a cycle already runs in %s (process %d holds %s)\n",
+                     cabinet.c_str(), static_cast<int>(holder), file.c_str());
+    else
+        std::fprintf(stderr, "tlvbios: a cycle already runs in %s\n", cabinet.c_str());
+    return -1;
 }
 
 std::string programPath(const char* envName, const char* name) {
@@ -269,9 +299,6 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     if (run) {
         lockFd = lockCabinet(cabinet);
         if (lockFd < 0) return 1;
-        // this cabinet's own runtime directory, the same for every program
-        // of the cycle whatever directory it starts in
-        setenv("TALVOREN_RUNTIME_DIR", ext::runtimeDirectory().c_str(), 1);
     }
     int listenFd = listenSocket();
     if (listenFd < 0) return 1;
@@ -348,6 +375,25 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     return run ? cycle.exitCode : 0;
 }
 
+// Run by hand in a directory below a cabinet, dump and call find the cycle
+// of the nearest cabinet above that serves one; that cabinet is drive C.
+void findCabinet() {
+    const char* rt = std::getenv("TALVOREN_RUNTIME_DIR");
+    const char* drives = std::getenv("TALVOREN_DRIVES");
+    char cwd[PATH_MAX];
+    if ((rt && *rt) || (drives && *drives) || !getcwd(cwd, sizeof cwd)) return;
+    for (std::string dir = cwd; !dir.empty();) {
+        std::string runtime = ext::cabinetRuntimeDirectory(dir);
+        struct stat st;
+        if (!runtime.empty() && lstat((runtime + "/tlvbios.sock").c_str(), &st) == 0) {
+            dos::initDrives(nullptr, dir);
+            return;
+        }
+        size_t slash = dir.find_last_of('/');
+        dir = dir == "/" ? "" : slash == 0 ? "/" : dir.substr(0, slash);
+    }
+}
+
 // A client's complaint: why the runtime directory is not believed, else
 // that nothing answers there.
 void noAnswer() {
@@ -377,10 +423,7 @@ int callOnce(int argc, char** argv) {
     if (argc > 4) r.bh = static_cast<uint8_t>(std::strtol(argv[4], nullptr, 0));
     if (r.service == 'o' || r.service == 'p') {
         r.block.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (r.service == 'o') {
-            dos::initDrivesFromEnvironment();
-            r.directory = dos::currentDirectory();
-        }
+        if (r.service == 'o') r.directory = dos::currentDirectory();
     }
     ext::Answer a;
     if (!ext::call(r, a)) {
@@ -401,6 +444,7 @@ int callOnce(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string mode = argv[1];
+    if (mode == "dump" || mode == "call") findCabinet();
     if (mode == "dump") return dump();
     if (mode == "call") return callOnce(argc, argv);
     if (mode != "run" && mode != "serve") return usage();

@@ -361,6 +361,9 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     bool fromFile = (!ignoreInstantStart && isYes(settings.instantstart)) || returnStart;
     if (fromFile && dos::fileExists(fileName.c_str()))
         records = countCatalogueFile(fileName.c_str());
+    // its ROM directories come with its lists; a catalogue read from its file
+    // that predates them must not keep today's MAME from its options
+    if (mame) learnTodaysMame();
 
     if (records < 0) {
         std::unique_ptr<FoundFile[]> found(new (std::nothrow) FoundFile[kMaxGames]);
@@ -370,7 +373,6 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
         }
         int n = 0;
         const char* why = nullptr;
-        if (mame) learnTodaysMame(); // its ROM directories come with its lists
         {
             ScopedDirectory back;
             dos::criticalErrorClear();

@@ -500,7 +500,8 @@ int generateInfoLists() {
         lists.discard();
         return 0;
     }
-    if (!mameHasConfigFile()) keepRomPathList(stamp, todays, romDirs);
+    // applied at once: the run that learns it uses it
+    if (!mameHasConfigFile() && keepRomPathList(stamp, todays, romDirs)) applyTodaysMame();
     std::printf("\n");
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "frontend/emulators/options.h"
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/lcd/lcd.h"
+#include "frontend/settings/log.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 
@@ -391,6 +392,7 @@ int changeEmulator(int index) {
     // the cursor on its last game
     int count = 0;
     int records = buildCatalogue(count, usableDisprot(index), settings.lastgame[index]);
+    if (records < 0) logMessage(1, "Cannot build the game list of %s", currentEmulator().name);
     prepareRandomOrder(records > 0 ? records : 0);
     showGameLcd(nullptr);
     settings.lastgame[index] = -1;

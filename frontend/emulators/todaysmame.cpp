@@ -109,6 +109,14 @@ bool applyTodaysMame() {
     // its ini files are its own: the values live in the value file and go on the command line
     m.writetoini = 0;
     m.optionsasargs = 1;
+    // today's MAME has no "-monitor" and refuses to start with it; an owner's
+    // own cabinet options stay
+    for (const char* builtIn : {"-monitor arcade", "-monitor pal"}) {
+        if (std::strcmp(m.incabinetopts, builtIn) != 0) continue;
+        logMessage(1, "Leaving out \"%s\": this MAME has no such option (arcmodeopt, palmodeopt)",
+                   builtIn);
+        m.incabinetopts[0] = 0;
+    }
     return true;
 }
 

@@ -23,8 +23,9 @@ namespace dos {
 
 using namespace detail;
 
-// One batch file being run: a frame per file (a line naming another batch
-// file runs it, then goes on), each with the output its commands inherit.
+// One batch file being run. As on DOS, a line naming another batch file
+// goes on in that file and drops the rest of its own; "call" runs it and
+// comes back, a frame per file, each with the output its commands inherit.
 struct BatchRun {
     struct Frame {
         std::deque<std::string> lines;
@@ -32,6 +33,9 @@ struct BatchRun {
     };
     std::vector<Frame> frames;
     int result = 0;
+    // batch files entered since a program last started: a file that names
+    // itself and runs nothing must end, not spin
+    int enteredSinceProgram = 0;
     ~BatchRun() {
         for (Frame& f : frames)
             if (f.outFd >= 0) close(f.outFd);
@@ -346,6 +350,11 @@ namespace {
 int startParsed(const Command& cmd, int inheritedOut, CommandProcess& proc, int& result,
                 BatchRun* batch);
 
+// How deep "call" nests, and how many batch files may follow each other
+// without starting a program.
+constexpr size_t kMaxBatchFrames = 16;
+constexpr int kMaxBatchesWithoutProgram = 16;
+
 // Goes on with a batch file's lines until one of them starts a program
 // (true) or none is left (false, proc finished).
 bool advanceBatch(CommandProcess& proc) {
@@ -385,17 +394,22 @@ bool advanceBatch(CommandProcess& proc) {
     return false;
 }
 
-int startParsed(const Command& cmd, int inheritedOut, CommandProcess& proc, int& result,
+int startParsed(const Command& given, int inheritedOut, CommandProcess& proc, int& result,
                 BatchRun* batch) {
     result = 0;
+    Command cmd = given;
+    bool call = !cmd.words.empty() && upper(cmd.words[0].text) == "CALL";
+    if (call) cmd.words.erase(cmd.words.begin());
     if (cmd.words.empty()) return 0;
     int ownOut = -1;
     if (cmd.redirect) {
+        result = -1;
         std::string host;
         if (hostPath(cmd.target.c_str(), host) != PathOk) return -1;
         ownOut = open(host.c_str(),
                       O_WRONLY | O_CREAT | O_CLOEXEC | (cmd.append ? O_APPEND : O_TRUNC), 0666);
         if (ownOut < 0) return -1;
+        result = 0;
     }
     int outFd = ownOut >= 0 ? ownOut : inheritedOut;
     std::string name = upper(cmd.words[0].text);
@@ -412,7 +426,11 @@ int startParsed(const Command& cmd, int inheritedOut, CommandProcess& proc, int&
             result = -1;
         } else if (endsWithNoCase(program, ".bat")) {
             BatchRun::Frame frame;
-            if (!readBatchLines(program, frame.lines)) {
+            bool chain = batch && !call;
+            if (batch && (++batch->enteredSinceProgram > kMaxBatchesWithoutProgram ||
+                          (call && batch->frames.size() >= kMaxBatchFrames))) {
+                result = -1; // a batch file that only names batch files
+            } else if (!readBatchLines(program, frame.lines)) {
                 result = -1;
             } else {
                 // the batch file's own output stays open for its lines
@@ -421,15 +439,23 @@ int startParsed(const Command& cmd, int inheritedOut, CommandProcess& proc, int&
                     proc.batch = std::make_shared<BatchRun>();
                     batch = proc.batch.get();
                 }
-                batch->frames.push_back(std::move(frame));
+                if (chain) {
+                    // the named file takes the place of the rest of this one
+                    BatchRun::Frame& top = batch->frames.back();
+                    if (top.outFd >= 0) close(top.outFd);
+                    top = std::move(frame);
+                } else {
+                    batch->frames.push_back(std::move(frame));
+                }
                 if (ownOut >= 0) close(ownOut);
-                if (proc.batch && batch == proc.batch.get() && batch->frames.size() == 1) {
+                if (proc.batch && batch == proc.batch.get() && batch->frames.size() == 1 &&
+                    !chain) {
                     // the outermost batch file: run up to its first program
                     bool running = advanceBatch(proc);
                     result = running ? 0 : proc.status;
                     return running ? 1 : 0;
                 }
-                return 0; // a batch file called from a batch file: its lines come next
+                return 0; // a batch file named in a batch file: its lines come next
             }
         } else {
             std::vector<std::string> args;
@@ -438,6 +464,7 @@ int startParsed(const Command& cmd, int inheritedOut, CommandProcess& proc, int&
             proc.pid = startProgram(program, args, "", outFd, true);
             started = proc.pid > 0;
             if (!started) result = -1;
+            if (started && batch) batch->enteredSinceProgram = 0;
         }
     }
     if (ownOut >= 0) close(ownOut);

@@ -187,6 +187,8 @@ void initClockFromEnvironment();
 // The user's home directory as a host path in DOS form ("\\home\\ann"), or
 // empty when there is none.
 std::string homeDirectory();
+// The same as a host path ("/home/ann"); a relative HOME counts as none.
+std::string homeHostDirectory();
 // Why the last failed file operation failed ("Permission denied").
 std::string lastErrorText();
 // True when the file can be written (made or replaced) by this user; else

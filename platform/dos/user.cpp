@@ -22,13 +22,17 @@ std::string dosForm(std::string host) {
 
 } // namespace
 
-std::string homeDirectory() {
+std::string homeHostDirectory() {
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return dosForm(home);
+    if (home && home[0] == '/') return home;
     // a login shell sets HOME; a service may not
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        return dosForm(pw->pw_dir);
+        return pw->pw_dir;
     return "";
+}
+
+std::string homeDirectory() {
+    return dosForm(homeHostDirectory());
 }
 
 std::string lastErrorText() {

@@ -1,5 +1,7 @@
 #include "platform/extension/extension.h"
 
+#include "platform/dos/dos.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -7,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -60,55 +61,14 @@ constexpr uint32_t kMaxDirectory = 4096;
 
 std::string callError;
 
-std::string homeDirectory() {
-    if (const char* h = std::getenv("HOME"); h && *h) return h;
-    if (struct passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "";
+// An XDG base directory counts only when absolute; a relative one is
+// invalid and ignored.
+const char* absoluteVariable(const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0] == '/' ? v : nullptr;
 }
 
-bool readMessage(int fd, unsigned char head[kHeader], std::string& one, std::string& two,
-                 uint32_t maxOne, uint32_t maxTwo) {
-    if (!readExact(fd, head, kHeader)) return false;
-    uint32_t n1 = get32(head + 4), n2 = get32(head + 8);
-    if (n1 > maxOne || n2 > maxTwo) return false;
-    one.resize(n1);
-    two.resize(n2);
-    return readExact(fd, one.data(), n1) && readExact(fd, two.data(), n2);
-}
-
-} // namespace
-
-std::string userRuntimeDirectory() {
-    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x)
-        return std::string(x) + "/talvoren";
-    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x) return std::string(x) + "/talvoren";
-    return homeDirectory() + "/.local/state/talvoren";
-}
-
-std::string cabinetRuntimeDirectory(const std::string& cabinetHostDir) {
-    char real[PATH_MAX];
-    std::string path = realpath(cabinetHostDir.c_str(), real) ? real : cabinetHostDir;
-    uint64_t hash = 1469598103934665603ull; // FNV-1a of the real path
-    for (unsigned char c : path) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    std::string name = path.substr(path.find_last_of('/') + 1).substr(0, 24);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
-            c = '_';
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return userRuntimeDirectory() + "/" + (name.empty() ? "root" : name) + "-" + hex;
-}
-
-std::string runtimeDirectory() {
-    if (const char* d = std::getenv("TALVOREN_RUNTIME_DIR"); d && *d) return d;
-    char cwd[PATH_MAX];
-    return cabinetRuntimeDirectory(getcwd(cwd, sizeof cwd) ? cwd : ".");
-}
-
-bool checkRuntimeDirectory(const std::string& dir, std::string& why) {
+bool checkOneDirectory(const std::string& dir, std::string& why) {
     struct stat st;
     if (lstat(dir.c_str(), &st) != 0) {
         why = dir + ": " + std::strerror(errno);
@@ -129,11 +89,93 @@ bool checkRuntimeDirectory(const std::string& dir, std::string& why) {
     return false;
 }
 
+bool readMessage(int fd, unsigned char head[kHeader], std::string& one, std::string& two,
+                 uint32_t maxOne, uint32_t maxTwo) {
+    if (!readExact(fd, head, kHeader)) return false;
+    uint32_t n1 = get32(head + 4), n2 = get32(head + 8);
+    if (n1 > maxOne || n2 > maxTwo) return false;
+    one.resize(n1);
+    two.resize(n2);
+    return readExact(fd, one.data(), n1) && readExact(fd, two.data(), n2);
+}
+
+} // namespace
+
+std::string userRuntimeDirectory() {
+    if (const char* x = absoluteVariable("XDG_RUNTIME_DIR")) return std::string(x) + "/talvoren";
+    if (const char* x = absoluteVariable("XDG_STATE_HOME")) return std::string(x) + "/talvoren";
+    std::string home = dos::homeHostDirectory();
+    return home.empty() ? std::string() : home + "/.local/state/talvoren";
+}
+
+std::string cabinetRuntimeDirectory(const std::string& cabinetHostDir) {
+    std::string user = userRuntimeDirectory();
+    if (user.empty()) return "";
+    char real[PATH_MAX];
+    std::string path = realpath(cabinetHostDir.c_str(), real) ? real : cabinetHostDir;
+    uint64_t hash = 1469598103934665603ull; // FNV-1a of the real path
+    for (unsigned char c : path) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    // short, so that the socket's path fits beside a deep home directory
+    std::string name = path.substr(path.find_last_of('/') + 1).substr(0, 8);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            c = '_';
+    char hex[13];
+    std::snprintf(hex, sizeof hex, "%012llx",
+                  static_cast<unsigned long long>(hash & 0xFFFFFFFFFFFFull));
+    return user + "/" + (name.empty() ? "root" : name) + "-" + hex;
+}
+
+std::string runtimeDirectory() {
+    // Drive C, not the current directory: the front-end and the launcher
+    // move into the emulator's directory before they call.
+    std::string cabinet = dos::driveDirectory('C');
+    if (const char* d = std::getenv("TALVOREN_RUNTIME_DIR"); d && *d)
+        return d[0] == '/' || cabinet.empty() ? d : cabinet + "/" + d;
+    static std::string keptFor, kept;
+    std::string key = cabinet + "\n" + userRuntimeDirectory();
+    if (key != keptFor) {
+        keptFor = key;
+        char cwd[PATH_MAX];
+        kept = cabinetRuntimeDirectory(!cabinet.empty()          ? cabinet
+                                       : getcwd(cwd, sizeof cwd) ? cwd
+                                                                 : ".");
+    }
+    return kept;
+}
+
+namespace {
+
+// The user's directory of cycles must be ours too when dir lies in it:
+// whoever can make entries there can make a cabinet's directory first.
+bool checkUsersDirectory(const std::string& dir, std::string& why) {
+    std::string user = userRuntimeDirectory();
+    bool inUsers = !user.empty() && dir.size() > user.size() + 1 &&
+                   dir.compare(0, user.size() + 1, user + "/") == 0 &&
+                   dir.find('/', user.size() + 1) == std::string::npos;
+    return !inUsers || checkOneDirectory(user, why);
+}
+
+} // namespace
+
+bool checkRuntimeDirectory(const std::string& dir, std::string& why) {
+    if (dir.empty()) {
+        why = "no runtime directory: HOME is not set (nor TALVOREN_RUNTIME_DIR)";
+        return false;
+    }
+    return checkUsersDirectory(dir, why) && checkOneDirectory(dir, why);
+}
+
 bool prepareRuntimeDirectory(const std::string& dir, std::string& why) {
+    if (dir.empty()) return checkRuntimeDirectory(dir, why);
     // the parents the user lacks (~/.local/state) are made private too
     for (size_t slash = dir.find('/', 1); slash != std::string::npos;
          slash = dir.find('/', slash + 1))
         mkdir(dir.substr(0, slash).c_str(), 0700);
+    if (!checkUsersDirectory(dir, why)) return false;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         why = "cannot create " + dir + ": " + std::strerror(errno);
         return false;
@@ -213,6 +255,7 @@ bool call(const Request& request, Answer& answer) {
     answer = Answer();
     callError.clear();
     std::string dir = runtimeDirectory();
+    if (dir.empty()) return checkRuntimeDirectory(dir, callError);
     std::string path = dir + "/tlvbios.sock";
     struct sockaddr_un addr;
     if (path.size() >= sizeof addr.sun_path) {

@@ -33,19 +33,22 @@ struct Answer {
 };
 
 // The user's directory of cycles: $XDG_RUNTIME_DIR/talvoren, else
-// $XDG_STATE_HOME/talvoren, else ~/.local/state/talvoren. Never /tmp: no
-// other user can make these first.
+// $XDG_STATE_HOME/talvoren, else ~/.local/state/talvoren (relative values
+// are ignored). Never /tmp: no other user can make these first. Empty
+// without a home.
 std::string userRuntimeDirectory();
 // The directory of one cabinet's cycle inside the user's ("NAME-HASH" of
 // the cabinet's real path), so that two cabinets never share a socket.
 std::string cabinetRuntimeDirectory(const std::string& cabinetHostDir);
-// TALVOREN_RUNTIME_DIR when set, else the cabinet directory of the current
-// directory.
+// TALVOREN_RUNTIME_DIR when set (a relative one from drive C), else the
+// cabinet directory of drive C: the same wherever the program stands.
 std::string runtimeDirectory();
 std::string socketPath();
 
 // A runtime directory is ours only when it is a real directory (not a
-// link), owned by this user, with mode 0700. False with the reason.
+// link), owned by this user, with mode 0700; one inside the user's
+// directory of cycles needs that directory to be so too. False with the
+// reason.
 bool checkRuntimeDirectory(const std::string& dir, std::string& why);
 // Makes the directory (and missing parents) with mode 0700, then checks it.
 bool prepareRuntimeDirectory(const std::string& dir, std::string& why);

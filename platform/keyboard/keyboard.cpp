@@ -231,6 +231,11 @@ int openFakeDevice(const char* path) {
     return open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
 }
 
+int openFakeOutput(const char* path) {
+    if (!path || !*path) return open("/dev/null", O_WRONLY | O_CLOEXEC);
+    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+}
+
 void emitByte(Host& host, uint8_t byte) {
     int code = 0;
     bool pressed = false;

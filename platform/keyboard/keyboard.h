@@ -65,6 +65,9 @@ void openFakeHost(Host& host, const std::vector<int>& deviceFds, int virtualFd);
 // Opens a FIFO or file for the stand-in (read and write, so that a FIFO
 // without a writer does not hang up).
 int openFakeDevice(const char* path);
+// Opens the file the stand-in's virtual keyboard appends its events to
+// (made when missing, for this user only); no name: they go nowhere.
+int openFakeOutput(const char* path);
 void emitByte(Host& host, uint8_t byte);
 // Releases every key the virtual keyboard still holds down.
 void releaseHeld(Host& host);

@@ -58,7 +58,13 @@ class LauncherTest : public tlvtest::TempDirTest {
         auto t0 = std::chrono::steady_clock::now();
         pid_t l = start(tlvtest::program("tlvlaunch"), {});
         int status = -1;
-        waitpid(l, &status, 0);
+        // a launcher that never ends fails the test instead of hanging it
+        for (int i = 0; i < 1000 && waitpid(l, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(l, &status, WNOHANG) == 0) {
+            kill(l, SIGKILL);
+            waitpid(l, &status, 0);
+        }
         if (took)
             *took = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - t0);
@@ -114,6 +120,20 @@ TEST_F(LauncherTest, ABatchFilesProgramsRunUnderTheTimer) {
     EXPECT_TRUE(exists("emu/started.txt"));
     EXPECT_LT(took.count(), 8000);         // not the 30 seconds the game would run
     EXPECT_FALSE(exists("emu/after.txt")); // the rest of the batch file is dropped with it
+}
+
+TEST_F(LauncherTest, SelfNamingBatchFilesEnd) {
+    // one that runs a program each time goes on like DOS until the timer ends it
+    writeFile("emu/again.bat", "@echo off\r\nlong\r\nagain.bat\r\n");
+    ASSERT_EQ(residentCall('n', 1), 0);
+    std::chrono::milliseconds took{};
+    EXPECT_EQ(launch("again.bat", true, &took), 0);
+    EXPECT_TRUE(exists("emu/started.txt"));
+    EXPECT_LT(took.count(), 8000);
+    // one that runs nothing ends at once instead of spinning
+    writeFile("emu/loop.bat", "@echo off\r\nloop.bat\r\n");
+    EXPECT_EQ(launch("loop.bat", false, &took), 0);
+    EXPECT_LT(took.count(), 8000);
 }
 
 // The keys the game gets: the fake keyboard's output, as input_event records.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +32,10 @@ uid_t testUser() {
     return isRoot() ? kTestUid : geteuid();
 }
 
+bool testUserFree() {
+    return !isRoot() || (getpwuid(kTestUid) == nullptr && getgrgid(kTestUid) == nullptr);
+}
+
 void giveToTestUser(const std::string& hostPath) {
     if (!isRoot()) return;
     [[maybe_unused]] int r = lchown(hostPath.c_str(), kTestUid, kTestUid);
@@ -48,6 +53,10 @@ void makeReadOnlyForTestUser(const std::string& hostPath) {
 UserRun runAsTestUser(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                       const std::string& dir, int seconds) {
     UserRun run;
+    if (!testUserFree()) {
+        run.noUser = true; // someone's account: its files are not ours to touch
+        return run;
+    }
     char tmpl[] = "/tmp/tlvuser.XXXXXX";
     int out = mkstemp(tmpl);
     if (out < 0) return run;

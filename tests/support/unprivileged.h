@@ -1,6 +1,7 @@
 // Programs run as a normal user. The tests and CI run as root here, and root
 // writes into read-only directories; so as root a program runs under a uid
-// of its own (65534, no groups), otherwise as the user itself.
+// made for the tests (no account, no groups: setresuid needs no entry in the
+// user database, and no service shares it), otherwise as the user itself.
 #pragma once
 
 #include <string>
@@ -9,10 +10,12 @@
 
 namespace tlvtest {
 
-constexpr uid_t kTestUid = 65534;
+constexpr uid_t kTestUid = 61234;
 
 // The uid programs run as.
 uid_t testUser();
+// False when the test uid or gid belongs to an account or group here.
+bool testUserFree();
 // Hands a tree to the test user (as root; a no-op otherwise).
 void giveToTestUser(const std::string& hostPath);
 // Makes a directory the test user can enter and read but not write.
@@ -20,7 +23,7 @@ void makeReadOnlyForTestUser(const std::string& hostPath);
 
 struct UserRun {
     int status = -1;     // exit status; -1 when it could not start or ran out of time
-    bool noUser = false; // the uid could not be taken: the caller skips
+    bool noUser = false; // the uid could not be taken (or is in use): the caller skips
     std::string output;  // standard output and error
 };
 // Runs argv as the test user in dir, with exactly env, for at most seconds.

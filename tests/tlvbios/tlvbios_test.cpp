@@ -9,12 +9,14 @@
 #include "platform/extension/extension.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <spawn.h>
@@ -38,8 +40,11 @@ pid_t start(const std::vector<std::string>& args) {
 }
 
 // Output of a tlvbios command, with its exit status.
-std::string output(const std::string& args, int* status = nullptr, const std::string& input = "") {
+// With seconds, a run that takes longer is ended (status 124).
+std::string output(const std::string& args, int* status = nullptr, const std::string& input = "",
+                   int seconds = 0) {
     std::string cmd = "'" + tlvbios() + "' " + args + " 2>&1";
+    if (seconds) cmd = "timeout " + std::to_string(seconds) + " " + cmd;
     if (!input.empty()) cmd = "printf '%s' '" + input + "' | " + cmd;
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -76,7 +81,9 @@ class TlvbiosTest : public tlvtest::TempDirTest {
     }
     static constexpr const char* kUserDirs[] = {"HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
     std::map<std::string, std::string> savedEnv;
-    void serve(const std::vector<std::string>& extra = {}) {
+    void serve(const std::vector<std::string>& extra = {}) { serveAt(path("run"), extra); }
+    // Starts `tlvbios serve` here and waits for its socket in dir.
+    void serveAt(const std::string& dir, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"serve"};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_t p = start(args);
@@ -84,7 +91,7 @@ class TlvbiosTest : public tlvtest::TempDirTest {
         servers.push_back(p);
         for (int i = 0; i < 500; ++i) {
             struct stat st;
-            if (stat((path("run") + "/tlvbios.sock").c_str(), &st) == 0) return;
+            if (stat((dir + "/tlvbios.sock").c_str(), &st) == 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         FAIL() << "tlvbios did not start";
@@ -296,6 +303,133 @@ TEST_F(TlvbiosTest, FallbackRuntimeDirectoryIsInTheUsersHome) {
     }
 }
 
+TEST_F(TlvbiosTest, ProgramsFindTheirCabinetsCycleFromAnyDirectory) {
+    setenv("HOME", path("home").c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("TALVOREN_RUNTIME_DIR");
+    makeDir("mame/sub");
+    serveAt(ext::cabinetRuntimeDirectory(root));
+    // the front-end moves into the emulator's directory before it hands over
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    EXPECT_TRUE(residentPresent()) << ext::lastCallError();
+    EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), 0);
+    // dump and call, run by hand below the cabinet, find its cycle too
+    ASSERT_EQ(dos::changeDirectory("c:\\mame\\sub"), 0);
+    int status = -1;
+    std::string dump = output("dump", &status);
+    EXPECT_EQ(status, 0) << dump;
+    EXPECT_NE(dump.find("$com$x"), std::string::npos) << dump;
+    output("call c", &status);
+    EXPECT_EQ(status, 0);
+    dos::changeDirectory("c:\\");
+}
+
+TEST_F(TlvbiosTest, RelativeBaseDirectoriesAreNotUsed) {
+    setenv("HOME", path("home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", "xdg", 1);
+    setenv("XDG_STATE_HOME", "state", 1);
+    EXPECT_EQ(ext::userRuntimeDirectory(), path("home") + "/.local/state/talvoren");
+    // a relative runtime directory is the cabinet's, wherever the caller stands
+    setenv("TALVOREN_RUNTIME_DIR", "run", 1);
+    makeDir("mame");
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    EXPECT_EQ(ext::runtimeDirectory(), path("run"));
+    dos::changeDirectory("c:\\");
+}
+
+TEST_F(TlvbiosTest, TheUsersDirectoryOfCyclesMustBeOursToo) {
+    setenv("HOME", path("home").c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("TALVOREN_RUNTIME_DIR");
+    // one that others can write to could hold a cabinet's directory first
+    std::string users = path("home") + "/.local/state/talvoren";
+    std::filesystem::create_directories(users);
+    chmod(users.c_str(), 0777);
+    int status = -1;
+    std::string out = output("serve", &status, "", 5);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(users + " has mode 0777"), std::string::npos) << out;
+    std::string dir = ext::cabinetRuntimeDirectory(root);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    EXPECT_FALSE(residentPresent());
+    EXPECT_NE(ext::lastCallError().find("has mode 0777"), std::string::npos)
+        << ext::lastCallError();
+    chmod(users.c_str(), 0700);
+    serveAt(dir);
+    EXPECT_TRUE(residentPresent()) << ext::lastCallError();
+}
+
+TEST_F(TlvbiosTest, SocketPathsFitBesideADeepHome) {
+    setenv("HOME", "/srv/arcade-cabinets/east-hall/home/player1-of-4", 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_STATE_HOME");
+    std::string dir = ext::cabinetRuntimeDirectory(path("the-big-cabinet-by-the-door"));
+    EXPECT_LT((dir + "/tlvbios.sock").size(), sizeof(sockaddr_un::sun_path)) << dir;
+    EXPECT_NE(dir.find("/the-big-"), std::string::npos) << dir;
+    EXPECT_NE(ext::cabinetRuntimeDirectory(path("the-big-cabinet-by-the-window")), dir);
+}
+
+TEST_F(TlvbiosTest, OneServerARuntimeDirectory) {
+    // a server starting holds the directory's lock before it has its socket:
+    // a second one must neither take nor remove that socket
+    ASSERT_EQ(mkdir(path("run").c_str(), 0700), 0);
+    int fd = open(path("run/tlvbios.lck").c_str(), O_RDWR | O_CREAT, 0600);
+    struct flock lk = {};
+    lk.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(fd, F_SETLK, &lk), 0);
+    writeFile("run/tlvbios.sock", "");
+    int status = -1;
+    std::string out = output("serve", &status, "", 5);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("already running"), std::string::npos) << out;
+    EXPECT_TRUE(exists("run/tlvbios.sock"));
+    close(fd);
+    unlink(path("run/tlvbios.sock").c_str());
+    serve();
+    EXPECT_TRUE(residentPresent());
+}
+
+TEST_F(TlvbiosTest, ClientsBelieveOnlyAServerOfThisUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a server of another user";
+    // the socket is ours and in our private directory, but its server is
+    // another user: the credentials are taken when it listens
+    ASSERT_EQ(mkdir(path("run").c_str(), 0700), 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s",
+                  (path("run") + "/tlvbios.sock").c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ext::Answer yes;
+    yes.ok = true;
+    std::string answer = ext::encodeAnswer(yes);
+    pid_t other = fork();
+    if (other == 0) {
+        if (setresgid(tlvtest::kTestUid, tlvtest::kTestUid, tlvtest::kTestUid) != 0 ||
+            setresuid(tlvtest::kTestUid, tlvtest::kTestUid, tlvtest::kTestUid) != 0 ||
+            listen(fd, 4) != 0)
+            _exit(1);
+        for (int i = 0; i < 4; ++i) {
+            int c = accept(fd, nullptr, nullptr);
+            char buf[64];
+            [[maybe_unused]] ssize_t n = read(c, buf, sizeof buf);
+            n = write(c, answer.data(), answer.size());
+            close(c);
+        }
+        _exit(0);
+    }
+    ASSERT_GT(other, 0);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(residentPresent());
+    EXPECT_NE(ext::lastCallError().find("is served by another user"), std::string::npos)
+        << ext::lastCallError();
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+}
+
 // Stand-ins for the front-end and the launcher: they record how they were
 // started and hand over what the plan says for each front-end run.
 const char* kFrontEnd = R"sh(#!/bin/sh
@@ -346,6 +480,14 @@ class RunCycleTest : public TlvbiosTest {
 };
 
 TEST_F(RunCycleTest, GameThenEndBlock) {
+    int status = -1;
+    EXPECT_EQ(cycle("game\nend\n", status), gameAndReturn());
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(RunCycleTest, ARelativeRuntimeDirectoryIsHandedOnWhole) {
+    // the front-end calls from the emulator's directory
+    setenv("TALVOREN_RUNTIME_DIR", "run", 1);
     int status = -1;
     EXPECT_EQ(cycle("game\nend\n", status), gameAndReturn());
     EXPECT_EQ(status, 0);
@@ -425,7 +567,9 @@ TEST_F(RunCycleTest, OneCycleACabinetAndOneRuntimeDirectoryEach) {
     writeFile("cab2/plain.sh", "#!/bin/sh\nexit 0\n");
     chmod(path("cab2/plain.sh").c_str(), 0755);
     setenv("TALVOREN_FRONTEND", path("cab2/plain.sh").c_str(), 1);
-    std::string cmd = "cd '" + path("cab2") + "' && '" + tlvbios() + "' run 2>&1";
+    // (its drive C is its own directory, not the first cabinet's)
+    std::string cmd =
+        "cd '" + path("cab2") + "' && env -u TALVOREN_DRIVES '" + tlvbios() + "' run 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     waitpid(first, &status, 0);
     servers.clear();

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -30,9 +32,7 @@ class CabinetTest : public tlvtest::TempDirTest {
         for (const char* p : {"talvoren", "tlvbios", "tlvlaunch"})
             fs::copy_file(tlvtest::program(p), path(std::string("bin/") + p));
         makeDir("cab");
-        makeDir("home");
-        makeDir("run");
-        chmod(path("run").c_str(), 0700);
+        makeDir("home/.local"); // as most homes have; the cycle's state goes in there
     }
     void TearDown() override {
         chmod(path("mame").c_str(), 0755); // a user's own read-only directory must go too
@@ -45,22 +45,37 @@ class CabinetTest : public tlvtest::TempDirTest {
                                           "clearlog=1\nstartlastgame=2\n" +
                                           extra);
         writeFile("cab/mame.dat", tlvtest::sourceFile("demo/template/mame.dat"));
+        fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"),
+                      fs::copy_options::overwrite_existing);
     }
-    // `tlvbios run` in the cabinet as the test user.
+    // `tlvbios run` in the cabinet as the test user, as the README says: no
+    // drive table and no runtime directory given, so drive C and the
+    // cabinet's directory under ~/.local/state come from `tlvbios run`.
     tlvtest::UserRun run(int seconds) {
         // the first start runs the last game by itself; back from it, Esc
         // leaves (after a failed run the first Esc closes the message box)
         writeFile("cab/input.txt", "next\nwait 50\ntap Esc\nwait 50\ntap Esc\n");
         tlvtest::giveToTestUser(path("cab"));
         tlvtest::giveToTestUser(path("home"));
-        tlvtest::giveToTestUser(path("run"));
         return tlvtest::runAsTestUser(
             {path("bin/tlvbios"), "run"},
             {"HOME=" + path("home"), "PATH=/usr/local/bin:/usr/bin:/bin:/usr/games",
-             "TALVOREN_RUNTIME_DIR=" + path("run"), "TALVOREN_DRIVES=C=" + path("cab"),
              "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null", "TALVOREN_CLOCK=test",
              "TALVOREN_INPUT=" + path("cab/input.txt")},
             path("cab"), seconds);
+    }
+    // The user's state: one private directory for this cabinet's cycle.
+    void expectOneCycleDirectory() {
+        std::string users = path("home/.local/state/talvoren");
+        struct stat st;
+        ASSERT_EQ(lstat(users.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, tlvtest::testUser());
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(users))
+            names.push_back(e.path().filename().string());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].rfind("cab-", 0), 0u) << names[0];
     }
     std::string log() { return readFile("cab/Talvoren.LOG"); }
     // The cabinet's files were made by the test user, not by root.
@@ -70,6 +85,15 @@ class CabinetTest : public tlvtest::TempDirTest {
         EXPECT_EQ(st.st_uid, tlvtest::testUser()) << rel;
     }
 };
+
+TEST(TestUser, IsNoAccountOfThisSystem) {
+    // files a test leaves behind must belong to no one's account or service
+    if (geteuid() != 0) GTEST_SKIP() << "not root: programs run as this user";
+    if (!tlvtest::testUserFree())
+        GTEST_SKIP() << "uid " << tlvtest::kTestUid << " is taken here; the tests as it skip";
+    EXPECT_EQ(getpwuid(tlvtest::testUser()), nullptr);
+    EXPECT_EQ(getgrgid(tlvtest::testUser()), nullptr);
+}
 
 #define SKIP_WITHOUT_USER(r)                                                                       \
     if ((r).noUser) GTEST_SKIP() << "cannot run as uid " << tlvtest::kTestUid << " here"
@@ -85,7 +109,7 @@ TEST_F(CabinetTest, FakeTodaysMameAsANormalUser) {
     cabinet(dosForm(path("mame")), "");
     writeFile("cab/mame.lfg", "video=3\nwindow=1\nvolume=-12\n");
     std::string mameBefore = tlvtest::treeListing(path("mame"));
-    std::string outsideBefore = tlvtest::treeListing(root, {"cab", "run"});
+    std::string outsideBefore = tlvtest::treeListing(root, {"cab", "home/.local"});
 
     tlvtest::UserRun r = run(60);
     SKIP_WITHOUT_USER(r);
@@ -114,14 +138,15 @@ TEST_F(CabinetTest, FakeTodaysMameAsANormalUser) {
     EXPECT_FALSE(exists("cab/xl$.tmp"));
     // nothing written outside the cabinet
     EXPECT_EQ(tlvtest::treeListing(path("mame")), mameBefore);
-    EXPECT_EQ(tlvtest::treeListing(root, {"cab", "run"}), outsideBefore);
+    EXPECT_EQ(tlvtest::treeListing(root, {"cab", "home/.local"}), outsideBefore);
+    expectOneCycleDirectory();
 
     // the next start has its lists: MAME is not asked again
     r = run(60);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("Generating MAME information lists"), std::string::npos) << r.output;
     EXPECT_EQ(log().find("ERROR"), std::string::npos) << log();
-    EXPECT_EQ(tlvtest::treeListing(root, {"cab", "run"}), outsideBefore);
+    EXPECT_EQ(tlvtest::treeListing(root, {"cab", "home/.local"}), outsideBefore);
 }
 
 TEST_F(CabinetTest, OptionValuesMissingAreReportedAsAFailedRun) {
@@ -198,6 +223,7 @@ TEST_F(CabinetTest, DebiansMame) {
     EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
     EXPECT_FALSE(exists("cab/m.tmp"));
     EXPECT_EQ(tlvtest::treeListing("/usr/games"), gamesBefore);
+    expectOneCycleDirectory();
 }
 
 // Every value the shipped option menu can put on the command line is one

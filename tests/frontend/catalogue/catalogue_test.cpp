@@ -64,6 +64,14 @@ class CatalogueTest : public tlvtest::TempDirTest {
                           std::to_string(gameCatalogue[i].flags));
         return out;
     }
+    // A second emulator with two games, beside MAME.
+    void addSecondEmulator() {
+        writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\n");
+        writeFile("snes.nms", "Super Mario|mario\r\nZelda|zelda\r\n");
+        writeFile("snes/mario.zip", "z");
+        writeFile("snes/zelda.zip", "z");
+        ASSERT_EQ(loadEmulatorDefs(), 2);
+    }
     std::string stamp;
 };
 
@@ -303,11 +311,7 @@ TEST_F(CatalogueTest, StampOnlyCloneAndNeoGeoListsAreValidEmptyLists) {
 namespace {
 
 TEST_F(CatalogueTest, ChangingTheEmulatorWritesBackAndBuildsTheNewOnesOwnCatalogue) {
-    writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\n");
-    writeFile("snes.nms", "Super Mario|mario\r\nZelda|zelda\r\n");
-    writeFile("snes/mario.zip", "z");
-    writeFile("snes/zelda.zip", "z");
-    ASSERT_EQ(loadEmulatorDefs(), 2);
+    addSecondEmulator();
     ASSERT_EQ(build(), 4);
     ASSERT_STREQ(gameCatalogue[0].name, "GALAGA");
     setGameClass(gameCatalogue[0], kClassDisabled);
@@ -331,6 +335,23 @@ TEST_F(CatalogueTest, ChangingTheEmulatorWritesBackAndBuildsTheNewOnesOwnCatalog
     changeEmulator(0);
     changeEmulator(1);
     EXPECT_EQ(catalogueCount, 1);
+}
+
+TEST_F(CatalogueTest, ChangingTheEmulatorShowsTheNewOneWithItsOwnDisplayMode) {
+    addSecondEmulator();
+    ASSERT_EQ(build(), 4);
+    int mameShown = catalogueCount;
+    // MAME shows every class; the new emulator only the class its games lack
+    applySettingsLine("disprot1=0");
+    applySettingsLine("disprot2=2");
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 0);
+    applySettingsLine("disprot2=1");
+    changeEmulator(0);
+    EXPECT_EQ(catalogueCount, mameShown);
+    changeEmulator(1);
+    EXPECT_EQ(catalogueCount, 2);
+    applySettingsLine("disprot2=0");
 }
 
 } // namespace

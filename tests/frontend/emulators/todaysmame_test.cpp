@@ -7,6 +7,8 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/launch/launch.h"
+#include "frontend/settings/log.h"
+#include "frontend/settings/settings.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
@@ -135,6 +137,57 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     EXPECT_EQ(build(), 2);
     EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
     EXPECT_STREQ(emulators[0].rompathid, dosForm(path("romsB")).c_str());
+}
+
+TEST_F(TodaysMameTest, UsedInTheRunThatLearnsIt) {
+    // lists made at start-up, before any catalogue: this run already uses them
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(generateInfoLists(), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(emulators[0].writetoini, 0);
+    EXPECT_STREQ(emulators[0].rompathid, romDirs().c_str());
+
+    // lists and catalogue from before rompath.lst, the catalogue read from its
+    // file: learnt all the same
+    EXPECT_EQ(build(), 3);
+    calls();
+    ASSERT_EQ(dos::fileDelete("rompath.lst"), 0);
+    initMameDef();
+    EXPECT_EQ(emulators[0].writetoini, 1);
+    applySettingsLine("instantstart=1");
+    int count = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(buildCatalogue(count, 0, -1, false), 3);
+    testing::internal::GetCapturedStdout();
+    applySettingsLine("instantstart=0");
+    EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
+    EXPECT_EQ(emulators[0].writetoini, 0);
+    EXPECT_EQ(emulators[0].optionsasargs, 1);
+}
+
+TEST_F(TodaysMameTest, TheBuiltInMonitorOptionsAreLeftOut) {
+    // "-monitor" makes today's MAME refuse every game; an owner's own options stay
+    settings.logging = 2;
+    logOpen("C:\\", false, "");
+    settings.incabinet = 1;
+    initMameDef();
+    EXPECT_STREQ(emulators[0].incabinetopts, "-monitor arcade"); // nothing known yet
+    build();
+    initMameDef();
+    logClose();
+    EXPECT_STREQ(emulators[0].incabinetopts, "");
+    EXPECT_NE(readFile("Talvoren.LOG").find("Leaving out \"-monitor arcade\""), std::string::npos)
+        << readFile("Talvoren.LOG");
+    settings.incabinet = 2;
+    initMameDef();
+    EXPECT_STREQ(emulators[0].incabinetopts, "");
+    applySettingsLine("arcmodeopt=-artwork_crop");
+    settings.incabinet = 1;
+    initMameDef();
+    EXPECT_STREQ(emulators[0].incabinetopts, "-artwork_crop");
+    applySettingsLine("arcmodeopt=-monitor arcade");
+    settings.incabinet = 0;
+    settings.logging = 0;
 }
 
 TEST_F(TodaysMameTest, MameWithItsConfigFileKeepsTheOldWay) {

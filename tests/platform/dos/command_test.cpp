@@ -187,6 +187,55 @@ TEST_F(DosCommand, BatchFileRunsLineByLine) {
     EXPECT_EQ(out.find("nothing here"), std::string::npos);
 }
 
+TEST_F(DosCommand, BatchFilesChainAndCallAsOnDos) {
+    // a batch file named in a batch file goes on there; "call" comes back
+    writeFile("mame/first.bat", "@echo off\r\necho one\r\nsecond.bat\r\necho never\r\n");
+    writeFile("mame/second.bat", "@echo off\r\necho two\r\n");
+    writeFile("mame/caller.bat", "@echo off\r\ncall second.bat\r\necho back\r\n");
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    ASSERT_EQ(dos::runCommand("first.bat >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("x.tmp"), "one\ntwo\n");
+    ASSERT_EQ(dos::runCommand("caller.bat >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("x.tmp"), "two\nback\n");
+    // a chained file with a redirection of its own writes its lines there
+    writeFile("mame/third.bat", "@echo off\r\nsecond.bat >c:\\y.tmp\r\n");
+    ASSERT_EQ(dos::runCommand("third.bat >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("y.tmp"), "two\n");
+    EXPECT_EQ(readFile("x.tmp"), "");
+}
+
+TEST_F(DosCommand, BatchFilesThatOnlyNameBatchFilesEnd) {
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"loop.bat", "@echo off\r\nloop.bat\r\n"},
+        {"ping.bat", "@echo off\r\npong.bat\r\n"},
+        {"deep.bat", "@echo off\r\ncall deep.bat\r\n"},
+    };
+    writeFile("mame/pong.bat", "ping.bat\r\n");
+    for (const Case& c : cases) {
+        writeFile(std::string("mame/") + c.name, c.text);
+        EXPECT_EQ(dos::runCommand((std::string(c.name) + " >c:\\x.tmp").c_str()), -1) << c.name;
+    }
+    // a program between keeps a self-naming batch file going, as on DOS,
+    // until its run is ended; a call nests only so deep
+    writeFile("mame/count.bat", "@echo off\r\nmame tick >>c:\\ticks.tmp\r\ncall count.bat\r\n");
+    EXPECT_EQ(dos::runCommand("count.bat"), -1);
+    std::string ticks = readFile("ticks.tmp");
+    size_t n = 0;
+    for (size_t i = ticks.find("[tick]"); i != std::string::npos; i = ticks.find("[tick]", i + 1))
+        ++n;
+    EXPECT_EQ(n, 16u);
+}
+
+TEST_F(DosCommand, ABadRedirectionInABatchFileFails) {
+    writeFile("mame/bad.bat", "@echo off\r\nmame one >q:\\x.tmp\r\n");
+    ASSERT_EQ(dos::changeDirectory("c:\\mame"), 0);
+    EXPECT_EQ(dos::runCommand("bad.bat"), -1);
+}
+
 TEST_F(DosCommand, CopyOverwritesOnlyWithSlashY) {
     writeFile("a.zip", "new");
     writeFile("roms/a.zip", "old");

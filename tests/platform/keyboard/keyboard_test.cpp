@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/input.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +108,28 @@ TEST_F(KeyboardHostTest, GrabTranslationBothWaysAndRelease) {
         EXPECT_EQ(e.value, 0);
     kbd::closeHost(host);
     EXPECT_FALSE(host.devices[0].grabbed);
+}
+
+TEST_F(KeyboardHostTest, TheStandInsOutputIsAppendedToItsFile) {
+    // each launcher of a cycle adds its events after the last one's
+    for (int run = 0; run < 2; ++run) {
+        int fd = kbd::openFakeOutput(path("keys.out").c_str());
+        ASSERT_GE(fd, 0);
+        kbd::Host out;
+        kbd::openFakeHost(out, {}, fd);
+        kbd::emitByte(out, 0x1E);
+        close(fd);
+    }
+    int fd = open(path("keys.out").c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_EQ(received(fd), (std::vector<Event>{{EV_KEY, KEY_A, 1}, {EV_KEY, KEY_A, 1}}));
+    close(fd);
+    struct stat st;
+    ASSERT_EQ(stat(path("keys.out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // without a name the events go nowhere
+    fd = kbd::openFakeOutput(nullptr);
+    EXPECT_GE(fd, 0);
+    close(fd);
 }
 
 TEST_F(KeyboardHostTest, WaitsForTheGameAndHandsOverKeys) {
