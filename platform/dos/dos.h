@@ -101,6 +101,11 @@ struct File;
 File* fileOpen(const char* dosPath, const char* mode);
 int fileClose(File* f);
 size_t fileRead(void* buffer, size_t size, size_t count, File* f);
+// Reads up to room bytes of what has come so far; it waits only while nothing
+// has. A stream from a program is read in large pieces: a little that has
+// come waits a moment for more, so that a program writing small pieces does
+// not wake its reader for each one. 0 at the end, -1 on an error.
+long fileReadSome(void* buffer, size_t room, File* f);
 size_t fileWrite(const void* buffer, size_t size, size_t count, File* f);
 int fileGetc(File* f);
 int filePutc(int c, File* f);

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace dos {
@@ -21,6 +24,7 @@ struct File {
     FILE* fp = nullptr;
     bool text = true;
     bool ctrlZ = false;   // a text read met Ctrl-Z: the end of the file
+    bool pipe = false;    // a pipe from a program, read past the stream's buffer
     char* line = nullptr; // fileGetLine's buffer
     size_t lineRoom = 0;
 };
@@ -63,6 +67,13 @@ File* detail::fileFromDescriptor(int fd) {
     File* f = new File;
     f->fp = fp;
     f->text = false;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        // nothing is kept in the stream's buffer, so fileReadSome may read
+        // the pipe itself
+        setvbuf(fp, nullptr, _IONBF, 0);
+        f->pipe = true;
+    }
     return f;
 }
 
@@ -105,6 +116,38 @@ size_t fileRead(void* buffer, size_t size, size_t count, File* f) {
         out[got++] = static_cast<unsigned char>(c);
     }
     return size ? got / size : 0;
+}
+
+long fileReadSome(void* buffer, size_t room, File* f) {
+    if (!f->pipe) {
+        size_t n = fileRead(buffer, 1, room, f);
+        return n == 0 && std::ferror(f->fp) ? -1 : static_cast<long>(n);
+    }
+    int fd = fileno(f->fp);
+    int size = fcntl(fd, F_GETPIPE_SZ);
+    size_t enough = std::min(room, static_cast<size_t>(size > 0 ? size / 2 : 32768));
+    // Up to 20 naps of a millisecond while the pipe fills. Asleep, the reader is
+    // not on the pipe's queue, so the writer's small writes wake nobody.
+    for (int naps = 0; naps < 20; ++naps) {
+        int ready = 0;
+        if (ioctl(fd, FIONREAD, &ready) != 0 || static_cast<size_t>(ready) >= enough) break;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (ready == 0) {
+            // nothing yet: wait for the first bytes, or the end
+            while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+            }
+            if (!(p.revents & POLLIN)) break;
+            continue;
+        }
+        if (poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) break; // the writer has finished
+        struct timespec nap = {0, 1000000};
+        nanosleep(&nap, nullptr);
+    }
+    ssize_t n;
+    do {
+        n = read(fd, buffer, room);
+    } while (n < 0 && errno == EINTR);
+    return n;
 }
 
 size_t fileWrite(const void* buffer, size_t size, size_t count, File* f) {
