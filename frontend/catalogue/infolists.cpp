@@ -31,8 +31,9 @@ constexpr uint64_t kSpaceNeeded = 6500000;
 // copies of its own.
 using View = std::string_view;
 
-bool startsWith(View s, View p) {
-    return s.substr(0, p.size()) == p;
+// With the prefix known here, the comparison is a few instructions.
+template <size_t N> bool startsWith(View s, const char (&p)[N]) {
+    return s.size() >= N - 1 && std::memcmp(s.data(), p, N - 1) == 0;
 }
 
 // Key, blank, value: one opening quote skipped, trailing blanks and quotes dropped.
@@ -441,10 +442,10 @@ long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
     bool pending = false;
     State state = Done;
     long games = 0, lines = 0;
-    std::string raw;
-    while (dos::fileGetLine(in, raw)) {
-        if (raw.size() > 1022) raw.resize(1022);
-        if (++lines == 1 && raw.find("M.A.M.E") != std::string::npos) {
+    View raw;
+    while (dos::fileGetLineView(in, raw)) {
+        raw = raw.substr(0, 1022);
+        if (++lines == 1 && raw.find("M.A.M.E") != View::npos) {
             banner = true;
             return 0;
         }
@@ -453,7 +454,7 @@ long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
             std::fflush(stdout);
         }
         size_t b = raw.find_first_not_of(" \t");
-        View line = b == std::string::npos ? View() : View(raw).substr(b);
+        View line = b == View::npos ? View() : raw.substr(b);
         if (startsWith(line, "game (")) {
             if (pending) {
                 sink.game(g);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,9 @@ int filePutc(int c, File* f);
 char* fileGets(char* buffer, int n, File* f);
 // Reads a whole line without its line end; false at end of file.
 bool fileGetLine(File* f, std::string& line);
+// The same line as a view of the file's own buffer, good until the next
+// operation on the file.
+bool fileGetLineView(File* f, std::string_view& line);
 int filePuts(const char* text, File* f);
 int filePrintf(File* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fileSeek(File* f, long offset, int whence);
