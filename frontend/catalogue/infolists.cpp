@@ -148,6 +148,8 @@ struct ListFiles : GameSink {
     }
     bool commit() {
         bool ok = true;
+        for (int i = 0; i < 4; ++i) // the disk writes the four at once
+            ok = dos::fileStartSync(files[i]) == 0 && ok;
         for (int i = 0; i < 4; ++i) {
             ok = dos::fileSync(files[i]) == 0 && ok;
             ok = dos::fileClose(files[i]) == 0 && ok;

@@ -126,6 +126,9 @@ bool fileEof(File* f);
 int fileFlush(File* f);
 // Flushes and forces the contents to the disk.
 int fileSync(File* f);
+// Flushes and starts writing the contents to the disk without waiting, so
+// that several files reach it together; fileSync then waits for the rest.
+int fileStartSync(File* f);
 
 bool fileExists(const char* dosPath);
 bool directoryExists(const char* dosPath);

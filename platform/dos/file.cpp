@@ -346,6 +346,14 @@ int fileFlush(File* f) {
     return std::fflush(f->fp) == 0 ? 0 : -1;
 }
 
+int fileStartSync(File* f) {
+    settle(f);
+    if (std::fflush(f->fp) != 0) return -1;
+    // only a start: fileSync still forces the contents and the file's size
+    sync_file_range(fileno(f->fp), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return 0;
+}
+
 int fileSync(File* f) {
     settle(f);
     if (std::fflush(f->fp) != 0) return -1;
