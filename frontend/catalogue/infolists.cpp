@@ -31,8 +31,9 @@ constexpr uint64_t kSpaceNeeded = 6500000;
 // copies of its own.
 using View = std::string_view;
 
-bool startsWith(View s, View p) {
-    return s.substr(0, p.size()) == p;
+// With the prefix known here, the comparison is a few instructions.
+template <size_t N> bool startsWith(View s, const char (&p)[N]) {
+    return s.size() >= N - 1 && std::memcmp(s.data(), p, N - 1) == 0;
 }
 
 // Key, blank, value: one opening quote skipped, trailing blanks and quotes dropped.
@@ -147,6 +148,8 @@ struct ListFiles : GameSink {
     }
     bool commit() {
         bool ok = true;
+        for (int i = 0; i < 4; ++i) // the disk writes the four at once
+            ok = dos::fileStartSync(files[i]) == 0 && ok;
         for (int i = 0; i < 4; ++i) {
             ok = dos::fileSync(files[i]) == 0 && ok;
             ok = dos::fileClose(files[i]) == 0 && ok;
@@ -166,10 +169,123 @@ struct ListFiles : GameSink {
 struct XmlState {
     GameSink* sink = nullptr;
     GameInfo g;
+    bool rooted = false; // the root element has begun: the prolog is over
     bool inMachine = false, skip = false, haveDisplay = false, haveControl = false;
     std::string* capture = nullptr;
     std::string cloneof, romof;
     long count = 0;
+};
+
+// Elements of a machine that no list reads: most of a listing is ROMs, DIP
+// switches, ports and devices. All their tags are taken out before expat
+// reads the rest, which therefore stays as well formed as it was, and expat
+// spends its time on what the lists hold. Most frequent first.
+constexpr View kUnread[] = {
+    "dipvalue",     "device_ref",   "dipswitch",     "slotoption", "rom",
+    "confsetting",  "port",         "diplocation",   "chip",       "extension",
+    "sound",        "biosset",      "configuration", "sample",     "slot",
+    "feature",      "device",       "instance",      "analog",     "condition",
+    "softwarelist", "conflocation", "adjuster",      "ramoption",  "disk"};
+constexpr int kUnreadCount = sizeof kUnread / sizeof kUnread[0];
+
+int unreadIndex(const char* name, size_t len) {
+    for (int i = 0; i < kUnreadCount; ++i)
+        if (kUnread[i].size() == len && std::memcmp(kUnread[i].data(), name, len) == 0) return i;
+    return -1;
+}
+
+bool nameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+           c == ':' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+struct UnreadFilter {
+    bool off = false;                           // passes everything on
+    int open[kUnreadCount] = {};                // start tags taken out whose end tags are to come
+    static constexpr size_t kLongest = 1 << 20; // a longer piece of markup turns it off
+
+    // Markup at s[0] == '<': how many bytes it takes, whether it goes, or 0
+    // when it does not end before end.
+    size_t markup(const char* s, const char* end, bool& drop) {
+        drop = false;
+        View rest(s, end - s);
+        auto through = [&](View opening, View closing) -> size_t {
+            size_t at = rest.find(closing, opening.size());
+            return at == View::npos ? 0 : at + closing.size();
+        };
+        if (rest.size() < 9) return 0; // "<![CDATA[" decides
+        if (startsWith(rest, "<!--")) return through("<!--", "-->");
+        if (startsWith(rest, "<![CDATA[")) return through("<![CDATA[", "]]>");
+        if (startsWith(rest, "<?")) return through("<?", "?>");
+        bool closing = s[1] == '/';
+        const char* name = s + 1 + closing;
+        const char* p = name;
+        while (p < end && nameChar(*p))
+            ++p;
+        if (p == end) return 0;
+        int which = p > name ? unreadIndex(name, p - name) : -1;
+        if (which < 0 || (closing && open[which] == 0)) return p - s; // kept
+        char quote = 0;
+        for (; p < end; ++p) {
+            char c = *p;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                else if (c == '<')
+                    return 1; // not well formed: expat says so
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '<') {
+                return 1;
+            } else if (c == '>') {
+                bool empty = p[-1] == '/';
+                if (closing)
+                    --open[which];
+                else if (!empty)
+                    ++open[which];
+                drop = true;
+                ++p;
+                while (p < end && blank(*p))
+                    ++p;
+                return p - s;
+            }
+        }
+        return 0;
+    }
+
+    // Copies in[0..n) to out without the unread elements; returns how many
+    // bytes were used (the rest is a piece of markup still to be completed).
+    size_t run(const char* in, size_t n, bool last, char* out, size_t& outLen) {
+        const char* p = in;
+        const char* end = in + n;
+        char* o = out;
+        while (p < end) {
+            const char* lt = off ? nullptr : static_cast<const char*>(std::memchr(p, '<', end - p));
+            const char* upTo = lt ? lt : end;
+            std::memcpy(o, p, upTo - p);
+            o += upTo - p;
+            p = upTo;
+            if (!lt) break;
+            bool drop = false;
+            size_t len = markup(p, end, drop);
+            if (len == 0) {
+                if (!last && static_cast<size_t>(end - p) < kLongest) break;
+                off = true; // let expat judge the rest as it stands
+                continue;
+            }
+            if (!drop) {
+                std::memcpy(o, p, len);
+                o += len;
+            }
+            p += len;
+        }
+        outLen = o - out;
+        return p - in;
+    }
 };
 
 const char* attr(const XML_Char** atts, const char* name) {
@@ -180,6 +296,7 @@ const char* attr(const XML_Char** atts, const char* name) {
 
 void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
     XmlState& s = *static_cast<XmlState*>(data);
+    s.rooted = true;
     if (!std::strcmp(el, "machine") || !std::strcmp(el, "game")) {
         s.inMachine = true;
         s.g = GameInfo();
@@ -327,10 +444,10 @@ long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
     bool pending = false;
     State state = Done;
     long games = 0, lines = 0;
-    std::string raw;
-    while (dos::fileGetLine(in, raw)) {
-        if (raw.size() > 1022) raw.resize(1022);
-        if (++lines == 1 && raw.find("M.A.M.E") != std::string::npos) {
+    View raw;
+    while (dos::fileGetLineView(in, raw)) {
+        raw = raw.substr(0, 1022);
+        if (++lines == 1 && raw.find("M.A.M.E") != View::npos) {
             banner = true;
             return 0;
         }
@@ -339,7 +456,7 @@ long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
             std::fflush(stdout);
         }
         size_t b = raw.find_first_not_of(" \t");
-        View line = b == std::string::npos ? View() : View(raw).substr(b);
+        View line = b == View::npos ? View() : raw.substr(b);
         if (startsWith(line, "game (")) {
             if (pending) {
                 sink.game(g);
@@ -385,7 +502,7 @@ long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
     return games;
 }
 
-long parseListXml(dos::File* in, GameSink& sink) {
+long parseListXml(dos::File* in, GameSink& sink, bool skipUnread) {
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser) return -1;
     XmlState state;
@@ -393,19 +510,48 @@ long parseListXml(dos::File* in, GameSink& sink) {
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, xmlStart, xmlEnd);
     XML_SetCharacterDataHandler(parser, xmlText);
-    // large pieces straight into expat's own buffer: no copy, few calls
+    UnreadFilter filter;
+    filter.off = !skipUnread;
+    // Large pieces, as they come. The prolog (declarations, the document
+    // type) goes to expat a byte at a time until the root element begins, so
+    // that the filter starts exactly there.
     constexpr size_t kPiece = 1 << 20;
-    bool ok = true;
-    while (ok) {
-        void* buf = XML_GetBuffer(parser, kPiece);
-        if (!buf) {
+    constexpr long kLongestProlog = 1 << 20;
+    std::vector<char> raw;
+    size_t have = 0;
+    long prolog = 0;
+    bool ok = true, last = false;
+    while (ok && !last) {
+        if (raw.size() < have + kPiece) raw.resize(have + kPiece);
+        long n = dos::fileReadSome(raw.data() + have, kPiece, in);
+        if (n < 0) {
             ok = false;
             break;
         }
-        size_t n = dos::fileRead(buf, 1, kPiece, in);
-        bool last = n < kPiece;
-        ok = XML_ParseBuffer(parser, static_cast<int>(n), last) != XML_STATUS_ERROR;
-        if (last) break;
+        last = n == 0;
+        have += static_cast<size_t>(n);
+        const char* p = raw.data();
+        const char* end = p + have;
+        for (; !filter.off && !state.rooted && p < end && ok; ++p)
+            if (++prolog > kLongestProlog)
+                filter.off = true;
+            else
+                ok = XML_Parse(parser, p, 1, XML_FALSE) != XML_STATUS_ERROR;
+        if (!ok) break;
+        size_t size = static_cast<size_t>(end - p);
+        char* out =
+            static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(std::max<size_t>(size, 1))));
+        if (!out) {
+            ok = false;
+            break;
+        }
+        size_t outLen = 0;
+        size_t used = state.rooted && !filter.off ? filter.run(p, size, last, out, outLen)
+                                                  : (std::memcpy(out, p, size), outLen = size);
+        ok = XML_ParseBuffer(parser, static_cast<int>(outLen), last) != XML_STATUS_ERROR;
+        // what is left is markup that goes on in the next piece
+        std::memmove(raw.data(), p + used, size - used);
+        have = size - used;
     }
     XML_ParserFree(parser);
     return ok ? state.count : -1;

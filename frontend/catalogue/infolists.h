@@ -36,5 +36,6 @@ struct GameSink {
 void formatGameRecords(const GameInfo& g, std::string records[4]);
 // The "-listinfo" listing. banner is set when it is MAME's banner instead.
 long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress);
-// The "-listxml" listing, read as a stream.
-long parseListXml(dos::File* in, GameSink& sink);
+// The "-listxml" listing, read as a stream. The elements that no list reads
+// are skipped before expat parses the rest, unless skipUnread is false.
+long parseListXml(dos::File* in, GameSink& sink, bool skipUnread = true);

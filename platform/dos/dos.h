@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,11 @@ struct File;
 File* fileOpen(const char* dosPath, const char* mode);
 int fileClose(File* f);
 size_t fileRead(void* buffer, size_t size, size_t count, File* f);
+// Reads up to room bytes of what has come so far; it waits only while nothing
+// has. A stream from a program is read in large pieces: a little that has
+// come waits a moment for more, so that a program writing small pieces does
+// not wake its reader for each one. 0 at the end, -1 on an error.
+long fileReadSome(void* buffer, size_t room, File* f);
 size_t fileWrite(const void* buffer, size_t size, size_t count, File* f);
 int fileGetc(File* f);
 int filePutc(int c, File* f);
@@ -108,6 +114,9 @@ int filePutc(int c, File* f);
 char* fileGets(char* buffer, int n, File* f);
 // Reads a whole line without its line end; false at end of file.
 bool fileGetLine(File* f, std::string& line);
+// The same line as a view of the file's own buffer, good until the next
+// operation on the file.
+bool fileGetLineView(File* f, std::string_view& line);
 int filePuts(const char* text, File* f);
 int filePrintf(File* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fileSeek(File* f, long offset, int whence);
@@ -117,6 +126,9 @@ bool fileEof(File* f);
 int fileFlush(File* f);
 // Flushes and forces the contents to the disk.
 int fileSync(File* f);
+// Flushes and starts writing the contents to the disk without waiting, so
+// that several files reach it together; fileSync then waits for the rest.
+int fileStartSync(File* f);
 
 bool fileExists(const char* dosPath);
 bool directoryExists(const char* dosPath);

@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dos {
 
@@ -21,16 +25,35 @@ struct File {
     FILE* fp = nullptr;
     bool text = true;
     bool ctrlZ = false;   // a text read met Ctrl-Z: the end of the file
-    char* line = nullptr; // fileGetLine's buffer
+    bool pipe = false;    // a pipe from a program, read past the stream's buffer
+    char* line = nullptr; // fileGetLine's buffer on a pipe
     size_t lineRoom = 0;
+    // fileGetLine reads ahead in blocks. The stream itself stands at the end
+    // of what was read; every other operation first gives back what is left.
+    std::vector<char> block;
+    size_t at = 0, end = 0;
+    size_t ctrlZAt = 0;   // the first Ctrl-Z read ahead, or kNoCtrlZ
+    bool ahead = false;   // the block holds what was read ahead
+    bool pastEnd = false; // a line read looked beyond the end of the file
 };
 
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
+constexpr size_t kNoCtrlZ = static_cast<size_t>(-1);
 
 int rawGet(File* f) {
     return getc_unlocked(f->fp);
+}
+
+// The stream to where the reader stands: the bytes read ahead go back.
+void settle(File* f) {
+    if (!f->ahead) return;
+    long back = static_cast<long>(f->end - f->at);
+    // a seek also forgets an end of file met only by reading ahead
+    if (back || !f->pastEnd) std::fseek(f->fp, -back, SEEK_CUR);
+    f->at = f->end = 0;
+    f->ahead = f->pastEnd = false;
 }
 
 } // namespace
@@ -63,6 +86,13 @@ File* detail::fileFromDescriptor(int fd) {
     File* f = new File;
     f->fp = fp;
     f->text = false;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        // nothing is kept in the stream's buffer, so fileReadSome may read
+        // the pipe itself
+        setvbuf(fp, nullptr, _IONBF, 0);
+        f->pipe = true;
+    }
     return f;
 }
 
@@ -75,6 +105,7 @@ int fileClose(File* f) {
 }
 
 int fileGetc(File* f) {
+    settle(f);
     if (!f->text) return rawGet(f);
     if (f->ctrlZ) return EOF;
     int c = rawGet(f);
@@ -91,11 +122,13 @@ int fileGetc(File* f) {
 }
 
 int filePutc(int c, File* f) {
+    settle(f);
     if (f->text && c == '\n' && putc_unlocked('\r', f->fp) == EOF) return EOF;
     return putc_unlocked(c, f->fp);
 }
 
 size_t fileRead(void* buffer, size_t size, size_t count, File* f) {
+    settle(f);
     if (!f->text) return std::fread(buffer, size, count, f->fp);
     unsigned char* out = static_cast<unsigned char*>(buffer);
     size_t total = size * count, got = 0;
@@ -107,7 +140,40 @@ size_t fileRead(void* buffer, size_t size, size_t count, File* f) {
     return size ? got / size : 0;
 }
 
+long fileReadSome(void* buffer, size_t room, File* f) {
+    if (!f->pipe) {
+        size_t n = fileRead(buffer, 1, room, f);
+        return n == 0 && std::ferror(f->fp) ? -1 : static_cast<long>(n);
+    }
+    int fd = fileno(f->fp);
+    int size = fcntl(fd, F_GETPIPE_SZ);
+    size_t enough = std::min(room, static_cast<size_t>(size > 0 ? size / 2 : 32768));
+    // Up to 20 naps of a millisecond while the pipe fills. Asleep, the reader is
+    // not on the pipe's queue, so the writer's small writes wake nobody.
+    for (int naps = 0; naps < 20; ++naps) {
+        int ready = 0;
+        if (ioctl(fd, FIONREAD, &ready) != 0 || static_cast<size_t>(ready) >= enough) break;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (ready == 0) {
+            // nothing yet: wait for the first bytes, or the end
+            while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+            }
+            if (!(p.revents & POLLIN)) break;
+            continue;
+        }
+        if (poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) break; // the writer has finished
+        struct timespec nap = {0, 1000000};
+        nanosleep(&nap, nullptr);
+    }
+    ssize_t n;
+    do {
+        n = read(fd, buffer, room);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 size_t fileWrite(const void* buffer, size_t size, size_t count, File* f) {
+    settle(f);
     if (!f->text) return std::fwrite(buffer, size, count, f->fp);
     const unsigned char* in = static_cast<const unsigned char*>(buffer);
     size_t total = size * count, put = 0;
@@ -117,6 +183,7 @@ size_t fileWrite(const void* buffer, size_t size, size_t count, File* f) {
 }
 
 char* fileGets(char* buffer, int n, File* f) {
+    settle(f);
     if (n <= 0) return nullptr;
     int i = 0;
     while (i < n - 1) {
@@ -129,22 +196,18 @@ char* fileGets(char* buffer, int n, File* f) {
     return i ? buffer : nullptr;
 }
 
-bool fileGetLine(File* f, std::string& line) {
-    line.clear();
-    if (f->text && f->ctrlZ) return false;
-    // a line at a time from the stream's buffer, not a byte at a time
-    ssize_t n = getline(&f->line, &f->lineRoom, f->fp);
-    if (n < 0) return false;
-    char* raw = f->line;
-    size_t len = static_cast<size_t>(n);
+namespace {
+
+// A line's bytes as fileGetLine gives them: Ctrl-Z, CR LF and a CR at the
+// end are dealt with as a read byte by byte deals with them, and used is
+// where such a read would stop (just past a Ctrl-Z).
+bool finishLine(File* f, char* raw, size_t len, size_t& kept, size_t& used, bool mayHoldCtrlZ) {
+    used = len;
     if (f->text) {
-        if (const void* z = std::memchr(raw, kCtrlZ, len)) {
-            // Ctrl-Z ends the file; the stream stands just past it, as a
-            // read byte by byte leaves it
-            size_t at = static_cast<const char*>(z) - raw;
-            std::fseek(f->fp, static_cast<long>(at + 1) - static_cast<long>(len), SEEK_CUR);
+        if (const void* z = mayHoldCtrlZ ? std::memchr(raw, kCtrlZ, len) : nullptr) {
+            len = static_cast<const char*>(z) - raw;
+            used = len + 1;
             f->ctrlZ = true;
-            len = at;
             if (len == 0) return false;
         } else if (len >= 2 && raw[len - 1] == '\n' && raw[len - 2] == '\r') {
             --len; // CR LF reads as LF
@@ -153,8 +216,76 @@ bool fileGetLine(File* f, std::string& line) {
     }
     if (len && raw[len - 1] == '\n') --len;
     if (len && raw[len - 1] == '\r') --len;
-    line.assign(raw, len);
+    kept = len;
     return true;
+}
+
+// A pipe cannot give back what was read ahead: a line at a time from the
+// stream's own buffer.
+bool pipeLine(File* f, std::string_view& line) {
+    ssize_t n = getline(&f->line, &f->lineRoom, f->fp);
+    if (n < 0) return false;
+    size_t kept = 0, used = 0;
+    bool got = finishLine(f, f->line, static_cast<size_t>(n), kept, used, true);
+    if (used < static_cast<size_t>(n)) std::fseek(f->fp, static_cast<long>(used - n), SEEK_CUR);
+    line = std::string_view(f->line, kept);
+    return got;
+}
+
+} // namespace
+
+bool fileGetLineView(File* f, std::string_view& line) {
+    line = {};
+    if (f->text && f->ctrlZ) return false;
+    if (f->pipe) return pipeLine(f, line);
+    constexpr size_t kBlock = 1 << 16;
+    if (!f->ahead) {
+        // what the stream holds already comes first
+        if (f->block.empty()) f->block.resize(kBlock);
+        f->at = f->end = 0;
+        f->ctrlZAt = kNoCtrlZ;
+        f->ahead = true;
+        f->pastEnd = false;
+    }
+    const char* nl;
+    size_t from = f->at; // the search goes on where the last one stopped
+    for (;;) {
+        // in text, a Ctrl-Z read ahead ends the last line
+        bool z = f->text && f->ctrlZAt != kNoCtrlZ;
+        size_t stop = z ? f->ctrlZAt + 1 : f->end;
+        nl = static_cast<const char*>(std::memchr(f->block.data() + from, '\n', stop - from));
+        if (nl || z || f->pastEnd) {
+            if (!nl && z) nl = f->block.data() + f->ctrlZAt;
+            break;
+        }
+        // the part line moves to the front, and the block grows for a long line
+        size_t part = f->end - f->at;
+        std::memmove(f->block.data(), f->block.data() + f->at, part);
+        f->at = 0;
+        f->end = part;
+        if (f->block.size() - part < kBlock / 2) f->block.resize(f->block.size() * 2);
+        from = part;
+        size_t n = std::fread(f->block.data() + part, 1, f->block.size() - part, f->fp);
+        f->end += n;
+        if (n == 0) f->pastEnd = true;
+        if (const void* z = f->text ? std::memchr(f->block.data() + part, kCtrlZ, n) : nullptr)
+            f->ctrlZAt = static_cast<const char*>(z) - f->block.data();
+    }
+    char* raw = f->block.data() + f->at;
+    size_t len = nl ? static_cast<size_t>(nl + 1 - raw) : f->end - f->at;
+    if (len == 0) return false;
+    size_t kept = 0, used = 0;
+    bool got = finishLine(f, raw, len, kept, used, f->text && f->ctrlZAt != kNoCtrlZ);
+    f->at += used;
+    line = std::string_view(raw, kept);
+    return got;
+}
+
+bool fileGetLine(File* f, std::string& line) {
+    std::string_view view;
+    bool got = fileGetLineView(f, view);
+    line.assign(view.data(), view.size());
+    return got;
 }
 
 int filePuts(const char* text, File* f) {
@@ -187,15 +318,18 @@ int filePrintf(File* f, const char* format, ...) {
 }
 
 int fileSeek(File* f, long offset, int whence) {
+    settle(f);
     f->ctrlZ = false;
     return std::fseek(f->fp, offset, whence) == 0 ? 0 : -1;
 }
 
 long fileTell(File* f) {
-    return std::ftell(f->fp);
+    long at = std::ftell(f->fp);
+    return at < 0 ? at : at - static_cast<long>(f->end - f->at);
 }
 
 long fileLength(File* f) {
+    settle(f);
     std::fflush(f->fp);
     struct stat st;
     if (fstat(fileno(f->fp), &st) != 0) return -1;
@@ -203,14 +337,25 @@ long fileLength(File* f) {
 }
 
 bool fileEof(File* f) {
+    if (f->ahead && (f->at < f->end || !f->pastEnd)) return f->ctrlZ;
     return f->ctrlZ || std::feof(f->fp);
 }
 
 int fileFlush(File* f) {
+    settle(f);
     return std::fflush(f->fp) == 0 ? 0 : -1;
 }
 
+int fileStartSync(File* f) {
+    settle(f);
+    if (std::fflush(f->fp) != 0) return -1;
+    // only a start: fileSync still forces the contents and the file's size
+    sync_file_range(fileno(f->fp), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return 0;
+}
+
 int fileSync(File* f) {
+    settle(f);
     if (std::fflush(f->fp) != 0) return -1;
     return fsync(fileno(f->fp)) == 0 ? 0 : -1;
 }

@@ -276,4 +276,68 @@ TEST_F(InfoListsTest, StreamedListXmlGivesWhatTheFileGives) {
     EXPECT_FALSE(exists("xl$.tmp"));
 }
 
+// What expat reads of a listing without the elements no list reads gives the
+// same games as the whole listing, however the markup around them looks.
+TEST_F(InfoListsTest, SkippedElementsChangeNoGame) {
+    auto machine = [](const std::string& inside) {
+        return "<machine name=\"m\"><description>D</description>" + inside +
+               "<driver status=\"good\"/></machine>\n";
+    };
+    std::string big;
+    for (int i = 0; i < 12000; ++i) // about 3 MB: tags straddle the pieces read
+        big += "<machine name=\"g" + std::to_string(i) + "\" cloneof=\"p\"><description>G " +
+               std::to_string(i) + "</description>" + std::string(i % 3, '\t') +
+               "<rom name=\"r.bin\" size=\"" + std::to_string(i) +
+               "\" crc=\"01234567\" sha1=\"0123456789abcdef0123456789abcdef01234567\"/>\n"
+               "<dipswitch name=\"Lives\" tag=\"DSW\" mask=\"3\"><dipvalue name=\"" +
+               std::to_string(i % 5) +
+               "\" value=\"0\"/></dipswitch><display type=\"raster\" "
+               "rotate=\"90\" width=\"224\" height=\"" +
+               std::to_string(200 + i % 99) + "\" refresh=\"60\"/><year>1981</year></machine>\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        long games;
+    } cases[] = {
+        {"many machines", "<mame>" + big + "</mame>", 12000},
+        {"a document type with defaults and an entity holding markup",
+         "<!DOCTYPE mame [\n<!ELEMENT mame ANY>\n<!ATTLIST machine runnable (yes|no) \"yes\">\n"
+         "<!ENTITY r \"<rom name='x'/><year>1999</year>\">\n]>\n<mame>" +
+             machine("&r;<rom name=\"y\"/>") + "</mame>\n",
+         1},
+        {"markup in a comment and in character data",
+         "<mame><!-- <rom name=\"a\"/> <machine name=\"hidden\"> -->" +
+             machine("<![CDATA[<rom name=\"b\"/>]]><?pi <rom/> ?>") +
+             "<machine name=\"c\"><description><![CDATA[A <rom name=\"c\"/> in text]]>"
+             "</description></machine></mame>\n",
+         2},
+        {"quotes holding > and />",
+         "<mame>" + machine("<rom name=\"a>b/>\" crc='1\"2'/><sample name=\"x/>\"></sample>") +
+             "</mame>",
+         1},
+        {"nested elements, names alike",
+         "<mame>" +
+             machine("<port tag=\"IN0\"><analog mask=\"1\"/></port><roms/><romx>t</romx>"
+                     "<dipswitch name=\"a\"><dipvalue name=\"b\"><condition tag=\"c\"/>"
+                     "</dipvalue><diplocation name=\"SW\"/></dipswitch>") +
+             "</mame>",
+         1},
+        {"a stray end tag", "<mame>" + machine("</rom>") + "</mame>", -1},
+        {"a tag cut short", "<mame>" + machine("") + "<rom name=\"a\"", -1},
+        {"a < in a value", "<mame>" + machine("<rom name=\"a<b\"/>") + "</mame>", -1},
+    };
+    for (const Case& c : cases) {
+        writeFile("l.xml", "<?xml version=\"1.0\"?>\n" + c.body);
+        Records some, all;
+        for (bool skip : {true, false}) {
+            dos::File* in = dos::fileOpen("l.xml", "rb");
+            ASSERT_NE(in, nullptr);
+            EXPECT_EQ(parseListXml(in, skip ? some : all, skip), c.games) << c.what;
+            dos::fileClose(in);
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(some.lists[i], all.lists[i]) << c.what << ", " << kListFiles[i];
+    }
+}
+
 } // namespace

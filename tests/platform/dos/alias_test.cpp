@@ -1,6 +1,8 @@
 #include "platform/dos/dos.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -55,6 +57,51 @@ TEST(DosAliases, WhatFitsEightDotThree) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos::fitsShortName(c.name), c.fits) << c.name;
+}
+
+// The tail search skips runs it knows are taken; it must choose what trying
+// every tail from ~1 up chooses, in crowded directories too.
+TEST(DosAliases, SkippingTakenTailsChoosesWhatTryingEachChooses) {
+    auto plain = [](const std::vector<std::string>& names) {
+        std::vector<std::string> aliases(names.size());
+        std::set<std::string> taken;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (dos::fitsShortName(names[i])) {
+                std::string a = names[i];
+                for (char& c : a)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                if (taken.insert(a).second) aliases[i] = a;
+            }
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!aliases[i].empty()) continue;
+            // the basis as the rules make it: the first tail shows its six letters
+            std::string first = dos::makeAliases({names[i]})[0];
+            size_t tilde = first.rfind('~'), dot = first.find('.', tilde);
+            std::string base = first.substr(0, tilde);
+            std::string ext = dot == std::string::npos ? "" : first.substr(dot);
+            for (unsigned n = 1;; ++n) {
+                std::string tail = "~" + std::to_string(n);
+                std::string a = base.substr(0, 8 - tail.size()) + tail + ext;
+                if (taken.insert(a).second) {
+                    aliases[i] = a;
+                    break;
+                }
+            }
+        }
+        return aliases;
+    };
+    std::vector<std::vector<std::string>> dirs(3);
+    for (int i = 0; i < 3000; ++i)
+        dirs[0].push_back("game" + std::to_string(10000 + i * 7) + ".zip");
+    // short names in the way of the tails, and bases of every length
+    dirs[1] = {"ABCDEF~1.TXT", "ABCDE~10.TXT", "abcd~100.txt", "x~1"};
+    for (int i = 0; i < 1200; ++i)
+        dirs[1].push_back(std::string("abcdefgh").substr(0, 1 + i % 8) + "ij " + std::to_string(i) +
+                          (i % 3 ? ".txt" : ".text"));
+    for (int i = 0; i < 400; ++i)
+        dirs[2].push_back("Long name " + std::to_string(i % 37) + "-" + std::to_string(i));
+    for (const auto& names : dirs)
+        EXPECT_EQ(dos::makeAliases(names), plain(names));
 }
 
 } // namespace

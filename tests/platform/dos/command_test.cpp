@@ -81,14 +81,16 @@ TEST_F(DosCommand, RedirectsBothStreams) {
 }
 
 // Everything a command prints, read as a stream; null when nothing started.
-std::string streamed(const char* line, int& status, bool& opened) {
+// Read with fileRead, or with fileReadSome as it comes.
+std::string streamed(const char* line, int& status, bool& opened, bool some) {
     dos::CommandProcess proc;
     dos::File* out = dos::openCommandOutput(line, proc);
     opened = out != nullptr;
     std::string text;
     char buf[4096];
-    size_t n;
-    while (out && (n = dos::fileRead(buf, 1, sizeof buf, out)) > 0)
+    long n;
+    while (out && (n = some ? dos::fileReadSome(buf, sizeof buf, out)
+                            : static_cast<long>(dos::fileRead(buf, 1, sizeof buf, out))) > 0)
         text.append(buf, n);
     status = dos::closeCommandOutput(out, proc);
     return text;
@@ -110,14 +112,15 @@ TEST_F(DosCommand, OutputReadAsAStream) {
         {"c:\\mame\\mame.exe kept >c:\\x.tmp", "0", "", 0, true},
         {"c:\\mame\\missing.exe", "0", "", -1, false},
     };
-    for (const Case& c : cases) {
-        setenv("TLV_EXIT", c.exitCode, 1);
-        int status = 99;
-        bool opened = false;
-        EXPECT_EQ(streamed(c.line, status, opened), c.output) << c.line;
-        EXPECT_EQ(status, c.status) << c.line;
-        EXPECT_EQ(opened, c.opened) << c.line;
-    }
+    for (bool some : {false, true})
+        for (const Case& c : cases) {
+            setenv("TLV_EXIT", c.exitCode, 1);
+            int status = 99;
+            bool opened = false;
+            EXPECT_EQ(streamed(c.line, status, opened, some), c.output) << c.line;
+            EXPECT_EQ(status, c.status) << c.line;
+            EXPECT_EQ(opened, c.opened) << c.line;
+        }
     unsetenv("TLV_EXIT");
     EXPECT_EQ(readFile("x.tmp"), "[kept]\nargecho: 1 argument(s)\n");
 
@@ -131,6 +134,14 @@ TEST_F(DosCommand, OutputReadAsAStream) {
     EXPECT_EQ(dos::fileRead(head, 1, 16, out), 16u);
     EXPECT_STREQ(head, "0123456789abcdef");
     EXPECT_NE(dos::closeCommandOutput(out, proc), 0);
+
+    // pieces that come slowly all arrive, and so does the end after them
+    writeFile("mame/slow", "#!/bin/sh\nfor i in 1 2 3; do echo $i; sleep 0.05; done\n");
+    chmod(path("mame/slow").c_str(), 0755);
+    int status = 99;
+    bool opened = false;
+    EXPECT_EQ(streamed("c:\\mame\\slow", status, opened, true), "1\n2\n3\n");
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(DosCommand, ShellCharactersStartNothingButTheProgram) {

@@ -27,6 +27,13 @@ std::vector<std::string> linesByBytes(dos::File* f) {
     return lines;
 }
 
+std::string manyLines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+    return text;
+}
+
 TEST_F(DosFiles, LinesReadInBlocksAreTheLinesReadByBytes) {
     const std::string inputs[] = {
         "",
@@ -42,6 +49,8 @@ TEST_F(DosFiles, LinesReadInBlocksAreTheLinesReadByBytes) {
         "z\n",
         "tail\r\n\x1a",
         std::string(5000, 'w') + "\r\n" + std::string(3, 'v'),
+        std::string(70000, 'l') + "\r\nshort\r\n" + std::string(140000, 'm'),
+        manyLines(20000) + "\x1a" + "gone\n",
     };
     for (const std::string& in : inputs) {
         writeFile("l.txt", in);
@@ -63,6 +72,45 @@ TEST_F(DosFiles, LinesReadInBlocksAreTheLinesReadByBytes) {
             EXPECT_EQ(lines, expected) << mode << " " << in.substr(0, 40);
         }
     }
+}
+
+// Other reads, seeks and writes after fileGetLine start where its last line
+// ended, not where its block reading stopped.
+TEST_F(DosFiles, OtherOperationsGoOnWhereTheLastLineEnded) {
+    std::string text = manyLines(20000) + "end\n";
+    writeFile("m.txt", text);
+    dos::File* f = dos::fileOpen("m.txt", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::string line;
+    ASSERT_TRUE(dos::fileGetLine(f, line));
+    EXPECT_EQ(line, "line 0");
+    EXPECT_EQ(dos::fileTell(f), 7);
+    EXPECT_EQ(dos::fileGetc(f), 'l');
+    char buf[5] = {};
+    EXPECT_EQ(dos::fileRead(buf, 1, 4, f), 4u);
+    EXPECT_STREQ(buf, "ine ");
+    ASSERT_TRUE(dos::fileGetLine(f, line));
+    EXPECT_EQ(line, "1"); // a CR before the line feed goes in binary mode too
+    ASSERT_EQ(dos::fileSeek(f, 0, SEEK_SET), 0);
+    ASSERT_TRUE(dos::fileGetLine(f, line));
+    EXPECT_EQ(line, "line 0");
+    dos::fileWrite("X", 1, 1, f); // in place of the first byte of line 1
+    ASSERT_EQ(dos::fileSeek(f, -1, SEEK_CUR), 0);
+    ASSERT_TRUE(dos::fileGetLine(f, line));
+    EXPECT_EQ(line, "Xine 1");
+    long lines = 2;
+    while (dos::fileGetLine(f, line))
+        if (++lines == 20001) {
+            EXPECT_EQ(line, "end");
+            // the line feed ends the line; nothing has looked beyond it
+            EXPECT_FALSE(dos::fileEof(f));
+            EXPECT_EQ(dos::fileTell(f), static_cast<long>(text.size()));
+        }
+    EXPECT_EQ(lines, 20001);
+    EXPECT_TRUE(dos::fileEof(f));
+    dos::fileClose(f);
+    text[7] = 'X';
+    EXPECT_EQ(readFile("m.txt"), text);
 }
 
 TEST_F(DosFiles, TextModeWritesCrLfAndReadsBothLineEnds) {
