@@ -67,6 +67,7 @@ void setRow(KeyConfigRow& row, const char* label, int minimum, int maximum, int 
     row.value = value;
 }
 
+bool exitAsked = false;
 bool hasSwitched = false;
 int64_t lastSwitch = 0;
 
@@ -106,6 +107,7 @@ void clearKeyStates() {
 
 int pollKeyboard() {
     inp::deliverKeys();
+    if (vid::takeCloseRequest()) exitAsked = true;
     int any = lastPress;
     for (int i = 0; i < kKeyActions; ++i) {
         actionStates[i] = keyStates[i];
@@ -113,6 +115,10 @@ int pollKeyboard() {
     }
     lastPress = 0;
     return any;
+}
+
+bool finalExitRequested() {
+    return exitAsked;
 }
 
 // ---- the BIOS keyboard buffer and commands run directly ----

@@ -42,6 +42,11 @@ void clearKeyStates();
 // and returns the OR of all states and the word (non-zero: some input).
 int pollKeyboard();
 
+// The window's close button asks for a final exit, as kexit does in the
+// main list, whatever the menu shows; once asked, it stays asked. Seen by
+// pollKeyboard.
+bool finalExitRequested();
+
 // ---- the BIOS keyboard buffer and commands run directly ----
 
 void flushBiosKeyboardBuffer();

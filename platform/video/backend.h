@@ -26,5 +26,7 @@ class HostBackend {
 std::unique_ptr<HostBackend> openSdlHost(std::string& why);
 
 void queueKeyEvent(const HostKeyEvent& event);
+// The window's close button was pressed.
+void queueCloseRequest();
 
 } // namespace vid

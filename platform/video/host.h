@@ -22,6 +22,10 @@ void serviceHost();
 // The oldest key event not yet taken; false when there is none.
 bool takeKeyEvent(HostKeyEvent* event);
 
+// True once after the window's close button was pressed (the request is
+// kept until it is taken).
+bool takeCloseRequest();
+
 // Writes the last presented frame 1:1 as a PNG file (host path); 0 on
 // success, negative on failure.
 int writeShot(const char* hostPath);

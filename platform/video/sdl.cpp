@@ -27,6 +27,9 @@ class SdlHost : public HostBackend {
     }
 
     bool open(std::string& why) {
+        // SIGINT and SIGTERM keep ending the program: SDL would turn them
+        // into a quit event, and tlvbios stops a cycle with SIGTERM
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             why = SDL_GetError();
             return false;
@@ -98,6 +101,11 @@ class SdlHost : public HostBackend {
     void service() override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT ||
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                queueCloseRequest();
+                continue;
+            }
             if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) continue;
             HostKeyEvent k;
             k.scancode = e.key.keysym.scancode;

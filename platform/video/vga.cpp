@@ -93,6 +93,7 @@ struct Host {
     std::string fallbackReason;
     bool reasonTaken = false;
     std::deque<HostKeyEvent> keys;
+    bool closeRequested = false;
     std::vector<uint8_t> pixels, rgb = std::vector<uint8_t>(768, 0);
     int width = 0, height = 0;
 };
@@ -314,6 +315,16 @@ void serviceHost() {
 
 void queueKeyEvent(const HostKeyEvent& event) {
     host.keys.push_back(event);
+}
+
+void queueCloseRequest() {
+    host.closeRequested = true;
+}
+
+bool takeCloseRequest() {
+    bool asked = host.closeRequested;
+    host.closeRequested = false;
+    return asked;
 }
 
 bool takeKeyEvent(HostKeyEvent* event) {
