@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,6 +274,42 @@ TEST_F(RunDirectly, OtherwiseEndOfFileAtOnce) {
     EXPECT_STREQ(buf, "ours\n");
     EXPECT_EQ(runCommandDirectly("nosuchprogram", 1), -1);
     EXPECT_TRUE(inp::keyHandlerInstalled());
+}
+
+// Every program of a batch file reads the command's input, the later ones
+// too, and the front-end waits for the whole batch without spinning.
+TEST_F(RunDirectly, EveryProgramOfABatchFileReadsTheCommandsInput) {
+    writeFile("slow",
+              "#!/bin/sh\nsleep 1\nwhile IFS= read -r l; do echo \"<$l>\"; done\necho end2\n");
+    chmod(path("slow").c_str(), 0755);
+    writeFile("two.bat", "reader\r\nslow\r\n");
+    for (int rets : {1, 0}) {
+        SCOPED_TRACE(rets);
+        struct rusage before, after;
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_EQ(runCommandDirectly("two.bat >out.txt", rets), 0);
+        getrusage(RUSAGE_SELF, &after);
+        // the first program took both line ends; the second reads end of file
+        EXPECT_EQ(readFile("out.txt"), rets ? "[]\n[]\nend\nend2\n" : "end\nend2\n");
+        auto seconds = [](const struct rusage& u) {
+            return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                   double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        };
+        // a second of waiting on the second program, not a second of polling
+        EXPECT_LT(seconds(after) - seconds(before), 0.5);
+    }
+    char buf[8] = {};
+    EXPECT_EQ(read(0, buf, sizeof buf), 5); // ours is still ours
+    EXPECT_STREQ(buf, "ours\n");
+}
+
+// A front-end started with no standard input still hands the command its
+// input, and has none again afterwards.
+TEST_F(RunDirectly, WithOurInputClosedTheCommandStillGetsItsOwn) {
+    close(0);
+    EXPECT_EQ(runCommandDirectly("reader >out.txt", 1), 0);
+    EXPECT_EQ(readFile("out.txt"), "[]\n[]\nend\n");
+    EXPECT_EQ(fcntl(0, F_GETFD), -1);
 }
 
 // The program stops before anything else when its script has a bad line.
