@@ -239,6 +239,19 @@ TEST_F(OutputTest, ThePointerAndItsTrail) {
     // slots hold 50, 60, 70, 80 (the ring's order), midpoints between them
     for (int x : {50, 55, 60, 65, 70, 75, 80, 90, 100})
         EXPECT_TRUE(pointerAt(x, 20)) << x;
+    // leftwards the midpoints round down too: between 180 and 175 lies 177
+    resetPointerTrail();
+    for (int i = 0; i < 8; ++i) {
+        pointerX = 200 - 5 * i;
+        showFrame(true);
+    }
+    std::fill(surface.frame.begin(), surface.frame.end(), 0);
+    pointerX = 160;
+    showFrame(true);
+    std::vector<int> tips; // a pointer's top row is its tip alone
+    for (int x = 0; x < 320; ++x)
+        if (pointerAt(x, 20)) tips.push_back(x);
+    EXPECT_EQ(tips, (std::vector<int>{160, 162, 165, 167, 170, 172, 175, 177, 180}));
     // no pointer without the flag or with another mouse type
     std::fill(surface.frame.begin(), surface.frame.end(), 0);
     showFrame(false);
