@@ -88,8 +88,8 @@ int shiftKeyRows(KeyConfigRow* rows);
 // "Joy Type", then, when it is not 0, the 20 joystick entries (-1 None).
 int joystickRows(KeyConfigRow* rows);
 // Stores the rows when the page is left. Run, close, up and down are never
-// left without a key: such a choice keeps the old key. Returns the number
-// of choices refused.
+// all left without a key: then those of them set to None keep their old keys
+// and the message box says so. Returns the number of choices refused.
 int saveActionKeyRows(const KeyConfigRow* rows);
 void saveShiftKeyRows(const KeyConfigRow* rows);
 void saveJoystickRows(const KeyConfigRow* rows, int count);

@@ -1,6 +1,8 @@
+#include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
+#include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "tests/support/tempdir.h"
@@ -126,15 +128,35 @@ TEST_F(Keyboard, ConfigRowsAndTheirSave) {
     EXPECT_EQ(rows[kexit].value, 1);
     EXPECT_EQ(rows[kexit].maximum, 88);
     EXPECT_EQ(rows[kexit].textOffset, kBaseScanNames);
+    uiState = kStateBrowse;
     rows[ksshot].value = 59;  // F1
     rows[klock].value = 0;    // None is allowed for most actions
-    rows[kp1start].value = 0; // but not for run, close, up and down
+    rows[kp1start].value = 0; // and for run, close, up and down while one keeps a key
     rows[kdown].value = 0;
-    EXPECT_EQ(saveActionKeyRows(rows), 2);
+    rows[kup].value = 0;
+    EXPECT_EQ(saveActionKeyRows(rows), 0);
     EXPECT_EQ(settings.keys[ksshot], 59);
     EXPECT_EQ(settings.keys[klock], 0);
-    EXPECT_EQ(settings.keys[kp1start], 2);
-    EXPECT_EQ(settings.keys[kdown], 80);
+    EXPECT_EQ(settings.keys[kp1start], 0);
+    EXPECT_EQ(settings.keys[kdown], 0);
+    EXPECT_EQ(settings.keys[kup], 0);
+    EXPECT_EQ(uiState, kStateBrowse);
+    // all four on None: those keep their old keys, and the menu says why
+    ASSERT_EQ(actionKeyRows(rows), kKeyActions);
+    settings.keys[kup] = 72;
+    rows[kclosewin].value = 0;
+    rows[kexit].value = 0;
+    EXPECT_EQ(saveActionKeyRows(rows), 4);
+    EXPECT_EQ(settings.keys[kclosewin], 1);
+    EXPECT_EQ(settings.keys[kup], 72);
+    EXPECT_EQ(settings.keys[kp1start], 0);
+    EXPECT_EQ(settings.keys[kdown], 0);
+    EXPECT_EQ(settings.keys[kexit], 0);
+    EXPECT_EQ(uiState, kStateMessage);
+    EXPECT_EQ(errorWindowText[0], "Run, Close, Up and Down");
+    EXPECT_EQ(errorWindowText[1], "cannot all be None");
+    closeMessageBox();
+    setDefaults();
 
     ASSERT_EQ(shiftKeyRows(rows), kShiftKeys);
     EXPECT_STREQ(rows[3].label, "Shift+P2 b1");
