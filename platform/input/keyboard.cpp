@@ -270,6 +270,7 @@ int runCommandServiced(const char* commandLine) {
     } else {
         fcntl(0, F_SETFD, 0); // it came as fd 0, close-on-exec
     }
+    vid::lendKeyboard(true); // the command's own window may want it
     dos::CommandProcess proc;
     int started = dos::startCommand(commandLine, proc);
     int fd = -1, watched = -1;
@@ -288,6 +289,7 @@ int runCommandServiced(const char* commandLine) {
         }
     }
     if (fd >= 0) close(fd);
+    vid::lendKeyboard(false);
     if (savedInput >= 0) {
         dup2(savedInput, 0);
         close(savedInput);

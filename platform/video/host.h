@@ -22,6 +22,11 @@ void serviceHost();
 // The oldest key event not yet taken; false when there is none.
 bool takeKeyEvent(HostKeyEvent* event);
 
+// In full screen the window holds the keyboard (system keys included), so
+// nothing else consumes keys while the menu runs; lent (true) while a
+// command runs directly, and whenever text mode hides the window.
+void lendKeyboard(bool lent);
+
 // True once after the window's close button was pressed (the request is
 // kept until it is taken).
 bool takeCloseRequest();

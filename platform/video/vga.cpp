@@ -317,6 +317,10 @@ void queueKeyEvent(const HostKeyEvent& event) {
     host.keys.push_back(event);
 }
 
+void lendKeyboard(bool lent) {
+    if (host.backend) host.backend->lendKeyboard(lent);
+}
+
 void queueCloseRequest() {
     host.closeRequested = true;
 }

@@ -3,6 +3,7 @@
 // scale and aspect the host promises.
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/video.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 #include "platform/video/host.h"
@@ -263,6 +264,38 @@ TEST_F(WindowTest, SignalsEndTheProgramAndTheCloseButtonAsksForAFinalExit) {
     EXPECT_TRUE(finalExitRequested());
     pollKeyboard();
     EXPECT_TRUE(finalExitRequested()); // it stays asked
+}
+
+// In full screen the window holds the keyboard while the menu shows, and
+// lets it go while a command runs directly and while text mode hides it.
+TEST_F(WindowTest, FullScreenHoldsTheKeyboardWhileTheMenuShows) {
+    setenv("TALVOREN_FULLSCREEN", "1", 1);
+    tlvtest::startDisplay(false, 0, 0);
+    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+    presentFrame();
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    auto held = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_KEYBOARD_GRABBED) != 0; };
+    EXPECT_TRUE(held());
+    vid::lendKeyboard(true);
+    EXPECT_FALSE(held());
+    vid::lendKeyboard(false);
+    EXPECT_TRUE(held());
+    // a command run directly: given back while it runs, held again after
+    writeFile("probe", "#!/bin/sh\necho ran >probe.txt\n");
+    chmod(path("probe").c_str(), 0755);
+    installKeyboardHook();
+    EXPECT_EQ(runCommandDirectly("probe", 0), 0);
+    removeKeyboardHook();
+    EXPECT_EQ(readFile("probe.txt"), "ran\n");
+    EXPECT_TRUE(held());
+    setTextMode();
+    EXPECT_FALSE(held());
+    setVideoMode();
+    presentFrame();
+    EXPECT_TRUE(held());
 }
 
 } // namespace
