@@ -3,6 +3,7 @@
 #include "platform/video/vga.h"
 
 #include "platform/dos/dos.h"
+#include "platform/extension/extension.h"
 #include "platform/video/backend.h"
 
 #include <array>
@@ -84,8 +85,17 @@ struct Vga {
     std::vector<uint8_t> memory = std::vector<uint8_t>(size_t(kBanks) * kWindowSize, 0);
     int bank = 0;
     bool inRetrace = false; // a retrace was waited for since the last frame
+    // The extension's 'f' value, and whether the last mode set (13h) took it:
+    // then the monitor shows a black line after each line.
+    bool scanlinesAsked = false, hardwareScanlines = false;
 };
 Vga vga;
+
+// The extension's display services reach the card in this process.
+void followExtension(const ext::Request& request, const ext::Answer&) {
+    if (request.service == 'f') vga.scanlinesAsked = request.bl == 1;
+}
+[[maybe_unused]] const bool followingExtension = (ext::setCallObserver(followExtension), true);
 
 struct Host {
     std::unique_ptr<HostBackend> backend; // nullptr: headless
@@ -116,6 +126,7 @@ const uint8_t* standardCrtc(int mode) {
 
 void setMode(int mode) {
     vga.mode = mode;
+    vga.hardwareScanlines = mode == 0x13 && vga.scanlinesAsked;
     std::memcpy(vga.dac, kDefaultVgaPalette.data(), sizeof vga.dac);
     std::memcpy(vga.crtc, standardCrtc(mode), sizeof vga.crtc);
     std::fill(vga.memory.begin(), vga.memory.end(), 0);
@@ -273,15 +284,18 @@ void endFrame() {
     // the picture moves with the retrace positions, as on the monitor
     const uint8_t* std = standardCrtc(vga.mode);
     int dx = -(int(vga.crtc[0x04]) - std[0x04]) * 8, dy = -(int(vga.crtc[0x10]) - std[0x10]);
+    // hardware scan lines: each line is followed by a black one
+    int step = vga.hardwareScanlines ? 2 : 1;
     host.width = w;
-    host.height = h;
-    host.pixels.assign(size_t(w) * h, 0);
+    host.height = h * step;
+    host.pixels.assign(size_t(w) * h * step, 0);
     for (int y = 0; y < h; ++y) {
         int sy = y - dy;
         if (sy < 0 || sy >= h) continue;
+        uint8_t* out = &host.pixels[size_t(y) * step * w];
         for (int x = 0; x < w; ++x) {
             int sx = x - dx;
-            if (sx >= 0 && sx < w) host.pixels[size_t(y) * w + x] = vga.memory[size_t(sy) * w + sx];
+            if (sx >= 0 && sx < w) out[x] = vga.memory[size_t(sy) * w + sx];
         }
     }
     for (int i = 0; i < 768; ++i)
