@@ -104,7 +104,11 @@ void composePalette() {
                    surface.size > 0;
     if (picture) {
         std::memcpy(pal, surface.picturePalette, 768);
-        if (!surface.pictureFitted) {
+        // a fitted picture has no pixel on the interface colours; one that
+        // has was put in by a writer that did not clear pictureFitted
+        bool onInterface = std::any_of(surface.backdrop.begin(), surface.backdrop.end(),
+                                       [](uint8_t v) { return v <= 15; });
+        if (!surface.pictureFitted || onInterface) {
             fitPicture(used);
         } else {
             for (uint8_t p : surface.backdrop)

@@ -44,9 +44,9 @@ namespace vid {
 // clock (under the test clock the wait moves the clock at once).
 void endFrame();
 
-// Why the headless host stands in for a window that could not be opened;
-// nullptr when a window is open or headless was asked for. Read once by the
-// front-end's log.
+// Why the headless host stands in for a window that could not be opened,
+// or that TALVOREN_VIDEO had a value other than sdl or headless (any letter
+// case); nullptr otherwise. Read once by the front-end's log.
 const char* hostFallbackReason();
 
 // The last presented frame as the screen shows it: one palette index per

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace vid {
@@ -113,11 +114,17 @@ void openHost() {
     if (host.opened) return;
     host.opened = true;
     const char* kind = std::getenv("TALVOREN_VIDEO");
-    if (kind && std::strcmp(kind, "headless") == 0) return;
+    if (kind && strcasecmp(kind, "headless") == 0) return;
+    std::string unknown;
+    if (kind && *kind && strcasecmp(kind, "sdl") != 0)
+        unknown = std::string("TALVOREN_VIDEO \"") + kind + "\" is neither sdl nor headless";
     std::string why;
     host.backend = openSdlHost(why);
     if (!host.backend)
         host.fallbackReason = "No display could be opened (" + why + "), running headless";
+    if (!unknown.empty())
+        host.fallbackReason =
+            unknown + (host.backend ? ": a window is shown" : "; " + host.fallbackReason);
 }
 
 const uint8_t* standardCrtc(int mode) {

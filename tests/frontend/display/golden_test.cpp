@@ -1,11 +1,11 @@
 // Golden frames: regenerate with `TLV_REGENERATE_GOLDEN=1 make test` and look
 // at every changed PNG before committing it.
-#include "frontend/display/output.h"
 #include "common/resident.h"
+#include "frontend/display/output.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
-#include "platform/video/host.h"
 #include "frontend/settings/settings.h"
+#include "platform/video/host.h"
 #include "tests/support/display.h"
 #include "tests/support/tempdir.h"
 
@@ -94,12 +94,12 @@ TEST_F(GoldenFrameTest, HardwareScanlinesIn320x200) {
     ASSERT_EQ(f.width, 320);
     ASSERT_EQ(f.height, 400);
     for (int y = 0; y < 200; ++y) {
-        ASSERT_EQ(0, std::memcmp(f.pixels + size_t(2 * y) * 320, &surface.frame[size_t(y) * 320],
-                                 320))
+        ASSERT_EQ(0,
+                  std::memcmp(f.pixels + size_t(2 * y) * 320, &surface.frame[size_t(y) * 320], 320))
             << y;
-        ASSERT_EQ(std::count(f.pixels + size_t(2 * y + 1) * 320,
-                             f.pixels + size_t(2 * y + 2) * 320, 0),
-                  320)
+        ASSERT_EQ(
+            std::count(f.pixels + size_t(2 * y + 1) * 320, f.pixels + size_t(2 * y + 2) * 320, 0),
+            320)
             << y;
     }
     EXPECT_TRUE(tlvtest::matchesGoldenFrame("frontend/display/golden/hardware-scanlines.png"));

@@ -99,6 +99,21 @@ TEST_F(OutputTest, APictureOfFewColoursMovesOffTheInterfaceAndGetsCopies) {
     }
 }
 
+// A writer of the backdrop layer that forgets to clear pictureFitted still
+// gets its pixels 0-15 moved off the interface colours.
+TEST_F(OutputTest, ANewPictureIsFittedEvenWhenTheFlagWasLeftSet) {
+    tlvtest::startDisplay(false, 0, 0);
+    putPicture(20);
+    composePalette();
+    ASSERT_TRUE(surface.pictureFitted);
+    for (size_t p = 0; p < surface.backdrop.size(); ++p)
+        surface.backdrop[p] = uint8_t(p % 20);
+    composePalette();
+    EXPECT_EQ(surface.backdrop[0], 20);
+    EXPECT_EQ(surface.backdrop[15], 35);
+    EXPECT_EQ(surface.backdrop[16], 16);
+}
+
 TEST_F(OutputTest, ComposingTwiceGivesTheSamePalette) {
     tlvtest::startDisplay(false, 0, 0);
     putPicture(40);
@@ -271,14 +286,19 @@ TEST_F(OutputTest, SnowFallsTowardsTheViewersFloor) {
     EXPECT_LE(flakes, 300);
 }
 
+// 320x200 waits at the retrace read, 640x480 when the frame ends: the same
+// 70 frames a second either way (91 ticks a second).
 TEST_F(OutputTest, TheHeadlessHostPacesSeventyFramesASecondOfTheTestClock) {
-    tlvtest::startDisplay(false, 0, 0);
-    int64_t start = dos::clockTicks();
-    for (int i = 0; i < 70; ++i)
-        presentFrame();
-    int64_t elapsed = dos::clockTicks() - start;
-    EXPECT_GE(elapsed, 90);
-    EXPECT_LE(elapsed, 93);
+    for (bool hires : {false, true}) {
+        SCOPED_TRACE(hires ? "640x480" : "320x200");
+        tlvtest::startDisplay(hires, 0, 0);
+        int64_t start = dos::clockTicks();
+        for (int i = 0; i < 70; ++i)
+            presentFrame();
+        int64_t elapsed = dos::clockTicks() - start;
+        EXPECT_GE(elapsed, 90);
+        EXPECT_LE(elapsed, 93);
+    }
 }
 
 TEST_F(OutputTest, AShotIsTheFrameOneToOne) {

@@ -327,6 +327,25 @@ TEST_F(SurfaceTest, FillAndShadeStayInsideTheFrame) {
 }
 
 // Orientation 0: cells (1, 1) to (3, 2) of 6 x 8 at (12, 8): x 18..35, y 16..31.
+// Between a 640x480 change of the sizes and the new frame nothing is drawn
+// (the old frame is smaller than the sizes say).
+TEST_F(SurfaceTest, NothingIsDrawnWhileTheFrameHasNotTheSizeOfTheGeometry) {
+    tlvtest::startDisplay(false, 0, 0);
+    fill(3);
+    surface.width = 640;
+    surface.height = 480;
+    surface.size = 640 * 480;
+    const uint8_t glyph[64] = {1, 1, 1, 1, 1, 1, 1, 1};
+    blitMask(glyph, 600, 90, 9, 8, 8);
+    blitKeyed(glyph, 0, 0, 2, 8, 8);
+    fillCells(0, 0, 100, 50, 9);
+    shadeCell(90, 10, 0);
+    surface.width = 320;
+    surface.height = 200;
+    surface.size = 64000;
+    EXPECT_EQ(count(3), 64000);
+}
+
 TEST_F(SurfaceTest, FillCellsCoversTheRectangleOfSmallCells) {
     tlvtest::startDisplay(false, 0, 0);
     fill(0);
