@@ -121,8 +121,10 @@ int pollKeyboard() {
     return any;
 }
 
-bool finalExitRequested() {
-    return exitAsked;
+bool takeFinalExitRequest() {
+    bool asked = exitAsked;
+    exitAsked = false;
+    return asked;
 }
 
 // ---- the BIOS keyboard buffer and commands run directly ----

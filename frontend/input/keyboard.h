@@ -43,9 +43,9 @@ void clearKeyStates();
 int pollKeyboard();
 
 // The window's close button asks for a final exit, as kexit does in the
-// main list, whatever the menu shows; once asked, it stays asked. Seen by
-// pollKeyboard.
-bool finalExitRequested();
+// main list, whatever the menu shows: true once, the first time it is asked
+// after the button (seen by pollKeyboard) was pressed.
+bool takeFinalExitRequest();
 
 // ---- the BIOS keyboard buffer and commands run directly ----
 

@@ -256,14 +256,14 @@ TEST_F(WindowTest, SignalsEndTheProgramAndTheCloseButtonAsksForAFinalExit) {
     ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
     presentFrame();
     pollKeyboard();
-    EXPECT_FALSE(finalExitRequested());
+    EXPECT_FALSE(takeFinalExitRequest());
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
     pollKeyboard();
-    EXPECT_TRUE(finalExitRequested());
-    pollKeyboard();
-    EXPECT_TRUE(finalExitRequested()); // it stays asked
+    pollKeyboard(); // kept until taken
+    EXPECT_TRUE(takeFinalExitRequest());
+    EXPECT_FALSE(takeFinalExitRequest());
 }
 
 // In full screen the window holds the keyboard while the menu shows, and
