@@ -9,9 +9,11 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -134,12 +136,12 @@ TEST_F(Keyboard, ConfigRowsAndTheirSave) {
     rows[kp1start].value = 0; // and for run, close, up and down while one keeps a key
     rows[kdown].value = 0;
     rows[kup].value = 0;
+    auto expectKeys = [](std::initializer_list<std::pair<int, int>> keys) {
+        for (auto [action, code] : keys)
+            EXPECT_EQ(settings.keys[action], code) << actionNames[action];
+    };
     EXPECT_EQ(saveActionKeyRows(rows), 0);
-    EXPECT_EQ(settings.keys[ksshot], 59);
-    EXPECT_EQ(settings.keys[klock], 0);
-    EXPECT_EQ(settings.keys[kp1start], 0);
-    EXPECT_EQ(settings.keys[kdown], 0);
-    EXPECT_EQ(settings.keys[kup], 0);
+    expectKeys({{ksshot, 59}, {klock, 0}, {kp1start, 0}, {kdown, 0}, {kup, 0}});
     EXPECT_EQ(uiState, kStateBrowse);
     // all four on None: those keep their old keys, and the menu says why
     ASSERT_EQ(actionKeyRows(rows), kKeyActions);
@@ -147,11 +149,7 @@ TEST_F(Keyboard, ConfigRowsAndTheirSave) {
     rows[kclosewin].value = 0;
     rows[kexit].value = 0;
     EXPECT_EQ(saveActionKeyRows(rows), 4);
-    EXPECT_EQ(settings.keys[kclosewin], 1);
-    EXPECT_EQ(settings.keys[kup], 72);
-    EXPECT_EQ(settings.keys[kp1start], 0);
-    EXPECT_EQ(settings.keys[kdown], 0);
-    EXPECT_EQ(settings.keys[kexit], 0);
+    expectKeys({{kclosewin, 1}, {kup, 72}, {kp1start, 0}, {kdown, 0}, {kexit, 0}});
     EXPECT_EQ(uiState, kStateMessage);
     EXPECT_EQ(errorWindowText[0], "Run, Close, Up and Down");
     EXPECT_EQ(errorWindowText[1], "cannot all be None");
