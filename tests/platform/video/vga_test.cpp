@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -159,8 +163,11 @@ TEST_F(VgaTest, TheVideoChoiceInAnyCaseAndAnUnknownOneSaid) {
         const char* v = std::getenv(name);
         return std::string(v ? v : "");
     };
-    std::string video = get("TALVOREN_VIDEO"), display = get("DISPLAY");
-    setenv("DISPLAY", ":nosuchdisplay", 1);
+    std::string video = get("TALVOREN_VIDEO");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable(); // SDL keeps what it took in a failed start
+#endif
+    setenv("SDL_VIDEODRIVER", "nosuchdriver", 1); // no window can open
     setenv("TALVOREN_VIDEO", "Headless", 1);
     setMode(0x0013);
     EXPECT_EQ(vid::hostFallbackReason(), nullptr);
@@ -173,11 +180,12 @@ TEST_F(VgaTest, TheVideoChoiceInAnyCaseAndAnUnknownOneSaid) {
               std::string::npos)
         << why;
     EXPECT_EQ(vid::hostFallbackReason(), nullptr); // once
+    vid::closeHost();
     setenv("TALVOREN_VIDEO", video.c_str(), 1);
-    if (display.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 } // namespace
