@@ -104,7 +104,11 @@ void composePalette() {
                    surface.size > 0;
     if (picture) {
         std::memcpy(pal, surface.picturePalette, 768);
-        if (!surface.pictureFitted) {
+        // a fitted picture has no pixel on the interface colours; one that
+        // has was put in by a writer that did not clear pictureFitted
+        bool onInterface = std::any_of(surface.backdrop.begin(), surface.backdrop.end(),
+                                       [](uint8_t v) { return v <= 15; });
+        if (!surface.pictureFitted || onInterface) {
             fitPicture(used);
         } else {
             for (uint8_t p : surface.backdrop)
@@ -231,7 +235,8 @@ void drawPointer() {
         smallGlyphs.size() == 256 * 64 ? &smallGlyphs[kPointerGlyph * 64] : nullptr;
     int x = pointerX, y = pointerY;
     if (glyph && isYes(settings.mousetrails) && trail.frames >= 8) {
-        auto mid = [](int a, int b) { return a + (b - a) / 2; };
+        // rounded down, also leftwards and upwards (a shift, not a division)
+        auto mid = [](int a, int b) { return a + ((b - a) >> 1); };
         for (int i = 0; i < 4; ++i) {
             int nx = i < 3 ? trail.x[i + 1] : x, ny = i < 3 ? trail.y[i + 1] : y;
             blitKeyed(glyph, trail.x[i], trail.y[i], key, 8, 8);

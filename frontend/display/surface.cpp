@@ -80,6 +80,12 @@ void expandGlyph(const uint8_t* rows, int w, int h, int orientation, uint8_t* ou
         }
 }
 
+// The frame is drawn on only while it has the size the geometry says: after
+// a 640x480 change the sizes come first and the frame is made again later.
+bool frameMatchesSize() {
+    return !surface.frame.empty() && surface.frame.size() == size_t(surface.width) * surface.height;
+}
+
 bool inFrame(int x, int y, int w, int h) {
     return x >= 0 && x < surface.width - w && y >= 0 && y < surface.height - h;
 }
@@ -278,7 +284,7 @@ namespace {
 
 // The physical rectangle of a block of small cells, clipped to the frame.
 bool cellRect(int col, int row, int cols, int rows, int font, int& x0, int& y0, int& x1, int& y1) {
-    if (cols <= 0 || rows <= 0 || surface.frame.empty()) return false;
+    if (cols <= 0 || rows <= 0 || !frameMatchesSize()) return false;
     CellPlace a = placeCell(col, row, font), b = placeCell(col + cols - 1, row + rows - 1, font);
     x0 = std::max(0, std::min(a.x, b.x));
     y0 = std::max(0, std::min(a.y, b.y));
@@ -319,7 +325,7 @@ void restoreBackdrop() {
 }
 
 void blitMask(const uint8_t* bitmap, int x, int y, int colour, int w, int h) {
-    if (!inFrame(x, y, w, h) || surface.frame.empty()) return;
+    if (!inFrame(x, y, w, h) || !frameMatchesSize()) return;
     for (int j = 0; j < h; ++j) {
         uint8_t* row = &surface.frame[size_t(y + j) * surface.width + x];
         for (int i = 0; i < w; ++i)
@@ -328,7 +334,7 @@ void blitMask(const uint8_t* bitmap, int x, int y, int colour, int w, int h) {
 }
 
 void blitKeyed(const uint8_t* bitmap, int x, int y, int key, int w, int h) {
-    if (!inFrame(x, y, w, h) || surface.frame.empty()) return;
+    if (!inFrame(x, y, w, h) || !frameMatchesSize()) return;
     for (int j = 0; j < h; ++j) {
         uint8_t* row = &surface.frame[size_t(y + j) * surface.width + x];
         for (int i = 0; i < w; ++i)

@@ -15,7 +15,8 @@ struct Surface {
     uint8_t shadeTable[256] = {};
     // The picture's own palette as its loader read it. composePalette starts
     // from it every time, so composing twice gives the same palette; the
-    // loader clears `pictureFitted` whenever it puts a new picture in.
+    // loader clears `pictureFitted` whenever it puts a new picture in (a
+    // picture with pixels 0-15 is fitted again in any case).
     uint8_t picturePalette[768] = {};
     bool pictureFitted = false;
 };

@@ -1,12 +1,15 @@
 #include "frontend/input/keyboard.h"
 
+#include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 uint8_t actionStates[kKeyActions];
@@ -47,8 +50,9 @@ const char* const kJoystickLabels[kJoystickActions / 2] = {
     "Button 1", "Button 2", "Button 3", "Button 4", "Button 5",
     "Button 6", "Button 7", "Button 8", "Select",   "Start"};
 
-// Without these the cabinet cannot be driven at all.
-const int kNeverUnbound[] = {kp1start, kclosewin, kup, kdown};
+// With none of these on a key the cabinet cannot be driven at all (a joystick
+// still moves up and down, so each of them alone may go).
+const int kLifelines[] = {kp1start, kclosewin, kup, kdown};
 
 bool sameNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -67,6 +71,7 @@ void setRow(KeyConfigRow& row, const char* label, int minimum, int maximum, int 
     row.value = value;
 }
 
+bool exitAsked = false;
 bool hasSwitched = false;
 int64_t lastSwitch = 0;
 
@@ -106,6 +111,7 @@ void clearKeyStates() {
 
 int pollKeyboard() {
     inp::deliverKeys();
+    if (vid::takeCloseRequest()) exitAsked = true;
     int any = lastPress;
     for (int i = 0; i < kKeyActions; ++i) {
         actionStates[i] = keyStates[i];
@@ -113,6 +119,12 @@ int pollKeyboard() {
     }
     lastPress = 0;
     return any;
+}
+
+bool takeFinalExitRequest() {
+    bool asked = exitAsked;
+    exitAsked = false;
+    return asked;
 }
 
 // ---- the BIOS keyboard buffer and commands run directly ----
@@ -193,18 +205,22 @@ int joystickRows(KeyConfigRow* rows) {
 }
 
 int saveActionKeyRows(const KeyConfigRow* rows) {
+    auto valid = [](int code) { return code >= 0 && code < kKeyNames; };
+    bool oneLeft = false;
+    for (int k : kLifelines)
+        oneLeft = oneLeft || (valid(rows[k].value) ? rows[k].value : settings.keys[k]) != 0;
     int refused = 0;
     for (int i = 0; i < kKeyActions; ++i) {
         int code = rows[i].value;
-        bool needed = false;
-        for (int k : kNeverUnbound)
-            needed = needed || k == i;
-        if (code < 0 || code >= kKeyNames || (code == 0 && needed)) {
+        bool lifeline =
+            std::find(std::begin(kLifelines), std::end(kLifelines), i) != std::end(kLifelines);
+        if (!valid(code) || (code == 0 && lifeline && !oneLeft)) {
             ++refused;
             continue;
         }
         settings.keys[i] = static_cast<uint8_t>(code);
     }
+    if (!oneLeft) showMessage("Run, Close, Up and Down", "cannot all be None");
     return refused;
 }
 

@@ -42,6 +42,11 @@ void clearKeyStates();
 // and returns the OR of all states and the word (non-zero: some input).
 int pollKeyboard();
 
+// The window's close button asks for a final exit, as kexit does in the
+// main list, whatever the menu shows: true once, the first time it is asked
+// after the button (seen by pollKeyboard) was pressed.
+bool takeFinalExitRequest();
+
 // ---- the BIOS keyboard buffer and commands run directly ----
 
 void flushBiosKeyboardBuffer();
@@ -83,8 +88,8 @@ int shiftKeyRows(KeyConfigRow* rows);
 // "Joy Type", then, when it is not 0, the 20 joystick entries (-1 None).
 int joystickRows(KeyConfigRow* rows);
 // Stores the rows when the page is left. Run, close, up and down are never
-// left without a key: such a choice keeps the old key. Returns the number
-// of choices refused.
+// all left without a key: then those of them set to None keep their old keys
+// and the message box says so. Returns the number of choices refused.
 int saveActionKeyRows(const KeyConfigRow* rows);
 void saveShiftKeyRows(const KeyConfigRow* rows);
 void saveJoystickRows(const KeyConfigRow* rows, int count);

@@ -160,6 +160,11 @@ bool automaticRunWanted() {
 bool closeOrExit() {
     const uint8_t* a = browse.actions;
     int s = uiState;
+    if (takeFinalExitRequest()) { // the window's close button, in any state
+        browse.endRequested = true;
+        browse.exitKind = kFinalExit;
+        return true;
+    }
     if (s == kStateMainList || s == kStateAddingRoms) {
         if (a[kexit]) {
             browse.endRequested = true;

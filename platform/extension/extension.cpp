@@ -251,6 +251,14 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+namespace {
+CallObserver callObserver = nullptr;
+}
+
+void setCallObserver(CallObserver observer) {
+    callObserver = observer;
+}
+
 bool call(const Request& request, Answer& answer) {
     answer = Answer();
     callError.clear();
@@ -287,6 +295,7 @@ bool call(const Request& request, Answer& answer) {
     ok = ok && writeAll(fd, encodeRequest(request)) && readAnswer(fd, answer);
     close(fd);
     if (!ok) answer = Answer();
+    if (ok && answer.ok && callObserver) callObserver(request, answer);
     return ok;
 }
 

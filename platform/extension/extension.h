@@ -56,6 +56,10 @@ bool prepareRuntimeDirectory(const std::string& dir, std::string& why);
 // One call. False when no extension answered; lastCallError() says why when
 // there is more to say than "nothing listens".
 bool call(const Request& request, Answer& answer);
+// Told of every call an extension answered, in the caller's process: the
+// display layer follows 'f' (hardware scan lines at the next mode set).
+using CallObserver = void (*)(const Request& request, const Answer& answer);
+void setCallObserver(CallObserver observer);
 const std::string& lastCallError();
 
 // The wire: both directions are a small header and two texts.

@@ -55,8 +55,9 @@ int keyboardBufferCount();
 // ---- running a command ----
 
 // Runs a DOS command line through the command interpreter and waits, keeping
-// the host window serviced. The command's standard input is a pipe holding
-// the keystrokes of the BIOS buffer (Enter as a line end), then end of file;
+// the host window serviced, until its last program (a batch file's too) has
+// ended. The standard input of all its programs is one pipe holding the
+// keystrokes of the BIOS buffer (Enter as a line end), then end of file;
 // /dev/null when the buffer is empty. The buffer is emptied by the run, and
 // the keys that arrived meanwhile are dropped. Returns the command's result.
 int runCommandServiced(const char* commandLine);

@@ -254,24 +254,33 @@ int keyboardBufferCount() {
 }
 
 int runCommandServiced(const char* commandLine) {
+    // our own input is put aside for the time of the command (out of reach
+    // of its programs); fd 0 may be closed, and then stays so
+    int savedInput = fcntl(0, F_DUPFD_CLOEXEC, 3);
     int input = commandInput();
-    if (input < 0) return -1;
-    // the interpreter's children (and its batch lines) inherit standard input
-    int savedInput = dup(0);
-    dup2(input, 0);
-    close(input);
+    if (input < 0) {
+        if (savedInput >= 0) close(savedInput);
+        return -1;
+    }
+    // every program of the command inherits it, a batch file's later lines
+    // too, which start while we wait
+    if (input != 0) {
+        dup2(input, 0);
+        close(input);
+    } else {
+        fcntl(0, F_SETFD, 0); // it came as fd 0, close-on-exec
+    }
+    vid::lendKeyboard(true); // the command's own window may want it
     dos::CommandProcess proc;
     int started = dos::startCommand(commandLine, proc);
-    if (savedInput >= 0) {
-        dup2(savedInput, 0);
-        close(savedInput);
-    } else {
-        close(0); // we had none, and keep none
-    }
-    if (started < 0) return -1;
-    int fd = started == 1 ? pidFd(proc.pid) : -1;
-    while (!dos::commandFinished(proc, false)) {
-        vid::serviceHost(); // the window must not look hung
+    int fd = -1, watched = -1;
+    while (started == 1 && !dos::commandFinished(proc, false)) {
+        vid::serviceHost();        // the window must not look hung
+        if (proc.pid != watched) { // a batch file went on to its next program
+            if (fd >= 0) close(fd);
+            watched = proc.pid;
+            fd = pidFd(watched);
+        }
         if (fd >= 0) {
             struct pollfd p = {fd, POLLIN, 0};
             poll(&p, 1, 20);
@@ -280,8 +289,15 @@ int runCommandServiced(const char* commandLine) {
         }
     }
     if (fd >= 0) close(fd);
+    vid::lendKeyboard(false);
+    if (savedInput >= 0) {
+        dup2(savedInput, 0);
+        close(savedInput);
+    } else {
+        close(0);
+    }
     dropKeys(); // what was typed meanwhile was meant for the command
-    return proc.status;
+    return started < 0 ? -1 : proc.status;
 }
 
 } // namespace inp

@@ -18,6 +18,8 @@ class HostBackend {
     virtual void hide() = 0;
     // Takes the window's events; key events go to queueKeyEvent.
     virtual void service() = 0;
+    // While a command runs directly the keyboard is not held (see lendKeyboard).
+    virtual void lendKeyboard(bool lent) = 0;
     // Presenting already waits for the monitor's refresh.
     virtual bool pacedByRefresh() const = 0;
 };
@@ -26,5 +28,7 @@ class HostBackend {
 std::unique_ptr<HostBackend> openSdlHost(std::string& why);
 
 void queueKeyEvent(const HostKeyEvent& event);
+// The window's close button was pressed.
+void queueCloseRequest();
 
 } // namespace vid

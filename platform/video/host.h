@@ -22,6 +22,15 @@ void serviceHost();
 // The oldest key event not yet taken; false when there is none.
 bool takeKeyEvent(HostKeyEvent* event);
 
+// In full screen the window holds the keyboard (system keys included), so
+// nothing else consumes keys while the menu runs; lent (true) while a
+// command runs directly, and whenever text mode hides the window.
+void lendKeyboard(bool lent);
+
+// True once after the window's close button was pressed (the request is
+// kept until it is taken).
+bool takeCloseRequest();
+
 // Writes the last presented frame 1:1 as a PNG file (host path); 0 on
 // success, negative on failure.
 int writeShot(const char* hostPath);
@@ -35,9 +44,9 @@ namespace vid {
 // clock (under the test clock the wait moves the clock at once).
 void endFrame();
 
-// Why the headless host stands in for a window that could not be opened;
-// nullptr when a window is open or headless was asked for. Read once by the
-// front-end's log.
+// Why the headless host stands in for a window that could not be opened,
+// or that TALVOREN_VIDEO had a value other than sdl or headless (any letter
+// case); nullptr otherwise. Read once by the front-end's log.
 const char* hostFallbackReason();
 
 // The last presented frame as the screen shows it: one palette index per

@@ -27,6 +27,9 @@ class SdlHost : public HostBackend {
     }
 
     bool open(std::string& why) {
+        // SIGINT and SIGTERM keep ending the program: SDL would turn them
+        // into a quit event, and tlvbios stops a cycle with SIGTERM
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             why = SDL_GetError();
             return false;
@@ -40,8 +43,9 @@ class SdlHost : public HostBackend {
             return false;
         }
         const char* full = std::getenv("TALVOREN_FULLSCREEN");
+        fullscreen = full && std::strcmp(full, "1") == 0;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (full && std::strcmp(full, "1") == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow("Talvoren", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                                   480, flags);
         if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -53,6 +57,7 @@ class SdlHost : public HostBackend {
         vsync = SDL_GetRendererInfo(renderer, &info) == 0 &&
                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         SDL_ShowCursor(SDL_DISABLE);
+        holdKeyboard();
         return true;
     }
 
@@ -60,6 +65,7 @@ class SdlHost : public HostBackend {
         if (hidden) {
             SDL_ShowWindow(window);
             hidden = false;
+            holdKeyboard();
         }
         if (!prepare(frame.width, frame.height)) return;
         argb.resize(size_t(frame.width) * frame.height);
@@ -93,11 +99,22 @@ class SdlHost : public HostBackend {
     void hide() override {
         if (window && !hidden) SDL_HideWindow(window);
         hidden = true;
+        holdKeyboard();
+    }
+
+    void lendKeyboard(bool lent) override {
+        keyboardLent = lent;
+        holdKeyboard();
     }
 
     void service() override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT ||
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                queueCloseRequest();
+                continue;
+            }
             if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) continue;
             HostKeyEvent k;
             k.scancode = e.key.keysym.scancode;
@@ -110,6 +127,13 @@ class SdlHost : public HostBackend {
     bool pacedByRefresh() const override { return vsync; }
 
   private:
+    // Full screen is the cabinet's own screen: its keys (Alt-Tab and the
+    // system keys too) are the menu's while it is shown.
+    void holdKeyboard() {
+        if (!window || !fullscreen) return;
+        SDL_SetWindowKeyboardGrab(window, hidden || keyboardLent ? SDL_FALSE : SDL_TRUE);
+    }
+
     // The largest 4:3 rectangle of the output, centred.
     static SDL_Rect aspectArea(int w, int h) {
         int aw = w, ah = h;
@@ -152,6 +176,7 @@ class SdlHost : public HostBackend {
     SDL_Texture* upscaled = nullptr;
     int texW = 0, texH = 0, upFactor = 0;
     bool vsync = false, hidden = false, initialised = false;
+    bool fullscreen = false, keyboardLent = false;
     std::vector<Uint32> argb;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/video/vga.h"
 
 #include "platform/dos/dos.h"
+#include "platform/extension/extension.h"
 #include "platform/video/backend.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace vid {
@@ -84,8 +86,17 @@ struct Vga {
     std::vector<uint8_t> memory = std::vector<uint8_t>(size_t(kBanks) * kWindowSize, 0);
     int bank = 0;
     bool inRetrace = false; // a retrace was waited for since the last frame
+    // The extension's 'f' value, and whether the last mode set (13h) took it:
+    // then the monitor shows a black line after each line.
+    bool scanlinesAsked = false, hardwareScanlines = false;
 };
 Vga vga;
+
+// The extension's display services reach the card in this process.
+void followExtension(const ext::Request& request, const ext::Answer&) {
+    if (request.service == 'f') vga.scanlinesAsked = request.bl == 1;
+}
+[[maybe_unused]] const bool followingExtension = (ext::setCallObserver(followExtension), true);
 
 struct Host {
     std::unique_ptr<HostBackend> backend; // nullptr: headless
@@ -93,6 +104,7 @@ struct Host {
     std::string fallbackReason;
     bool reasonTaken = false;
     std::deque<HostKeyEvent> keys;
+    bool closeRequested = false;
     std::vector<uint8_t> pixels, rgb = std::vector<uint8_t>(768, 0);
     int width = 0, height = 0;
 };
@@ -102,11 +114,17 @@ void openHost() {
     if (host.opened) return;
     host.opened = true;
     const char* kind = std::getenv("TALVOREN_VIDEO");
-    if (kind && std::strcmp(kind, "headless") == 0) return;
+    if (kind && strcasecmp(kind, "headless") == 0) return;
+    std::string unknown;
+    if (kind && *kind && strcasecmp(kind, "sdl") != 0)
+        unknown = std::string("TALVOREN_VIDEO \"") + kind + "\" is neither sdl nor headless";
     std::string why;
     host.backend = openSdlHost(why);
     if (!host.backend)
         host.fallbackReason = "No display could be opened (" + why + "), running headless";
+    if (!unknown.empty())
+        host.fallbackReason =
+            unknown + (host.backend ? ": a window is shown" : "; " + host.fallbackReason);
 }
 
 const uint8_t* standardCrtc(int mode) {
@@ -115,6 +133,7 @@ const uint8_t* standardCrtc(int mode) {
 
 void setMode(int mode) {
     vga.mode = mode;
+    vga.hardwareScanlines = mode == 0x13 && vga.scanlinesAsked;
     std::memcpy(vga.dac, kDefaultVgaPalette.data(), sizeof vga.dac);
     std::memcpy(vga.crtc, standardCrtc(mode), sizeof vga.crtc);
     std::fill(vga.memory.begin(), vga.memory.end(), 0);
@@ -272,15 +291,18 @@ void endFrame() {
     // the picture moves with the retrace positions, as on the monitor
     const uint8_t* std = standardCrtc(vga.mode);
     int dx = -(int(vga.crtc[0x04]) - std[0x04]) * 8, dy = -(int(vga.crtc[0x10]) - std[0x10]);
+    // hardware scan lines: each line is followed by a black one
+    int step = vga.hardwareScanlines ? 2 : 1;
     host.width = w;
-    host.height = h;
-    host.pixels.assign(size_t(w) * h, 0);
+    host.height = h * step;
+    host.pixels.assign(size_t(w) * h * step, 0);
     for (int y = 0; y < h; ++y) {
         int sy = y - dy;
         if (sy < 0 || sy >= h) continue;
+        uint8_t* out = &host.pixels[size_t(y) * step * w];
         for (int x = 0; x < w; ++x) {
             int sx = x - dx;
-            if (sx >= 0 && sx < w) host.pixels[size_t(y) * w + x] = vga.memory[size_t(sy) * w + sx];
+            if (sx >= 0 && sx < w) out[x] = vga.memory[size_t(sy) * w + sx];
         }
     }
     for (int i = 0; i < 768; ++i)
@@ -314,6 +336,20 @@ void serviceHost() {
 
 void queueKeyEvent(const HostKeyEvent& event) {
     host.keys.push_back(event);
+}
+
+void lendKeyboard(bool lent) {
+    if (host.backend) host.backend->lendKeyboard(lent);
+}
+
+void queueCloseRequest() {
+    host.closeRequested = true;
+}
+
+bool takeCloseRequest() {
+    bool asked = host.closeRequested;
+    host.closeRequested = false;
+    return asked;
 }
 
 bool takeKeyEvent(HostKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include "frontend/display/video.h"
 #include "frontend/settings/settings.h"
 #include "platform/video/host.h"
+#include "platform/video/vga.h"
 
 #include <png.h>
 
@@ -39,7 +40,8 @@ void loadBandedPicture() {
     for (int y = 0; y < surface.height; ++y)
         for (int x = 0; x < surface.width; ++x)
             surface.backdrop[size_t(y) * surface.width + x] = uint8_t(32 + ((x + y) / 24) % 72);
-    std::memcpy(surface.picturePalette, surface.backdropPalette, 768);
+    // the picture's own colours: the standard palette, whatever was composed before
+    std::memcpy(surface.picturePalette, vid::kDefaultVgaPalette.data(), 768);
     surface.pictureFitted = false;
     surface.backdropShown = true;
     composePalette();
@@ -145,8 +147,11 @@ bool readPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb)
         }
     }
     if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ from " << name
-                                         << ", the first at (" << firstX << ", " << firstY << ")";
+    // talvoren.fnt is made at build time from Debian's console and X fonts
+    return ::testing::AssertionFailure()
+           << differ << " pixels differ from " << name << ", the first at (" << firstX << ", "
+           << firstY << ") (if only text differs: were console-setup-linux or xfonts-base "
+           << "updated? regenerate with TLV_REGENERATE_GOLDEN=1 and look)";
 }
 
 } // namespace tlvtest

@@ -181,36 +181,79 @@ bool readDrawn(const std::string& path, Font& font) {
     return true;
 }
 
+bool blank(const std::vector<uint8_t>& rows) {
+    for (uint8_t r : rows)
+        if (r) return false;
+    return true;
+}
+
+// Only the blanks may be blank: some fonts map a code point they cannot draw
+// to an empty bitmap (the 14-line VGA font does so for U+00B6), and then the
+// next font must be asked.
+bool drawsNothing(uint16_t cp, const std::vector<uint8_t>& rows) {
+    return cp != 0x0020 && cp != 0x00A0 && blank(rows);
+}
+
 const std::vector<uint8_t>* find(const Font& f, uint16_t cp) {
     auto it = f.glyphs.find(cp);
-    if (it != f.glyphs.end()) return &it->second;
+    if (it != f.glyphs.end() && !drawsNothing(cp, it->second)) return &it->second;
     auto alt = kAlternatives.find(cp);
     if (alt != kAlternatives.end())
         for (uint16_t a : alt->second)
-            if ((it = f.glyphs.find(a)) != f.glyphs.end()) return &it->second;
+            if ((it = f.glyphs.find(a)) != f.glyphs.end() && !drawsNothing(cp, it->second))
+                return &it->second;
     return nullptr;
 }
 
-// 256 glyphs of `rows` rows each, in code page 437 order. A glyph missing in
-// every font stays empty and is reported.
-std::vector<uint8_t> block(const char* name, int rows, int skipTop,
-                           const std::vector<const Font*>& fonts) {
+// The rows a glyph keeps in a block of `rows` rows.
+using RowPick = std::vector<uint8_t> (*)(int code, const std::vector<uint8_t>& glyph, int rows);
+
+std::vector<uint8_t> topRows(int, const std::vector<uint8_t>& glyph, int rows) {
+    std::vector<uint8_t> out(size_t(rows), 0);
+    for (int r = 0; r < rows && r < int(glyph.size()); ++r)
+        out[size_t(r)] = glyph[size_t(r)];
+    return out;
+}
+
+// The 8x12 font from the 14-line font. Rows 1-12 keep every glyph on one
+// baseline. A glyph that reaches row 13 (descenders, "_") with row 0 free
+// gives up row 12 instead, so its foot stays and its body does not move;
+// lines and blocks (B0h-DFh) keep rows 1-12, so they still join.
+std::vector<uint8_t> rowsOf14(int code, const std::vector<uint8_t>& glyph, int rows) {
+    std::vector<uint8_t> out(glyph.begin() + 1, glyph.begin() + 1 + rows);
+    bool lineOrBlock = code >= 0xB0 && code <= 0xDF;
+    if (!lineOrBlock && glyph[13] && !glyph[0]) out[size_t(rows) - 1] = glyph[13];
+    return out;
+}
+
+// 256 glyphs of `rows` rows each, in code page 437 order. A glyph that no
+// font has, or that ends up empty, fails the whole block (empty result).
+std::vector<uint8_t> block(const char* name, int rows, const std::vector<const Font*>& fonts,
+                           RowPick pick = topRows) {
     std::vector<uint8_t> out(256 * size_t(rows), 0);
-    std::string missing;
+    std::string missing, empty;
     for (int c = 1; c < 256; ++c) {
         const std::vector<uint8_t>* g = nullptr;
+        const Font* from = nullptr;
         for (const Font* f : fonts)
-            if ((g = find(*f, kCp437[c]))) break;
-        if (!g) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, " %02X", c);
+            if ((g = find(*f, kCp437[c]))) {
+                from = f;
+                break;
+            }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, " %02X", c);
+        if (!g || int(g->size()) != from->height) {
             missing += hex;
             continue;
         }
-        for (int r = 0; r < rows && skipTop + r < int(g->size()); ++r)
-            out[size_t(c) * rows + r] = (*g)[skipTop + r];
+        std::vector<uint8_t> kept = pick(c, *g, rows);
+        if (drawsNothing(kCp437[c], kept)) empty += hex;
+        std::copy(kept.begin(), kept.end(), out.begin() + ptrdiff_t(c) * rows);
     }
     if (!missing.empty()) std::fprintf(stderr, "mkfont: %s lacks%s\n", name, missing.c_str());
+    if (!empty.empty())
+        std::fprintf(stderr, "mkfont: %s draws nothing for%s\n", name, empty.c_str());
+    if (!missing.empty() || !empty.empty()) out.clear();
     return out;
 }
 
@@ -290,14 +333,16 @@ int main(int argc, char** argv) {
     out.insert(out.end(), pictures.begin(), pictures.end());
     // the small font is drawn 6 pixels apart: lines and blocks reach the
     // sixth column so that they join
-    std::vector<uint8_t> smallBlock = block("the small font", 8, 0, {&small, &drawn});
-    for (int c = 0xB0; c <= 0xDF; ++c)
+    std::vector<uint8_t> smallBlock = block("the small font", 8, {&small, &drawn});
+    for (int c = 0xB0; c <= 0xDF && !smallBlock.empty(); ++c)
         for (int r = 0; r < 8; ++r)
             if (smallBlock[size_t(c) * 8 + r] & 0x08) smallBlock[size_t(c) * 8 + r] |= 0x04;
-    for (const auto& b : {smallBlock, block("the 8x8 font", 8, 0, {&vga8, &drawn}),
-                          block("the 8x12 font", 12, 1, {&vga14, &fill14}),
-                          block("the 8x16 font", 16, 0, {&vga16, &fill16})})
+    for (const auto& b : {smallBlock, block("the 8x8 font", 8, {&vga8, &drawn}),
+                          block("the 8x12 font", 12, {&vga14, &fill14}, rowsOf14),
+                          block("the 8x16 font", 16, {&vga16, &fill16})}) {
+        if (b.empty()) return 1;
         out.insert(out.end(), b.begin(), b.end());
+    }
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "mkfont: cannot write %s\n", argv[1]);

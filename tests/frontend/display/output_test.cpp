@@ -99,6 +99,21 @@ TEST_F(OutputTest, APictureOfFewColoursMovesOffTheInterfaceAndGetsCopies) {
     }
 }
 
+// A writer of the backdrop layer that forgets to clear pictureFitted still
+// gets its pixels 0-15 moved off the interface colours.
+TEST_F(OutputTest, ANewPictureIsFittedEvenWhenTheFlagWasLeftSet) {
+    tlvtest::startDisplay(false, 0, 0);
+    putPicture(20);
+    composePalette();
+    ASSERT_TRUE(surface.pictureFitted);
+    for (size_t p = 0; p < surface.backdrop.size(); ++p)
+        surface.backdrop[p] = uint8_t(p % 20);
+    composePalette();
+    EXPECT_EQ(surface.backdrop[0], 20);
+    EXPECT_EQ(surface.backdrop[15], 35);
+    EXPECT_EQ(surface.backdrop[16], 16);
+}
+
 TEST_F(OutputTest, ComposingTwiceGivesTheSamePalette) {
     tlvtest::startDisplay(false, 0, 0);
     putPicture(40);
@@ -239,6 +254,19 @@ TEST_F(OutputTest, ThePointerAndItsTrail) {
     // slots hold 50, 60, 70, 80 (the ring's order), midpoints between them
     for (int x : {50, 55, 60, 65, 70, 75, 80, 90, 100})
         EXPECT_TRUE(pointerAt(x, 20)) << x;
+    // leftwards the midpoints round down too: between 180 and 175 lies 177
+    resetPointerTrail();
+    for (int i = 0; i < 8; ++i) {
+        pointerX = 200 - 5 * i;
+        showFrame(true);
+    }
+    std::fill(surface.frame.begin(), surface.frame.end(), 0);
+    pointerX = 160;
+    showFrame(true);
+    std::vector<int> tips; // a pointer's top row is its tip alone
+    for (int x = 0; x < 320; ++x)
+        if (pointerAt(x, 20)) tips.push_back(x);
+    EXPECT_EQ(tips, (std::vector<int>{160, 162, 165, 167, 170, 172, 175, 177, 180}));
     // no pointer without the flag or with another mouse type
     std::fill(surface.frame.begin(), surface.frame.end(), 0);
     showFrame(false);
@@ -258,14 +286,19 @@ TEST_F(OutputTest, SnowFallsTowardsTheViewersFloor) {
     EXPECT_LE(flakes, 300);
 }
 
+// 320x200 waits at the retrace read, 640x480 when the frame ends: the same
+// 70 frames a second either way (91 ticks a second).
 TEST_F(OutputTest, TheHeadlessHostPacesSeventyFramesASecondOfTheTestClock) {
-    tlvtest::startDisplay(false, 0, 0);
-    int64_t start = dos::clockTicks();
-    for (int i = 0; i < 70; ++i)
-        presentFrame();
-    int64_t elapsed = dos::clockTicks() - start;
-    EXPECT_GE(elapsed, 90);
-    EXPECT_LE(elapsed, 93);
+    for (bool hires : {false, true}) {
+        SCOPED_TRACE(hires ? "640x480" : "320x200");
+        tlvtest::startDisplay(hires, 0, 0);
+        int64_t start = dos::clockTicks();
+        for (int i = 0; i < 70; ++i)
+            presentFrame();
+        int64_t elapsed = dos::clockTicks() - start;
+        EXPECT_GE(elapsed, 90);
+        EXPECT_LE(elapsed, 93);
+    }
 }
 
 TEST_F(OutputTest, AShotIsTheFrameOneToOne) {

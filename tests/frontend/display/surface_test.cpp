@@ -249,6 +249,50 @@ TEST_F(SurfaceTest, AShortFontFileCountsAsMissing) {
     EXPECT_EQ(std::count(mainGlyphs.begin(), mainGlyphs.end(), 0), long(mainGlyphs.size()));
 }
 
+// The built talvoren.fnt: every glyph but the blanks draws something, and the
+// 8x12 font cut from the 14-line font keeps its feet and its baseline.
+TEST_F(SurfaceTest, TheBuiltFontKeepsEveryGlyphAndTheFeetOfThe8x12Font) {
+    std::string f = readFile("talvoren.fnt");
+    ASSERT_EQ(f.size(), 32736u);
+    const size_t end = f.size();
+    struct Block {
+        const char* name;
+        size_t at;
+        int rows;
+    } blocks[] = {{"small", end - 11264, 8},
+                  {"8x8", end - 9216, 8},
+                  {"8x12", end - 7168, 12},
+                  {"8x16", end - 4096, 16}};
+    auto row = [&](const Block& b, int code, int r) {
+        return uint8_t(f[b.at + size_t(code) * b.rows + r]);
+    };
+    for (const Block& b : blocks)
+        for (int code = 1; code < 256; ++code) {
+            if (code == 0x20 || code == 0xFF) continue;
+            int ink = 0;
+            for (int r = 0; r < b.rows; ++r)
+                ink |= row(b, code, r);
+            EXPECT_NE(ink, 0) << b.name << " glyph " << std::hex << code;
+        }
+    const Block& b12 = blocks[2];
+    auto firstInk = [&](int code) {
+        for (int r = 0; r < 12; ++r)
+            if (row(b12, code, r)) return r;
+        return -1;
+    };
+    EXPECT_EQ(row(b12, '_', 11), 0xFF);
+    for (char c : std::string("gjpqy")) {
+        SCOPED_TRACE(c);
+        EXPECT_NE(row(b12, c, 11), 0); // the foot is there
+        if (c != 'j') {
+            EXPECT_EQ(firstInk(c), firstInk('o')); // on the line of the others
+        }
+    }
+    EXPECT_EQ(firstInk('Q'), firstInk('O'));
+    for (int r = 0; r < 12; ++r)
+        EXPECT_NE(row(b12, 0xB3, r), 0) << r; // lines still join
+}
+
 TEST_F(SurfaceTest, EveryThirtiethDrawTextRunsTheSoundUpdate) {
     tlvtest::startDisplay(false, 0, 0);
     // find the counter's turn, then count
@@ -283,6 +327,25 @@ TEST_F(SurfaceTest, FillAndShadeStayInsideTheFrame) {
 }
 
 // Orientation 0: cells (1, 1) to (3, 2) of 6 x 8 at (12, 8): x 18..35, y 16..31.
+// Between a 640x480 change of the sizes and the new frame nothing is drawn
+// (the old frame is smaller than the sizes say).
+TEST_F(SurfaceTest, NothingIsDrawnWhileTheFrameHasNotTheSizeOfTheGeometry) {
+    tlvtest::startDisplay(false, 0, 0);
+    fill(3);
+    surface.width = 640;
+    surface.height = 480;
+    surface.size = 640 * 480;
+    const uint8_t glyph[64] = {1, 1, 1, 1, 1, 1, 1, 1};
+    blitMask(glyph, 600, 90, 9, 8, 8);
+    blitKeyed(glyph, 0, 0, 2, 8, 8);
+    fillCells(0, 0, 100, 50, 9);
+    shadeCell(90, 10, 0);
+    surface.width = 320;
+    surface.height = 200;
+    surface.size = 64000;
+    EXPECT_EQ(count(3), 64000);
+}
+
 TEST_F(SurfaceTest, FillCellsCoversTheRectangleOfSmallCells) {
     tlvtest::startDisplay(false, 0, 0);
     fill(0);

@@ -3,6 +3,8 @@
 // scale and aspect the host promises.
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/video.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 #include "platform/video/host.h"
 #include "tests/support/display.h"
@@ -11,6 +13,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+
+#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <csignal>
@@ -210,6 +214,88 @@ TEST_F(WindowTest, TheSdlHostShowsTheFrameAtItsScaleAndAspect) {
     shot = present([&](const Screenshot& s) { return full(s) && wrongBlock(s).empty(); });
     ASSERT_EQ(shot.width, kScreenW);
     EXPECT_EQ(wrongBlock(shot), "");
+}
+
+// With the window open, SIGTERM (how tlvbios stops a cycle) and SIGINT
+// (Ctrl-C) still end the program; the close button asks for a final exit.
+TEST_F(WindowTest, SignalsEndTheProgramAndTheCloseButtonAsksForAFinalExit) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            tlvtest::startDisplay(false, 0, 0);
+            if (vid::hostFallbackReason()) _exit(3);
+            presentFrame();
+            [[maybe_unused]] ssize_t w = write(ready[1], "r", 1);
+            for (;;)
+                presentFrame();
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child's window did not open";
+        close(ready[0]);
+        kill(child, sig);
+        int status = 0;
+        pid_t r = 0;
+        for (int i = 0; i < 300 && (r = waitpid(child, &status, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (r == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the program was still running 3 seconds after the signal";
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+        }
+    }
+
+    tlvtest::startDisplay(false, 0, 0);
+    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+    presentFrame();
+    pollKeyboard();
+    EXPECT_FALSE(takeFinalExitRequest());
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+    pollKeyboard();
+    pollKeyboard(); // kept until taken
+    EXPECT_TRUE(takeFinalExitRequest());
+    EXPECT_FALSE(takeFinalExitRequest());
+}
+
+// In full screen the window holds the keyboard while the menu shows, and
+// lets it go while a command runs directly and while text mode hides it.
+TEST_F(WindowTest, FullScreenHoldsTheKeyboardWhileTheMenuShows) {
+    setenv("TALVOREN_FULLSCREEN", "1", 1);
+    tlvtest::startDisplay(false, 0, 0);
+    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+    presentFrame();
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    auto held = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_KEYBOARD_GRABBED) != 0; };
+    EXPECT_TRUE(held());
+    vid::lendKeyboard(true);
+    EXPECT_FALSE(held());
+    vid::lendKeyboard(false);
+    EXPECT_TRUE(held());
+    // a command run directly: given back while it runs, held again after
+    writeFile("probe", "#!/bin/sh\necho ran >probe.txt\n");
+    chmod(path("probe").c_str(), 0755);
+    installKeyboardHook();
+    EXPECT_EQ(runCommandDirectly("probe", 0), 0);
+    removeKeyboardHook();
+    EXPECT_EQ(readFile("probe.txt"), "ran\n");
+    EXPECT_TRUE(held());
+    setTextMode();
+    EXPECT_FALSE(held());
+    setVideoMode();
+    presentFrame();
+    EXPECT_TRUE(held());
 }
 
 } // namespace

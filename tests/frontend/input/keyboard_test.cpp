@@ -1,14 +1,19 @@
+#include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
+#include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "tests/support/tempdir.h"
 
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -125,15 +130,31 @@ TEST_F(Keyboard, ConfigRowsAndTheirSave) {
     EXPECT_EQ(rows[kexit].value, 1);
     EXPECT_EQ(rows[kexit].maximum, 88);
     EXPECT_EQ(rows[kexit].textOffset, kBaseScanNames);
+    uiState = kStateBrowse;
     rows[ksshot].value = 59;  // F1
     rows[klock].value = 0;    // None is allowed for most actions
-    rows[kp1start].value = 0; // but not for run, close, up and down
+    rows[kp1start].value = 0; // and for run, close, up and down while one keeps a key
     rows[kdown].value = 0;
-    EXPECT_EQ(saveActionKeyRows(rows), 2);
-    EXPECT_EQ(settings.keys[ksshot], 59);
-    EXPECT_EQ(settings.keys[klock], 0);
-    EXPECT_EQ(settings.keys[kp1start], 2);
-    EXPECT_EQ(settings.keys[kdown], 80);
+    rows[kup].value = 0;
+    auto expectKeys = [](std::initializer_list<std::pair<int, int>> keys) {
+        for (auto [action, code] : keys)
+            EXPECT_EQ(settings.keys[action], code) << actionNames[action];
+    };
+    EXPECT_EQ(saveActionKeyRows(rows), 0);
+    expectKeys({{ksshot, 59}, {klock, 0}, {kp1start, 0}, {kdown, 0}, {kup, 0}});
+    EXPECT_EQ(uiState, kStateBrowse);
+    // all four on None: those keep their old keys, and the menu says why
+    ASSERT_EQ(actionKeyRows(rows), kKeyActions);
+    settings.keys[kup] = 72;
+    rows[kclosewin].value = 0;
+    rows[kexit].value = 0;
+    EXPECT_EQ(saveActionKeyRows(rows), 4);
+    expectKeys({{kclosewin, 1}, {kup, 72}, {kp1start, 0}, {kdown, 0}, {kexit, 0}});
+    EXPECT_EQ(uiState, kStateMessage);
+    EXPECT_EQ(errorWindowText[0], "Run, Close, Up and Down");
+    EXPECT_EQ(errorWindowText[1], "cannot all be None");
+    closeMessageBox();
+    setDefaults();
 
     ASSERT_EQ(shiftKeyRows(rows), kShiftKeys);
     EXPECT_STREQ(rows[3].label, "Shift+P2 b1");
@@ -273,6 +294,42 @@ TEST_F(RunDirectly, OtherwiseEndOfFileAtOnce) {
     EXPECT_STREQ(buf, "ours\n");
     EXPECT_EQ(runCommandDirectly("nosuchprogram", 1), -1);
     EXPECT_TRUE(inp::keyHandlerInstalled());
+}
+
+// Every program of a batch file reads the command's input, the later ones
+// too, and the front-end waits for the whole batch without spinning.
+TEST_F(RunDirectly, EveryProgramOfABatchFileReadsTheCommandsInput) {
+    writeFile("slow",
+              "#!/bin/sh\nsleep 1\nwhile IFS= read -r l; do echo \"<$l>\"; done\necho end2\n");
+    chmod(path("slow").c_str(), 0755);
+    writeFile("two.bat", "reader\r\nslow\r\n");
+    for (int rets : {1, 0}) {
+        SCOPED_TRACE(rets);
+        struct rusage before, after;
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_EQ(runCommandDirectly("two.bat >out.txt", rets), 0);
+        getrusage(RUSAGE_SELF, &after);
+        // the first program took both line ends; the second reads end of file
+        EXPECT_EQ(readFile("out.txt"), rets ? "[]\n[]\nend\nend2\n" : "end\nend2\n");
+        auto seconds = [](const struct rusage& u) {
+            return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                   double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        };
+        // a second of waiting on the second program, not a second of polling
+        EXPECT_LT(seconds(after) - seconds(before), 0.5);
+    }
+    char buf[8] = {};
+    EXPECT_EQ(read(0, buf, sizeof buf), 5); // ours is still ours
+    EXPECT_STREQ(buf, "ours\n");
+}
+
+// A front-end started with no standard input still hands the command its
+// input, and has none again afterwards.
+TEST_F(RunDirectly, WithOurInputClosedTheCommandStillGetsItsOwn) {
+    close(0);
+    EXPECT_EQ(runCommandDirectly("reader >out.txt", 1), 0);
+    EXPECT_EQ(readFile("out.txt"), "[]\n[]\nend\n");
+    EXPECT_EQ(fcntl(0, F_GETFD), -1);
 }
 
 // The program stops before anything else when its script has a bad line.

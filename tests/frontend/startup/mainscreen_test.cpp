@@ -5,6 +5,7 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
@@ -13,6 +14,7 @@
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
+#include "platform/video/backend.h"
 #include "tests/support/display.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
@@ -140,6 +142,21 @@ TEST_F(MainScreenTest, ShotAndName) {
     picture();
     draw();
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("shot-and-name.png")));
+}
+
+// The window's close button ends the loop with a final exit from any state,
+// here with the message box up.
+TEST_F(MainScreenTest, TheCloseButtonEndsTheLoopWithAFinalExit) {
+    start(true, kInfoShotOnly);
+    browsePass();
+    showMessage("A message", "");
+    browsePass();
+    EXPECT_FALSE(browse.endRequested);
+    vid::queueCloseRequest();
+    browsePass();
+    EXPECT_TRUE(browse.endRequested);
+    EXPECT_EQ(browse.exitKind, kFinalExit);
+    closeMessageBox();
 }
 
 // "S.S.Only": nothing is drawn, but the actions still move the cursor.

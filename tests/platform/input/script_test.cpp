@@ -1,9 +1,12 @@
 #include "frontend/input/keyboard.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
+#include "platform/video/host.h"
+#include "platform/video/vga.h"
 #include "tests/support/tempdir.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -159,6 +162,29 @@ TEST_F(Script, EachStartPlaysItsOwnPart) {
         EXPECT_EQ(joined(playAll()), c.bytes) << c.run;
         inp::dropKeys();
     }
+}
+
+// A shot writes the frame shown last; a relative name is taken from the
+// directory the script was read in, wherever the program is later.
+TEST_F(Script, AShotWritesTheLastFrameFromTheStartDirectory) {
+    vid::closeHost();
+    setenv("TALVOREN_VIDEO", "headless", 1);
+    vid::VideoRegs r;
+    r.ax = 0x0013;
+    vid::videoBios(r);
+    vid::videoWindow()[0] = 4;
+    vid::endFrame();
+    std::string error;
+    ASSERT_EQ(load("shot first.png\nshot " + path("second.png") + "\n", 1, error), 0) << error;
+    makeDir("elsewhere");
+    ASSERT_EQ(chdir(path("elsewhere").c_str()), 0);
+    playAll();
+    ASSERT_EQ(chdir(path("").c_str()), 0);
+    EXPECT_TRUE(exists("first.png"));
+    EXPECT_TRUE(exists("second.png"));
+    EXPECT_FALSE(exists("elsewhere/first.png"));
+    EXPECT_EQ(readFile("first.png").substr(1, 3), "PNG");
+    vid::closeHost();
 }
 
 TEST_F(Script, TheEnvironmentChoosesFileAndPart) {

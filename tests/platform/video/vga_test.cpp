@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -148,6 +154,38 @@ TEST_F(VgaTest, TextModeKeepsTheLastFrameAndNoKeysArriveHeadless) {
     vid::HostKeyEvent e;
     EXPECT_FALSE(vid::takeKeyEvent(&e));
     EXPECT_EQ(vid::hostFallbackReason(), nullptr); // headless was asked for
+}
+
+// TALVOREN_VIDEO takes sdl and headless in any letter case; another value
+// is said once in the log.
+TEST_F(VgaTest, TheVideoChoiceInAnyCaseAndAnUnknownOneSaid) {
+    auto get = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    std::string video = get("TALVOREN_VIDEO");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable(); // SDL keeps what it took in a failed start
+#endif
+    setenv("SDL_VIDEODRIVER", "nosuchdriver", 1); // no window can open
+    setenv("TALVOREN_VIDEO", "Headless", 1);
+    setMode(0x0013);
+    EXPECT_EQ(vid::hostFallbackReason(), nullptr);
+    vid::closeHost();
+    setenv("TALVOREN_VIDEO", "none", 1);
+    setMode(0x0013);
+    const char* why = vid::hostFallbackReason();
+    ASSERT_NE(why, nullptr);
+    EXPECT_NE(std::string(why).find("TALVOREN_VIDEO \"none\" is neither sdl nor headless"),
+              std::string::npos)
+        << why;
+    EXPECT_EQ(vid::hostFallbackReason(), nullptr); // once
+    vid::closeHost();
+    setenv("TALVOREN_VIDEO", video.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 } // namespace
