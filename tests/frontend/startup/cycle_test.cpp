@@ -99,6 +99,19 @@ TEST_F(ProgramTest, BrowseDownAndRunHandsOverTheGame) {
     EXPECT_EQ(saved("runstate"), "1");
 }
 
+// Two steps down and Esc: a final exit, nothing to run, the cursor kept.
+TEST_F(ProgramTest, DownDownEscEndsTheMenuOnTheThirdGame) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\n");
+    writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap Down\nwait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    std::string dump;
+    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+    EXPECT_EQ(dump.find("$name$"), std::string::npos) << dump;
+    EXPECT_EQ(saved("lastgame"), "2");
+    EXPECT_EQ(saved("runstate"), "0");
+}
+
 TEST_F(ProgramTest, BadScriptStopsBeforeAnything) {
     writeFile("input.txt", "tap Nowhere\n");
     EXPECT_EQ(runProgram("talvoren", {"1"}), 1);
