@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-replay}
 seconds=${2:-60}
 jobs=${3:-1}
-tree=${FUZZ_TREE:-build-fuzz}
+tree=$PWD/${FUZZ_TREE:-build-fuzz} # absolute: the targets change directory
 
 cmake -S . -B "$tree" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALVOREN_FUZZ=ON -DTALVOREN_TESTS=OFF -DTALVOREN_WERROR=ON >/dev/null
@@ -18,7 +18,7 @@ mapfile -t targets < "$tree/fuzz-targets.txt"
 mkdir -p "$tree/logs"
 
 one() {
-    local t=$1 seeds=tests/fuzz/corpus/$1 log=$tree/logs/$1.log
+    local t=$1 seeds=$PWD/tests/fuzz/corpus/$1 log=$tree/logs/$1.log
     if [ "$mode" = replay ]; then
         # -runs=0: every file of the corpus once, nothing new
         "$tree/bin/$t" -runs=0 -timeout=10 -artifact_prefix="$tree/" "$seeds" >"$log" 2>&1

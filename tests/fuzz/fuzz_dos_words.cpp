@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string line;
     std::vector<std::string> expected;
     for (const std::string& w : words) {
+        if (w.find('\0') != std::string::npos) continue; // no C text holds it
         std::string q = dos::quoteWord(w);
         if (w.find('"') != std::string::npos) {
             tlvfuzz::check(q.empty(), "a word with a double quote is refused", w);
