@@ -93,9 +93,11 @@ void readOptionValue(OptionEntry& o, const std::string& line) {
     int64_t v;
     switch (o.type) {
     case 1:
+        // only the text values there are: a range of 2^31 must not be walked
         v = 0;
-        for (int i = o.min; i <= o.max; ++i)
-            if (i >= 0 && i < kMaxTextValues && equalNoCase(optionText(i), text)) {
+        for (int64_t i = std::max<int64_t>(o.min, 0);
+             i <= std::min<int64_t>(o.max, kMaxTextValues - 1); ++i)
+            if (equalNoCase(optionText(static_cast<int32_t>(i)), text)) {
                 v = i;
                 break;
             }
