@@ -14,7 +14,8 @@ using namespace detail;
 namespace {
 
 bool sameNoCase(char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
 }
 
 // "*" and "?" without backtracking: a mismatch only moves the text under the

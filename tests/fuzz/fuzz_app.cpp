@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tlvfuzz::check(n >= 1 && n <= kEmulatorSlots, "a count of slots");
     for (int slot = 0; slot < n; ++slot) {
         const EmulatorDef& e = emulators[slot];
-        tlvfuzz::check(std::memchr(e.name, 0, sizeof e.name) && std::memchr(e.path, 0, sizeof e.path) &&
+        tlvfuzz::check(std::memchr(e.name, 0, sizeof e.name) &&
+                           std::memchr(e.path, 0, sizeof e.path) &&
                            std::memchr(e.rompathid, 0, sizeof e.rompathid),
                        "text fields end inside their capacity");
     }

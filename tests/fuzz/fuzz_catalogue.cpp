@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gameCatalogue[i].dirty = 1;
     writeBack(catalogueCount);
     moveGameToList(3);
-    tlvfuzz::check(std::filesystem::file_size(path, ec) == before, "the write-back never grows the file");
+    tlvfuzz::check(std::filesystem::file_size(path, ec) == before,
+                   "the write-back never grows the file");
     clampView(20);
     returnStart = true;
     prepareRandomOrder(n);

@@ -5,7 +5,6 @@
 
 #include "platform/dos/dos.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& root = tlvfuzz::cabinet();
     std::vector<std::string> parts = tlvfuzz::pieces(data, size, 4);

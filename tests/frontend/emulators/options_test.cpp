@@ -222,7 +222,7 @@ TEST_F(OptionsTest, NumbersBeyondThirtyTwoBitsSaturate) {
     loadOptionValues();
     EXPECT_EQ(entry("wide")->value, 100); // not clamped into a wrapped, negative maximum
     EXPECT_EQ(entry("far")->value, 100);
-    EXPECT_EQ(entry("pick")->value, 0);   // no text value matches; the range is not walked
+    EXPECT_EQ(entry("pick")->value, 0); // no text value matches; the range is not walked
     EXPECT_EQ(optionArgument(*entry("list")), "");
     ASSERT_EQ(writeOptionFile(false, false), 1);
     EXPECT_EQ(readFile("mame/mame.cfg"),

@@ -70,10 +70,11 @@ TEST_F(DosCommand, QuotingIsTheInverseOfSplitting) {
         const char* word;
         const char* quoted;
     } cases[] = {
-        {"pacman", "pacman"},      {"c:\\my roms", "\"c:\\my roms\""}, {"a\tb", "\"a\tb\""},
-        {"a\rb", "\"a\rb\""},        {"a\nb", "\"a\nb\""},              {"a>b", "\"a>b\""},
-        {">>", "\">>\""},            {"", "\"\""},                        {"say\"hi", ""},
-        {"\"", ""},
+        {"pacman", "pacman"}, {"c:\\my roms", "\"c:\\my roms\""},
+        {"a\tb", "\"a\tb\""}, {"a\rb", "\"a\rb\""},
+        {"a\nb", "\"a\nb\""}, {"a>b", "\"a>b\""},
+        {">>", "\">>\""},     {"", "\"\""},
+        {"say\"hi", ""},      {"\"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos::quoteWord(c.word), c.quoted) << c.word;

@@ -118,10 +118,18 @@ TEST_F(DosFind, WildcardsMatchWithoutBacktracking) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*", "", true},          {"?", "", false},         {"a*", "A", true},
-        {"*b", "aab", true},      {"*b", "aba", false},     {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYc!", false}, {"**a", "ba", true},    {"?a*", "pacman.zip", true},
-        {"*.zip", "pac.zip.x", false}, {"*a*a*", "aa", true}, {"*a*a*", "a", false},
+        {"*", "", true},
+        {"?", "", false},
+        {"a*", "A", true},
+        {"*b", "aab", true},
+        {"*b", "aba", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYc!", false},
+        {"**a", "ba", true},
+        {"?a*", "pacman.zip", true},
+        {"*.zip", "pac.zip.x", false},
+        {"*a*a*", "aa", true},
+        {"*a*a*", "a", false},
         // eleven stars against a 40-letter name: took half a minute by backtracking
         {"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
         {"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", true},
