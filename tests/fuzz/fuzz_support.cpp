@@ -1,9 +1,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
-#include "frontend/emulators/emulators.h"
-#include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
+#include "tests/support/mame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,13 +30,7 @@ std::string makeCabinet() {
     setenv("TALVOREN_RUNTIME_DIR", (root + "/run").c_str(), 1);
     dos::initDrives("", root);
     dos::criticalErrorClear();
-    bindMameSettings();
-    setDefaults();
-    applySettingsLine("mamepath=c:\\mame");
-    std::strcpy(startDirectory, "C:\\");
-    initMameDef();
-    emulatorCount = 1;
-    settings.curremu = 0;
+    tlvtest::useBuiltInMame();
     return root;
 }
 
