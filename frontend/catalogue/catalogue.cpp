@@ -400,6 +400,7 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
                 std::string words[3] = {dos::quoteWord(update), dos::quoteWord(e.path),
                                         dos::quoteWord(e.rompathid)};
                 bool quoted = !words[0].empty() && !words[1].empty() && !words[2].empty();
+                if (!quoted) logMessage(1, "Not running %s: a double quote in its words", e.update);
                 if (quoted && dos::fileExists(update.c_str())) {
                     runCommandDirectly((words[0] + " " + words[1] + " " + words[2]).c_str(), 0);
                     loadNamesList(names, namesFile, ListKind::Names);
