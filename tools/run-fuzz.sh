@@ -2,6 +2,7 @@
 # The fuzz targets of tests/fuzz, built with clang in build-fuzz.
 #   tools/run-fuzz.sh run SECONDS [JOBS]  each target SECONDS long, JOBS side by side
 #   tools/run-fuzz.sh replay              each target over its seed corpus and reproducers
+# FUZZ_TARGETS (names) chooses targets, FUZZ_TREE the build tree (default build-fuzz).
 # New inputs found while running go to build-fuzz/corpus/NAME, crashes, hangs
 # and leaks to build-fuzz/artifacts/NAME/, the output to build-fuzz/logs/NAME.log.
 set -euo pipefail
@@ -15,6 +16,8 @@ cmake -S . -B "$tree" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=R
     -DTALVOREN_FUZZ=ON -DTALVOREN_TESTS=OFF -DTALVOREN_WERROR=ON >/dev/null
 cmake --build "$tree" -j "${JOBS:-$(nproc)}"
 mapfile -t targets < "$tree/fuzz-targets.txt"
+# FUZZ_TARGETS="fuzz_settings fuzz_options" runs only those
+[ -n "${FUZZ_TARGETS:-}" ] && read -r -a targets <<< "$FUZZ_TARGETS"
 mkdir -p "$tree/logs"
 
 one() {

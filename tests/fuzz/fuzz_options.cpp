@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         optionArgument(o);
         bool inRange = o.value >= o.min && o.value <= o.max;
         if (!inRange || (o.type != 0 && o.type != 2 && o.type != 4 && o.type != 5)) continue;
+        // a key that holds "=" or blanks cannot stand in a line of "key = value"
+        std::string key = o.key;
+        if (key.find_first_of("= \t\r\n") != std::string::npos) continue;
         OptionEntry back = o;
         readOptionValue(back, std::string(o.key) + " = " + optionValueText(o));
         tlvfuzz::check(back.value == o.value, "a value written reads back",
