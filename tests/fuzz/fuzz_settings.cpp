@@ -39,17 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // "-help" prints the option list: no reader of outside input
     if (argv.size() <= 2 || (!txt::equalNoCase(argv[2], "-help") && std::string(argv[2]) != "-?"))
         parseCommandLine(static_cast<int>(argv.size()), argv.data(), "Talvoren 2.45");
-    if (saveSettings("Talvoren 2.45", "talvoren.cfg") != 0) return 0;
-    std::string first = tlvfuzz::readFile("talvoren.cfg");
+    // the text saveSettings writes, without its forced write to the disk (which
+    // would leave the fuzzer at 40 runs a second)
+    std::string first = settingsFileText("Talvoren 2.45");
+    tlvfuzz::writeFile("talvoren.cfg", first);
     loadSettings("talvoren.cfg");
-    saveSettings("Talvoren 2.45", "talvoren.cfg");
-    std::string second = tlvfuzz::readFile("talvoren.cfg");
+    std::string second = settingsFileText("Talvoren 2.45");
     // blanks at the ends of a value given on the command line do not survive
     // the file; every line and key does
     tlvfuzz::check(keys(first) == keys(second), "a saved settings file keeps its lines", first);
+    tlvfuzz::writeFile("talvoren.cfg", second);
     loadSettings("talvoren.cfg");
-    saveSettings("Talvoren 2.45", "talvoren.cfg");
-    tlvfuzz::check(tlvfuzz::readFile("talvoren.cfg") == second,
+    tlvfuzz::check(settingsFileText("Talvoren 2.45") == second,
                    "a saved settings file loads back unchanged", second);
     return 0;
 }
