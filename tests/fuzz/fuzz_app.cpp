@@ -2,6 +2,7 @@
 // path-type keys look values up in, and the per-game remap file (".rmp").
 #include "tests/fuzz/fuzz_support.h"
 
+#include "frontend/catalogue/catalogue.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
 
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     settings.curremu = n - 1;
     char remaps[512];
-    gameRemapList("GAME", remaps);
+    std::memset(&gameCatalogue[0], 0, sizeof gameCatalogue[0]);
+    std::strcpy(gameCatalogue[0].name, "GAME");
+    gameRemapList(0, remaps);
     tlvfuzz::check(std::strlen(remaps) < sizeof remaps, "a remap list fits");
     settings.curremu = 0;
     emulatorCount = 1;
