@@ -1,7 +1,7 @@
 # The two commands of the README: `make demo` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build demo test asan clean
+.PHONY: all setup build demo test asan fuzz fuzz-replay clean
 
 all: build
 
@@ -24,5 +24,15 @@ asan: setup
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest -j $(JOBS) --output-on-failure
 
+# libFuzzer targets in a clang tree of their own: FUZZ_SECONDS each, FUZZ_JOBS
+# side by side. fuzz-replay runs the seed corpora and reproducers once (CI).
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+fuzz: setup
+	@JOBS=$(JOBS) tools/run-fuzz.sh run $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+fuzz-replay: setup
+	@JOBS=$(JOBS) tools/run-fuzz.sh replay
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

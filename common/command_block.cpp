@@ -28,8 +28,8 @@ void blockAppend(const char* format, ...) {
     va_start(ap, format);
     int n = std::vsnprintf(piece, sizeof piece, format, ap);
     va_end(ap);
-    if (n < 0) return;
-    n = std::min(n, kPieceSize - 1);
+    // a piece cut to the scratch buffer would lose its line end: dropped whole
+    if (n < 0 || n > kPieceSize - 1) return;
     if (commandBlock.length + n > kBlockSize - 1) return; // dropped, later pieces may fit
     std::memcpy(commandBlock.text + commandBlock.length, piece, n);
     commandBlock.length += n;

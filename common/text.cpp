@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 namespace txt {
@@ -54,6 +55,23 @@ std::string normalisedDirectory(std::string dir) {
         if (c == '/') c = '\\';
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
     return dir;
+}
+
+int64_t readNumber(std::string_view s) {
+    constexpr int64_t kLimit = int64_t(1) << 53;
+    size_t i = 0;
+    while (i < s.size() && isWhite(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    int64_t v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        v = std::min(v * 10 + (s[i] - '0'), kLimit);
+    return negative ? -v : v;
+}
+
+int32_t readInt(std::string_view s) {
+    return static_cast<int32_t>(std::clamp<int64_t>(readNumber(s), INT32_MIN, INT32_MAX));
 }
 
 void copyText(char* out, size_t capacity, std::string_view s) {

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that are missing.
+# clang builds the fuzz targets; libclang-rt-14-dev holds libFuzzer, which a
+# --no-install-recommends install of clang leaves out.
 # Further packages may be named as arguments (CI: mame, for the tests with Debian's MAME).
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libzip-dev zlib1g-dev libexpat1-dev zip libsdl2-dev
-          libpng-dev xvfb x11-apps console-setup-linux xfonts-base pcf2bdf "$@")
+          libpng-dev xvfb x11-apps console-setup-linux xfonts-base pcf2bdf
+          clang libclang-rt-14-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -396,8 +396,13 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
             int r = e.descfile[0] || mame ? loadNamesList(names, namesFile, ListKind::Names) : 0;
             if (r <= 0 && !mame && e.update[0]) {
                 std::string update = std::string(startDirectory) + e.update;
-                if (dos::fileExists(update.c_str())) {
-                    runCommandDirectly((update + " " + e.path + " " + e.rompathid).c_str(), 0);
+                // each a word of its own, whatever blanks the paths hold
+                std::string words[3] = {dos::quoteWord(update), dos::quoteWord(e.path),
+                                        dos::quoteWord(e.rompathid)};
+                bool quoted = !words[0].empty() && !words[1].empty() && !words[2].empty();
+                if (!quoted) logMessage(1, "Not running %s: a double quote in its words", e.update);
+                if (quoted && dos::fileExists(update.c_str())) {
+                    runCommandDirectly((words[0] + " " + words[1] + " " + words[2]).c_str(), 0);
                     loadNamesList(names, namesFile, ListKind::Names);
                 }
             }

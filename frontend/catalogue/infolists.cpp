@@ -1,6 +1,7 @@
 #include "frontend/catalogue/infolists.h"
 #include "common/text.h"
 
+#include "frontend/catalogue/lists.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/settings/log.h"
@@ -60,21 +61,9 @@ View itemWord(View line, View key) {
     return {};
 }
 
-// The word read as atoi reads it (blanks, a sign, digits), without a copy.
+// The word read as atoi reads it, stopping at the limit of an int.
 int item(View line, View key) {
-    View w = itemWord(line, key);
-    size_t i = 0;
-    while (i < w.size() && std::isspace(static_cast<unsigned char>(w[i])))
-        ++i;
-    bool negative = i < w.size() && w[i] == '-';
-    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
-    long v = 0;
-    for (; i < w.size() && w[i] >= '0' && w[i] <= '9'; ++i) {
-        int d = w[i] - '0';
-        if (v > (LONG_MAX - d) / 10) return static_cast<int>(negative ? LONG_MIN : LONG_MAX);
-        v = v * 10 + d;
-    }
-    return static_cast<int>(negative ? -v : v);
+    return readInt(itemWord(line, key));
 }
 
 void parseVideo(View line, GameInfo& g) {
@@ -106,7 +95,7 @@ void parseDriver(View line, GameInfo& g) {
 
 // One byte holding a number; 0 cannot be held and ends the record.
 bool appendByte(std::string& out, int v) {
-    unsigned char b = static_cast<unsigned char>(v);
+    unsigned char b = recordByte(v);
     if (b == 0) return false;
     out += static_cast<char>(b);
     return true;
@@ -329,16 +318,16 @@ void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
         const char* w = attr(atts, "width");
         const char* h = attr(atts, "height");
         const char* refresh = attr(atts, "refresh");
-        int rot = rotate ? std::atoi(rotate) : 0;
+        int rot = rotate ? readInt(rotate) : 0;
         s.g.vertical = rot == 90 || rot == 270 ? 1 : 0;
         s.g.horizontal = !s.g.vertical;
         s.g.vector = type && !std::strcmp(type, "vector") ? 1 : 0;
         s.g.resolution =
-            std::to_string(w ? std::atoi(w) : 0) + "x" + std::to_string(h ? std::atoi(h) : 0);
+            std::to_string(w ? readInt(w) : 0) + "x" + std::to_string(h ? readInt(h) : 0);
         if (refresh) s.g.frequency = static_cast<int>(std::lround(std::atof(refresh)));
     } else if (!std::strcmp(el, "input")) {
-        if (const char* p = attr(atts, "players")) s.g.players = std::atoi(p);
-        if (const char* c = attr(atts, "coins")) s.g.coins = std::atoi(c);
+        if (const char* p = attr(atts, "players")) s.g.players = readInt(p);
+        if (const char* c = attr(atts, "coins")) s.g.coins = readInt(c);
     } else if (!std::strcmp(el, "control") && !s.haveControl) {
         s.haveControl = true;
         const char* type = attr(atts, "type");
@@ -346,7 +335,7 @@ void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
         std::string t = type ? type : "";
         if ((t == "joy" || t == "doublejoy") && ways && *ways) t += std::string(ways) + "way";
         s.g.control = t.substr(0, 32);
-        if (const char* b = attr(atts, "buttons")) s.g.buttons = std::atoi(b);
+        if (const char* b = attr(atts, "buttons")) s.g.buttons = readInt(b);
     } else if (!std::strcmp(el, "driver")) {
         const char* status = attr(atts, "status");
         // most playable machines of today's MAME are "imperfect"
@@ -402,8 +391,9 @@ std::string listStamp() {
 
 void formatGameRecords(const GameInfo& in, std::string r[4]) {
     std::string name = upper(in.name), parent = upper(in.parent);
+    // only the format separates: "{", "^" and NUL in a text are replaced
     auto field = [](std::string& out, View text) {
-        out += text;
+        appendRecordField(out, text);
         out += '{';
     };
     r[0].clear();
@@ -591,6 +581,7 @@ int generateInfoLists() {
         return 0;
     }
     std::string quoted = dos::quoteWord(exe);
+    if (quoted.empty()) return 0; // a name no command line can hold
     auto runListing = [&](const char* option) {
         std::string here = dos::currentDirectory();
         dos::changeDirectory(m.path);

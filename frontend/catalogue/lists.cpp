@@ -47,6 +47,23 @@ bool listPresent(const char* name) {
 
 } // namespace
 
+void appendRecordField(std::string& out, std::string_view text) {
+    for (char c : text)
+        out += c == '{' ? '(' : c == '^' ? '\'' : c == 0 ? ' ' : c;
+}
+
+std::string recordField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendRecordField(out, text);
+    return out;
+}
+
+unsigned char recordByte(int value) {
+    unsigned char b = static_cast<unsigned char>(value);
+    return b == '{' || b == '^' ? static_cast<unsigned char>(b + 1) : b;
+}
+
 void TextList::clear() {
     text.clear();
     index.clear();
@@ -116,8 +133,8 @@ int readNamesFile(TextList& list, const char* fileName) {
         size_t bar = line.find('|');
         std::string name = bar == std::string::npos ? line : line.substr(bar + 1);
         std::string desc = bar == std::string::npos ? line : line.substr(0, bar);
-        name = upper(trim(name)).substr(0, 127);
-        desc = trim(desc).substr(0, 127);
+        name = recordField(upper(trim(name)).substr(0, 127));
+        desc = recordField(trim(desc).substr(0, 127));
         list.appendRecord("^" + name + "{" + desc + "{");
     }
     dos::fileClose(f);

@@ -29,6 +29,14 @@ struct TextList {
     static std::string field(const char* record, int k);
 };
 
+// A text as a field of a record: "{" becomes "(", "^" becomes "'" and NUL a
+// blank, so that a record's separators can only come from its format.
+std::string recordField(std::string_view text);
+void appendRecordField(std::string& out, std::string_view text);
+// A number held as one byte of a record: the values of "{" and "^" are
+// moved one up, so that they cannot separate either.
+unsigned char recordByte(int value);
+
 enum class ListKind { Names, Clones, NeoGeo, Info };
 
 // Reads a list file of the start directory. For MAME the information lists

@@ -88,10 +88,12 @@ void writeRandomFile() {
     dos::fileClose(f);
 }
 
-// The record positions written back must be those of records of the file.
+// The record positions written back must be those of records of the file,
+// checked in 64 bits: a stored position near 2^31 must not wrap past the check.
 bool validPosition(int32_t pos, long fileLength) {
-    return pos >= kHeaderSize && (pos - kHeaderSize) % kRecordSize == 0 &&
-           pos + kRecordSize <= fileLength;
+    int64_t p = pos;
+    return p >= kHeaderSize && (p - kHeaderSize) % kRecordSize == 0 &&
+           p + kRecordSize <= int64_t(fileLength);
 }
 
 void reloadView() {
@@ -121,7 +123,7 @@ bool gameInformation(const char* name, GameInfo& g) {
             *bytes[i] = i + 2 < f1.size() ? static_cast<unsigned char>(f1[i + 2]) : 0;
         if (f1.size() < 6) return true; // the record ended at a byte of 0
     }
-    g.colours = std::atoi(TextList::field(rec, 2).c_str());
+    g.colours = readInt(TextList::field(rec, 2));
     g.resolution = TextList::field(rec, 3);
     g.control = TextList::field(rec, 4);
     g.year = TextList::field(rec, 5);
@@ -132,7 +134,7 @@ bool gameInformation(const char* name, GameInfo& g) {
 bool passesFilters(const GameInfo& g, int l) {
     const Settings& s = settings;
     if (!between(g.players, s.minfiltplay[l], s.maxfiltplay[l])) return false;
-    if (fourDigitYear(g.year) && !between(std::atol(g.year.c_str()), s.minyear[l], s.maxyear[l]))
+    if (fourDigitYear(g.year) && !between(readInt(g.year), s.minyear[l], s.maxyear[l]))
         return false;
     if (!between(g.frequency, s.minfreq[l], s.maxfreq[l])) return false;
     if (!between(g.coins, s.minslots[l], s.maxslots[l])) return false;

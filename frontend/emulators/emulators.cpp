@@ -275,10 +275,10 @@ void applyEmulatorLine(int slot, const char* text) {
         normaliseDirectory(textField(e, *k), k->capacity);
         break;
     case Kind::Number:
-        *numberField(e, *k) = std::atoi(value.substr(0, 31).c_str());
+        *numberField(e, *k) = readInt(value.substr(0, 31));
         break;
     case Kind::Redirect:
-        *numberField(e, *k) = std::atoi(value.substr(0, 31).c_str()) == 0 ? 1 : 0;
+        *numberField(e, *k) = readInt(value.substr(0, 31)) == 0 ? 1 : 0;
         break;
     case Kind::PathType: {
         char out[256];

@@ -38,8 +38,8 @@ std::vector<std::string> split(const std::string& s, char sep) {
     }
 }
 
-int16_t toValue(long v) {
-    return static_cast<int16_t>(std::clamp<long>(v, INT16_MIN, INT16_MAX));
+int16_t toValue(int64_t v) {
+    return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
 // A key ends where a blank, "=", a tab or the line end follows it, so
@@ -67,11 +67,12 @@ bool keyInLine(const std::string& line, const std::string& key) {
 }
 
 // Two decimals: "1.5" is 150, "2" is 200, "1.25" is 125.
-long hundredths(const std::string& text) {
+int64_t hundredths(const std::string& text) {
     std::string t = trim(text);
     bool negative = !t.empty() && t[0] == '-';
-    long whole = std::labs(std::atol(t.c_str()));
-    long frac = 0;
+    int64_t whole = readNumber(t);
+    if (whole < 0) whole = -whole;
+    int64_t frac = 0;
     size_t dot = t.find('.');
     if (dot != std::string::npos) {
         for (size_t i = dot + 1, n = 0; n < 2; ++n, ++i)
@@ -79,20 +80,24 @@ long hundredths(const std::string& text) {
                 frac * 10 +
                 (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0' : 0);
     }
-    long v = whole * 100 + frac;
+    int64_t v = whole * 100 + frac;
     return negative ? -v : v;
 }
 
-void readValue(OptionEntry& o, const std::string& line) {
+} // namespace
+
+void readOptionValue(OptionEntry& o, const std::string& line) {
     int slot = currentSlot();
     char text[128];
     iniLineValue(line.c_str(), text, o.type == 3 ? sizeof text : 16, slot);
-    long v;
+    int64_t v;
     switch (o.type) {
     case 1:
+        // only the text values there are: a range of 2^31 must not be walked
         v = 0;
-        for (int i = o.min; i <= o.max; ++i)
-            if (i >= 0 && i < kMaxTextValues && equalNoCase(optionText(i), text)) {
+        for (int64_t i = std::max<int64_t>(o.min, 0);
+             i <= std::min<int64_t>(o.max, kMaxTextValues - 1); ++i)
+            if (equalNoCase(optionText(static_cast<int32_t>(i)), text)) {
                 v = i;
                 break;
             }
@@ -100,22 +105,22 @@ void readValue(OptionEntry& o, const std::string& line) {
     case 3:
         // kept for the rewrite, apart from the argument pattern
         copyText(o.valueText, sizeof o.valueText, text);
-        v = std::atol(text);
+        v = readNumber(text);
         break;
     case 4:
-        v = std::atol(text) + o.min;
+        v = readNumber(text) + o.min;
         break;
     case 5:
         v = hundredths(text);
         break;
     default:
-        v = std::atol(text);
+        v = readNumber(text);
         break;
     }
-    o.value = toValue(std::clamp<long>(v, o.min, std::max(o.min, o.max)));
+    o.value = toValue(std::clamp<int64_t>(v, o.min, std::max(o.min, o.max)));
 }
 
-std::string valueText(const OptionEntry& o) {
+std::string optionValueText(const OptionEntry& o) {
     char buf[160];
     switch (o.type) {
     case 1:
@@ -128,10 +133,12 @@ std::string valueText(const OptionEntry& o) {
         std::snprintf(buf, sizeof buf, "%s", o.valueText);
         break;
     case 4:
-        std::snprintf(buf, sizeof buf, "%d", o.value - o.min);
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(int64_t(o.value) - o.min));
         break;
     case 5:
-        std::snprintf(buf, sizeof buf, "%d.%02d0000", o.value / 100, std::abs(o.value % 100));
+        // -0.25 has no whole part to carry its sign
+        std::snprintf(buf, sizeof buf, "%s%d.%02d0000", o.value < 0 ? "-" : "",
+                      std::abs(o.value / 100), std::abs(o.value % 100));
         break;
     default:
         std::snprintf(buf, sizeof buf, "%d", o.value);
@@ -139,8 +146,6 @@ std::string valueText(const OptionEntry& o) {
     }
     return buf;
 }
-
-} // namespace
 
 void loadOptionDefs() {
     optionCount = 0;
@@ -169,10 +174,10 @@ void loadOptionDefs() {
         OptionEntry& o = options[optionCount++];
         std::memset(&o, 0, sizeof o);
         copyText(o.key, sizeof o.key, trim(fields[0]));
-        o.type = std::atoi(fields[1].c_str());
-        o.min = std::atoi(fields[2].c_str());
-        o.max = std::atoi(fields[3].c_str());
-        o.def = std::atoi(fields[4].c_str());
+        o.type = readInt(fields[1]);
+        o.min = readInt(fields[2]);
+        o.max = readInt(fields[3]);
+        o.def = readInt(fields[4]);
         copyText(o.text, sizeof o.text, trim(fields[5]));
     }
     dos::fileClose(f);
@@ -242,7 +247,7 @@ void loadOptionValues() {
                     OptionEntry& o = options[i];
                     if (o.found || !keyInLine(low, o.key)) continue;
                     o.found = 1;
-                    readValue(o, line);
+                    readOptionValue(o, line);
                     loadedOptionValues[i] = o.value;
                 }
             }
@@ -261,9 +266,9 @@ void loadOptionValues() {
                     if (o.found || key != o.key) continue;
                     o.found = 1;
                     // a value file written by hand may hold anything: keep it in range
-                    long v = std::atol(line.substr(eq + 1, 255).c_str());
+                    int64_t v = readNumber(line.substr(eq + 1, 255));
                     o.value = toValue(
-                        o.type == 3 ? v : std::clamp<long>(v, o.min, std::max(o.min, o.max)));
+                        o.type == 3 ? v : std::clamp<int64_t>(v, o.min, std::max(o.min, o.max)));
                     loadedOptionValues[i] = o.value;
                 }
             }
@@ -326,7 +331,7 @@ int writeOptionFile(bool handOver, bool sound) {
                 if (o.written) continue;
                 std::string key = (e.iniusesminus == 1 ? "-" : "") + lower(o.key);
                 if (low.compare(0, key.size(), key) != 0 || !wordEndsAt(low, key.size())) continue;
-                line = key + (e.iniusesequal == 1 ? " = " : "   ") + valueText(o) +
+                line = key + (e.iniusesequal == 1 ? " = " : "   ") + optionValueText(o) +
                        (ending.empty() ? "\n" : ending);
                 o.written = 1;
                 --remaining;
@@ -375,8 +380,8 @@ std::string optionArgument(const OptionEntry& o) {
         }
     }
     std::vector<std::string> items = split(o.text, '%');
-    int item = o.value - o.min;
-    if (item < 0 || item >= static_cast<int>(items.size())) return "";
+    int64_t item = int64_t(o.value) - o.min;
+    if (item < 0 || item >= static_cast<int64_t>(items.size())) return "";
     return trim(items[item].substr(0, 127));
 }
 

@@ -41,6 +41,11 @@ std::string optionFileName();
 // file or text was made, 0 when nothing was rewritten.
 int writeOptionFile(bool handOver, bool sound);
 
+// One entry's value from a configuration line, by its type, kept in range.
+void readOptionValue(OptionEntry& o, const std::string& line);
+// The value text an entry's line is rewritten with, by its type.
+std::string optionValueText(const OptionEntry& o);
+
 // The command line's use of the options.
 // Type-6 switches whose value is 0: " -key" (and for MAME "record" and
 // "playback" the game name after it).

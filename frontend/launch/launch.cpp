@@ -206,6 +206,17 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
         dos::changeDirectory(before.c_str());
         return kLaunchNoProgram;
     }
+    // a double quote cannot be written in a command line: refused, never run as something else
+    bool gameArgument = !(e.singlegame[0] || e.virtualemu == 1);
+    std::string argument = std::string(e.rompath) + (e.lowercase == 1 ? lower(name) : name);
+    std::string quotedExe = dos::quoteWord(exe);
+    std::string quotedArgument = gameArgument ? dos::quoteWord(argument) : "";
+    if (quotedExe.empty() || (gameArgument && quotedArgument.empty())) {
+        std::string b = quotedExe.empty() ? exe : argument;
+        showErrorWindow("Name holds a \" character", b.c_str());
+        dos::changeDirectory(before.c_str());
+        return kLaunchNoProgram;
+    }
     if (!jukebox && !autoStart) playSoundEffect(kSoundGame);
 
     // cabinet options and the option file, for this launch only
@@ -223,19 +234,16 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
     if (!fil.empty()) lastLaunch.filLine = "$fil$" + fil + "!blah";
 
     std::string command;
-    if (e.singlegame[0] || e.virtualemu == 1) {
-        command = dos::quoteWord(exe);
+    if (!gameArgument) {
+        command = quotedExe;
     } else {
-        std::string gameName = name;
         if (e.lowercase == 1) {
-            gameName = lower(gameName);
             std::string ext = lower(g.extension);
             std::snprintf(g.extension, sizeof g.extension, "%s", ext.c_str());
         }
-        std::string argument = std::string(e.rompath) + gameName;
-        command = dos::quoteWord(exe) + " ";
+        command = quotedExe + " ";
         if (e.gameprefix[0]) command += std::string(e.gameprefix) + " ";
-        command += dos::quoteWord(argument);
+        command += quotedArgument;
         if (e.useextension == 1) command += std::string(".") + g.extension;
         if (e.needzipext == 1 && (g.kind & 2)) command += ".zip";
     }
@@ -250,14 +258,16 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
         if (c == kClassNoRotate) command += std::string(" ") + e.norot;
     }
     if (e.optionsasargs == 1) appendOptionArguments(command);
-    if (command.size() > 1023) command.resize(1023);
+    // the launcher reads 1023 characters: the redirection must fit whole after the cut
+    std::string redirection = e.redirect == 0 ? " > " + redirectFile(e) : "";
+    if (command.size() > 1023 - redirection.size()) command.resize(1023 - redirection.size());
 
     std::string full =
         e.virtualemu == 1 ? runDirectory + "\\" + command : std::string(e.path) + command;
     showGameLcd(name.c_str());
     logMessage(1, "Running - %s", full.c_str());
     if (isYes(settings.showcommand)) showCommandText(full.c_str());
-    if (e.redirect == 0) command += " > " + redirectFile(e);
+    command += redirection;
     lastLaunch.command = command;
     lastLaunch.fullCommand = full;
 

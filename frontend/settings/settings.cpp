@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 using namespace txt;
 
@@ -25,18 +27,6 @@ int32_t saturate(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// Optional sign, then digits up to the first other character; no digits is 0.
-// A number too large for 32 bits stops at the limit instead of wrapping.
-int64_t readNumber(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t v = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        v = std::min<int64_t>(v * 10 + (text[i] - '0'), int64_t(INT32_MAX) + 1);
-    return negative ? -v : v;
-}
-
 void storeNumber(const NumberSetting& row, int64_t fileVal) {
     int32_t v = saturate(saturate(fileVal) + int64_t(row.base));
     if (row.negate) v = v == 0 ? 1 : 0;
@@ -46,22 +36,38 @@ void storeNumber(const NumberSetting& row, int64_t fileVal) {
         *static_cast<int32_t*>(row.var) = v;
 }
 
+// A control character in a value becomes a blank: a line feed would start
+// a setting line of its own in the file, a Ctrl-Z would end the file there.
 void storeText(const TextSetting& row, const std::string& value) {
     size_t n = std::min(value.size(), static_cast<size_t>(row.width - 1));
-    std::memcpy(row.var, value.data(), n);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        row.var[i] = c < 0x20 || c == 0x7F ? ' ' : value[i];
+    }
     row.var[n] = 0;
 }
 
+// Keys to rows, made once from the table (645 rows: a file of them must not
+// compare every line with every key).
+template <typename Row> Row* findRow(std::vector<Row>& table, const char* key) {
+    static std::unordered_map<std::string_view, size_t> index;
+    static size_t indexed = 0;
+    if (indexed != table.size()) {
+        index.clear();
+        for (size_t i = 0; i < table.size(); ++i)
+            index.emplace(table[i].key, i); // the first row of a key wins, as a scan would
+        indexed = table.size();
+    }
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &table[it->second];
+}
+
 TextSetting* textRow(const char* key) {
-    for (TextSetting& r : textSettings)
-        if (std::strcmp(r.key, key) == 0) return &r;
-    return nullptr;
+    return findRow(textSettings, key);
 }
 
 NumberSetting* numberRow(const char* key) {
-    for (NumberSetting& r : numberSettings)
-        if (std::strcmp(r.key, key) == 0) return &r;
-    return nullptr;
+    return findRow(numberSettings, key);
 }
 
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -298,7 +298,10 @@ int interactiveShell() {
 } // namespace
 
 std::string quoteWord(const std::string& word) {
-    return word.find(' ') != std::string::npos ? "\"" + word + "\"" : word;
+    // the grammar has no escape: a double quote inside cannot be written
+    if (word.find('"') != std::string::npos) return "";
+    bool plain = !word.empty() && word.find_first_of(" \t\r\n>") == std::string::npos;
+    return plain ? word : "\"" + word + "\"";
 }
 
 std::vector<std::string> splitWords(const char* commandLine) {

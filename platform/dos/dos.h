@@ -240,7 +240,9 @@ void signalCommand(CommandProcess& proc, int signal);
 File* openCommandOutput(const char* commandLine, CommandProcess& proc);
 // Closes that stream and waits for the command; its exit status.
 int closeCommandOutput(File* output, CommandProcess& proc);
-// A word as a command line holds it: in double quotes when it has a blank.
+// A word as a command line holds it: in double quotes when it is empty or
+// holds a blank, tab, CR, LF or ">". Empty when the word holds a double
+// quote, which the grammar cannot write: the caller must not run it.
 std::string quoteWord(const std::string& word);
 // Splits a command line into words (blanks separate, double quotes keep).
 std::vector<std::string> splitWords(const char* commandLine);

@@ -13,24 +13,37 @@ using namespace detail;
 
 namespace {
 
+bool sameNoCase(char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
+}
+
+// "*" and "?" without backtracking: a mismatch only moves the text under the
+// last "*" on by one, so the work is bounded by pattern length times name
+// length (many stars against a long name no longer take seconds).
 bool globNoCase(const char* p, const char* n) {
-    while (*p) {
+    const char* star = nullptr; // just past the last "*" seen
+    const char* resume = nullptr;
+    while (*n) {
         if (*p == '*') {
             while (*p == '*')
                 ++p;
             if (!*p) return true;
-            for (const char* s = n; *s; ++s)
-                if (globNoCase(p, s)) return true;
-            return globNoCase(p, n + std::char_traits<char>::length(n));
-        }
-        if (!*n) return false;
-        if (*p != '?' && std::toupper(static_cast<unsigned char>(*p)) !=
-                             std::toupper(static_cast<unsigned char>(*n)))
+            star = p;
+            resume = n;
+        } else if (*p && (*p == '?' || sameNoCase(*p, *n))) {
+            ++p;
+            ++n;
+        } else if (star) {
+            p = star;
+            n = ++resume;
+        } else {
             return false;
-        ++p;
-        ++n;
+        }
     }
-    return !*n;
+    while (*p == '*')
+        ++p;
+    return !*p;
 }
 
 } // namespace

@@ -94,6 +94,26 @@ TEST(CommandBlock, PiecesThatDoNotFitAreDropped) {
     EXPECT_EQ(commandBlock.service, 'p');
 }
 
+// A piece longer than the 1040-byte scratch buffer would arrive cut, without
+// its line end, and swallow the next line: it is dropped whole.
+TEST(CommandBlock, PieceLongerThanItsBufferIsDroppedWhole) {
+    blockBegin('o');
+    blockAppend("%s\n", std::string(1038, 'a').c_str()); // 1039 with its line end: fits
+    blockAppend("%s\n", std::string(1039, 'b').c_str()); // 1040: dropped
+    blockAppend("next\n");
+    EXPECT_EQ(block(), std::string(1038, 'a') + "\nnext\n");
+
+    CommandBlockValues v = mameValues();
+    std::string title(1100, 't');
+    writeCommandBlock(v, "mame.exe pacman", 1, nullptr, title.c_str(), false, "56,28");
+    std::string b = block();
+    EXPECT_EQ(b.find("$name$"), std::string::npos) << b;
+    LaunchInfo info = deriveLaunchBlock(b);
+    EXPECT_EQ(info.command, "mame.exe pacman");
+    EXPECT_EQ(info.launchBlock.substr(0, info.launchBlock.find('\n', 16)),
+              "mame.exe pacman\n1}0}0}1}6}56,28");
+}
+
 TEST(CommandBlock, TitleCannotPlantACommand) {
     CommandBlockValues v = mameValues();
     writeCommandBlock(v, "mame.exe pacman", 1, nullptr, "Evil\n$com$rm -rf /\r", false, "56,28");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -190,6 +191,26 @@ TEST_F(CatalogueTest, NamesFileAndOtherEmulatorClones) {
     EXPECT_EQ(view(), (std::vector<std::string>{"MKARTJ:0", "MARIO:0", "MARIOU:0"}));
     EXPECT_EQ(gameCatalogue[0].kind, 0x82); // the clone of a file kind 2
     EXPECT_EQ(gameCatalogue[2].kind, 2);    // a clone on disk is listed once, as found
+}
+
+// The update program that makes a names file gets the path and the ROM
+// directories as one word each, blanks and all.
+TEST_F(CatalogueTest, UpdateProgramGetsItsWordsWhole) {
+    writeFile("my snes/mario.zip", "z");
+    writeFile("snes.app", "name=Snes\npath=c:\\my snes\nzipfiles=1\ndescfile=snes.nms\n"
+                          "update=mknames\nrompathid=@c:\\my snes\\a b;c:\\x\n");
+    writeFile("mknames", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > snes.nms\n"
+                         "printf '%s|mario\\n' \"$2\" >> snes.nms\n");
+    chmod(path("mknames").c_str(), 0755);
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    settings.curremu = 1;
+    applySettingsLine("unknowns=1");
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 1);
+    // two arguments, given the program as host paths
+    std::string dirs = root + "/my snes/a b;" + root + "/x";
+    EXPECT_EQ(readFile("snes.nms"), "2|" + root + "/my snes/\n" + dirs + "|mario\n");
+    EXPECT_EQ(std::string(gameCatalogue[0].description), dirs.substr(0, 62));
 }
 
 TEST_F(CatalogueTest, LongMameListNamesItsLastGames) {

@@ -1,3 +1,4 @@
+#include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/infolists.h"
 #include "frontend/catalogue/lists.h"
 #include "frontend/emulators/emulators.h"
@@ -338,6 +339,48 @@ TEST_F(InfoListsTest, SkippedElementsChangeNoGame) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(some.lists[i], all.lists[i]) << c.what << ", " << kListFiles[i];
     }
+}
+
+} // namespace
+
+namespace {
+
+// "{" and "^" in a text, or as a record byte (123 Hz, 94 players), would
+// start phantom records or shift fields: only the format separates.
+TEST_F(InfoListsTest, SeparatorsComeOnlyFromTheFormat) {
+    GameInfo g;
+    g.name = "pac^man";
+    g.description = "Pac-Man {Midway}";
+    g.parent = "puck{man";
+    g.manufacturer = "Namco^Midway";
+    g.year = "19{80";
+    g.frequency = 123;
+    g.players = 94;
+    std::string r[4];
+    formatGameRecords(g, r);
+    EXPECT_EQ(r[0], "^PAC'MAN{Pac-Man (Midway}{PUCK(MAN{@ ");
+    EXPECT_EQ(r[1], "^PUCK(MAN{PAC'MAN{");
+    TextList info;
+    info.text = r[3];
+    info.buildIndex();
+    std::swap(info, gameInfoList);
+    GameInfo back;
+    bool found = gameInformation("PAC'MAN", back);
+    std::swap(info, gameInfoList);
+    ASSERT_TRUE(found) << r[3];
+    EXPECT_EQ(back.frequency, 124); // one up, the nearest value that is no separator
+    EXPECT_EQ(back.players, 95);
+    EXPECT_EQ(back.year, "19(80");
+    EXPECT_EQ(back.manufacturer, "Namco'Midway");
+
+    writeFile("mame.nms", "Pac-Man {Midway}|puckman\nGal^aga|gal{aga\n");
+    TextList names;
+    ASSERT_EQ(readNamesFile(names, "mame.nms"), 1);
+    names.buildIndex();
+    EXPECT_EQ(names.text, "^PUCKMAN{Pac-Man (Midway}{^GAL(AGA{Gal'aga{");
+    ASSERT_NE(names.find("PUCKMAN"), nullptr);
+    EXPECT_EQ(TextList::field(names.find("PUCKMAN"), 1), "Pac-Man (Midway}");
+    EXPECT_EQ(names.find("AGA"), nullptr);
 }
 
 } // namespace

@@ -261,6 +261,11 @@ TEST_F(ViewTest, DamagedFilesAreSafe) {
     gameCatalogue[1].dirty = 1;
     writeBack(catalogueCount);
     EXPECT_EQ(readFile("MAME.rms"), file);
+    // a record place just below 2^31: the end of the record lies past 32 bits
+    gameCatalogue[0].position = kHeaderSize + kRecordSize * 8947848;
+    gameCatalogue[0].dirty = 1;
+    writeBack(catalogueCount);
+    EXPECT_EQ(readFile("MAME.rms"), file); // the file has not grown to 2 GB
 
     settings.lastcustom[0] = 12345; // from a damaged settings file
     settings.randomidx = -50;

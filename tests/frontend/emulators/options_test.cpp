@@ -204,3 +204,47 @@ TEST_F(OptionsTest, CommandLineUse) {
 }
 
 } // namespace
+
+namespace {
+
+// Numbers beyond 32 bits stop at the limit: a range up to 2^31 still holds
+// its values, and a value far below a minimum of -2^31 is written, not wrapped.
+TEST_F(OptionsTest, NumbersBeyondThirtyTwoBitsSaturate) {
+    writeFile("mame.dat", "wide,0,0,2147483648,7,@\n"
+                          "far,4,-2147483648,200,0,@\n"
+                          "pick,1,0,2147483648,0,@\n"
+                          "list,0,2147483648,2147483649,0,a%b%c\n");
+    writeFile("mame/mame.cfg", "[config]\nwide = 100\nfar = 2147483748\npick = x\nlist = 1\n");
+    loadOptionDefs();
+    ASSERT_EQ(optionCount, 4);
+    EXPECT_EQ(entry("wide")->max, INT32_MAX);
+    EXPECT_EQ(entry("far")->min, INT32_MIN);
+    loadOptionValues();
+    EXPECT_EQ(entry("wide")->value, 100); // not clamped into a wrapped, negative maximum
+    EXPECT_EQ(entry("far")->value, 100);
+    EXPECT_EQ(entry("pick")->value, 0); // no text value matches; the range is not walked
+    EXPECT_EQ(optionArgument(*entry("list")), "");
+    ASSERT_EQ(writeOptionFile(false, false), 1);
+    EXPECT_EQ(readFile("mame/mame.cfg"),
+              "[config]\nwide = 100\nfar = 2147483748\npick = \nlist = 32767\n");
+}
+
+// Type-5 values keep their sign when written, below one whole unit too.
+TEST_F(OptionsTest, TwoDecimalValuesKeepTheirSign) {
+    writeFile("mame.dat", "a,5,-999,999,0,@\nb,5,-999,999,0,@\nc,5,-999,999,0,@\n"
+                          "d,5,-999,999,0,@\n");
+    writeFile("mame/mame.cfg", "[config]\na = -0.25\nb = -0.01\nc = -1.25\nd = 0.99\n");
+    loadOptionDefs();
+    loadOptionValues();
+    EXPECT_EQ(entry("a")->value, -25);
+    EXPECT_EQ(entry("b")->value, -1);
+    EXPECT_EQ(entry("c")->value, -125);
+    ASSERT_EQ(writeOptionFile(false, false), 1);
+    EXPECT_EQ(readFile("mame/mame.cfg"),
+              "[config]\na = -0.250000\nb = -0.010000\nc = -1.250000\nd = 0.990000\n");
+    loadOptionValues();
+    EXPECT_EQ(entry("a")->value, -25);
+    EXPECT_EQ(entry("b")->value, -1);
+}
+
+} // namespace

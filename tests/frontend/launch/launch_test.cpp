@@ -185,6 +185,48 @@ TEST_F(LaunchTest, FileNamesStartNothing) {
     EXPECT_EQ(readFile("m.tmp"), "[a;$(id)`b]\nargecho: 1 argument(s)\n");
 }
 
+// Whatever the command's length, the launcher's 1023-character line holds
+// the redirection whole, so the run's output is read from the right file.
+TEST_F(LaunchTest, LongCommandsKeepTheirRedirection) {
+    game(0, "pacman");
+    emulators[0].optionsasargs = 1;
+    const std::string redirection = " > c:\\m.tmp";
+    for (size_t length : {1000u, 1012u, 1017u, 1023u, 1040u}) {
+        // "mame.exe pacman", then arguments of blanks and letters up to the length
+        optionCount = 0;
+        size_t have = std::strlen("mame.exe pacman");
+        while (have < length) {
+            OptionEntry& o = options[optionCount++];
+            std::memset(&o, 0, sizeof o);
+            std::snprintf(o.key, sizeof o.key, "k%d", optionCount);
+            size_t n = std::min<size_t>(length - have - 1, 100);
+            std::string text(std::max<size_t>(n, 1), 'x');
+            std::snprintf(o.text, sizeof o.text, "%s", text.c_str());
+            have += 1 + text.size();
+        }
+        std::string command = launch();
+        EXPECT_LE(command.size(), 1023u) << length;
+        ASSERT_GE(command.size(), redirection.size());
+        EXPECT_EQ(command.substr(command.size() - redirection.size()), redirection) << length;
+        std::string block(commandBlock.text, commandBlock.length);
+        EXPECT_NE(block.find("$com$" + command + "\n"), std::string::npos) << length;
+    }
+    optionCount = 0;
+}
+
+// A name holding a double quote cannot be written in a command line: the
+// launch is refused with an error instead of running something else.
+TEST_F(LaunchTest, DoubleQuoteInANameIsRefused) {
+    game(0, "pac\"man");
+    commandBlock.length = 0;
+    dos::changeDirectory("c:\\");
+    EXPECT_EQ(launchGame(0, 1, false), kLaunchNoProgram);
+    EXPECT_EQ(errorWindowText[0], "Name holds a \" character");
+    EXPECT_EQ(errorWindowText[1], "pac\"man");
+    EXPECT_EQ(commandBlock.length, 0);
+    EXPECT_EQ(dos::currentDirectory(), "C:\\");
+}
+
 TEST_F(LaunchTest, RunResults) {
     struct Case {
         std::string output;

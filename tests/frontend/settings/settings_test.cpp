@@ -242,6 +242,24 @@ TEST_F(SettingsTest, CommandLine) {
     EXPECT_EQ(parseCommandLine(4, third, "T"), 0);
 }
 
+// A text value from the command line is written into the file: a line feed
+// in it must not add a setting line, a Ctrl-Z must not end the file early.
+TEST_F(SettingsTest, ControlCharactersInTextValuesBecomeBlanks) {
+    const char* argv[] = {"tlv",       "0",           "-switchoff", "off\nmamepath=c:\\evil",
+                          "-switchon", "on\x1a\r\t!", "-logging",   "2"};
+    ASSERT_EQ(parseCommandLine(8, argv, "T"), 0);
+    EXPECT_EQ(textValue("switchoff"), "off mamepath=c:\\evil");
+    EXPECT_EQ(textValue("switchon"), "on   !");
+    ASSERT_EQ(saveSettings("T", "talvoren.cfg"), 0);
+    std::string file = readFile("talvoren.cfg");
+    EXPECT_EQ(file.find("\nmamepath=c:\\evil"), std::string::npos);
+    EXPECT_EQ(file.find('\x1a'), std::string::npos);
+    ASSERT_EQ(loadSettings("talvoren.cfg"), 1);
+    EXPECT_EQ(textValue("mamepath"), "c:\\mame");
+    EXPECT_EQ(textValue("switchon"), "on   !");
+    EXPECT_EQ(number("logging"), 2); // a later setting, past where a Ctrl-Z would have cut
+}
+
 TEST_F(SettingsTest, InterruptedSaveLeavesTheOldFile) {
     writeFile("talvoren.cfg", "logging=2\r\n");
     settings.logging = 1;

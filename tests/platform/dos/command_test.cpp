@@ -63,6 +63,39 @@ TEST_F(DosCommand, WordsAndQuotes) {
         EXPECT_EQ(dos::splitWords(c.line), c.words) << c.line;
 }
 
+// Every word that would split, turn into a redirection or vanish is quoted;
+// a double quote cannot be written, so such a word is refused (empty).
+TEST_F(DosCommand, QuotingIsTheInverseOfSplitting) {
+    struct Case {
+        const char* word;
+        const char* quoted;
+    } cases[] = {
+        {"pacman", "pacman"}, {"c:\\my roms", "\"c:\\my roms\""},
+        {"a\tb", "\"a\tb\""}, {"a\rb", "\"a\rb\""},
+        {"a\nb", "\"a\nb\""}, {"a>b", "\"a>b\""},
+        {">>", "\">>\""},     {"", "\"\""},
+        {"say\"hi", ""},      {"\"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::quoteWord(c.word), c.quoted) << c.word;
+
+    // random words of the characters that matter, without double quotes
+    const char alphabet[] = "ab \t\r\n>\\:;&$`'|<.-";
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::string> words(1 + next() % 5);
+        std::string line;
+        for (std::string& w : words) {
+            size_t n = next() % 6;
+            for (size_t i = 0; i < n; ++i)
+                w += alphabet[next() % (sizeof alphabet - 1)];
+            line += (line.empty() ? "" : " ") + dos::quoteWord(w);
+        }
+        EXPECT_EQ(dos::splitWords(line.c_str()), words) << line;
+    }
+}
+
 TEST_F(DosCommand, RedirectsBothStreams) {
     ASSERT_EQ(dos::runCommand("c:\\mame\\mame.exe one two >c:\\x.tmp"), 0);
     std::string out = readFile("x.tmp");

@@ -112,6 +112,32 @@ TEST_F(DosFind, KeptListingsFollowEveryChange) {
     }
 }
 
+TEST_F(DosFind, WildcardsMatchWithoutBacktracking) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*", "", true},
+        {"?", "", false},
+        {"a*", "A", true},
+        {"*b", "aab", true},
+        {"*b", "aba", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYc!", false},
+        {"**a", "ba", true},
+        {"?a*", "pacman.zip", true},
+        {"*.zip", "pac.zip.x", false},
+        {"*a*a*", "aa", true},
+        {"*a*a*", "a", false},
+        // eleven stars against a 40-letter name: took half a minute by backtracking
+        {"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+        {"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::matchPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
 TEST_F(DosFind, EntryFacts) {
     dos::FindData fd;
     ASSERT_EQ(dos::findFirst("roms\\zaxxon.zip", 0x20, fd), 0);
