@@ -69,6 +69,12 @@ bool anyDown(const uint8_t* states) {
     return false;
 }
 
+bool directionHeld(const uint8_t* states) {
+    for (int a = 0; a < kKeyActions; ++a)
+        if (states[a] && isDirection(a)) return true;
+    return false;
+}
+
 // The picture of the cursor's game follows the cursor once it stops.
 void followCursorPicture() {
     int slot = currentSlot();
@@ -331,8 +337,12 @@ void mainListHandler() {
     for (int i = 0; i < 3; ++i)
         c.buttonOn[i] = isYes(settings.button[i]);
     MainListAction action = chooseMainListAction(browse.actions, c);
+    // A direction still held counts as scrolling on the passes its repeat
+    // is held back (the polled states, before the filter); a pass with no
+    // direction down lets the picture follow the cursor again.
+    browse.lastActionMoved =
+        action == kMainMove || (action == kMainNone && directionHeld(actionStates));
     if (action == kMainNone) return;
-    browse.lastActionMoved = action == kMainMove;
     if (action != kMainRun) settings.runstate = 0;
     switch (action) {
     case kMainRun:

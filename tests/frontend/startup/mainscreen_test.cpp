@@ -159,6 +159,26 @@ TEST_F(MainScreenTest, TheCloseButtonEndsTheLoopWithAFinalExit) {
     closeMessageBox();
 }
 
+// While a direction is held (its repeat held back too) the picture stays
+// behind; once it is let go the picture and `lastgame` follow the cursor.
+TEST_F(MainScreenTest, ThePictureFollowsTheCursorWhenItStops) {
+    start(true, kInfoFull);
+    settings.autorepeat = 5;
+    browsePass();
+    EXPECT_EQ(settings.lastgame[0], 3);
+    inp::virtualKey(0x50); // Down pressed: the cursor moves
+    browsePass();
+    EXPECT_EQ(listCursor, 4);
+    browsePass(); // still held, the repeat held back
+    browsePass();
+    EXPECT_EQ(listCursor, 4);
+    EXPECT_EQ(settings.lastgame[0], 3);
+    inp::virtualKey(0xD0); // released
+    browsePass();
+    browsePass(); // an idle pass
+    EXPECT_EQ(settings.lastgame[0], 4);
+}
+
 // "S.S.Only": nothing is drawn, but the actions still move the cursor.
 TEST_F(MainScreenTest, ShotOnlyMovesTheCursorWithoutTheList) {
     start(true, kInfoShotOnly);
