@@ -23,7 +23,9 @@ const char* const kShortModeNames[4] = {"(All)", "(Horz)", "(Rot'd)", "(Dis.)"};
 std::vector<StatusPiece> statusLine(bool hires) {
     std::vector<StatusPiece> line;
     char count[32];
-    std::snprintf(count, sizeof count, "%d of %d ", listCursor + 1, catalogueCount);
+    // an empty view is "0 of 0", not the clamped cursor's "1 of 0"
+    int shown = catalogueCount > 0 ? listCursor + 1 : 0;
+    std::snprintf(count, sizeof count, "%d of %d ", shown, catalogueCount);
     line.push_back({count, settings.forecolour});
     int mode = usableDisprot(currentSlot());
     std::string fps = frameRateNumber(browse.fpsText);

@@ -123,6 +123,13 @@ TEST_F(MainScreenTest, GamesTotalIn320x200Locked) {
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("games-total-320x200-locked.png")));
 }
 
+// An empty view (here after the display mode left no game) counts nothing.
+TEST_F(MainScreenTest, AnEmptyViewShowsNoneOfNone) {
+    start(true, kInfoFull, 0);
+    EXPECT_EQ(statusLine(true)[0].text, "0 of 0 ");
+    EXPECT_EQ(statusLine(false)[0].text, "0 of 0 ");
+}
+
 TEST_F(MainScreenTest, GamesWithAScrollBar) {
     start(true, kInfoGames, 80);
     listCursor = 60;
