@@ -61,8 +61,10 @@ void drawListTab() {
     }
     drawCell(26, 0, 219, key, false, 0, 0, 0);
     drawCell(26, 1, 220, key, false, 0, 0, 0);
-    const char* name = currentEmulator().customListNames[usableLastcustom(currentSlot())];
-    drawTextCentred(0, name, settings.extracolour, 15, 12, true, 2, 4, 0);
+    // a name of up to 15 characters is cut to the tab's 12 columns; drawn
+    // without shadow, the tab is framed already
+    std::string name(currentEmulator().customListNames[usableLastcustom(currentSlot())], 0, 12);
+    drawTextCentred(0, name.c_str(), settings.extracolour, 15, 12, false, 2, 4, 0);
 }
 
 void drawStatusLine() {

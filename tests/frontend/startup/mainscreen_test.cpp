@@ -123,6 +123,25 @@ TEST_F(MainScreenTest, GamesTotalIn320x200Locked) {
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("games-total-320x200-locked.png")));
 }
 
+// A custom-list name of 15 characters is cut to the tab's 12 columns (15 to
+// 26, drawn 2 pixels right): nothing of it in column 14 or from column 28.
+TEST_F(MainScreenTest, TheListNameIsCutToItsTab) {
+    start(true, kInfoGames);
+    settings.lastcustom[0] = 1;
+    std::strcpy(emulators[0].customListNames[1], "WWWWWWWWWWWWWWW");
+    draw();
+    auto nameIn = [](int col0, int col1) {
+        int x0 = placeCell(col0, 0, 0).x + 2, x1 = placeCell(col1, 0, 0).x;
+        for (int y = 0; y < placeCell(0, 2, 0).y; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixel(x, y) == settings.extracolour) return true;
+        return false;
+    };
+    EXPECT_TRUE(nameIn(15, 27));
+    EXPECT_FALSE(nameIn(14, 15)); // the title ends in column 13
+    EXPECT_FALSE(nameIn(28, 40));
+}
+
 // An empty view (here after the display mode left no game) counts nothing.
 TEST_F(MainScreenTest, AnEmptyViewShowsNoneOfNone) {
     start(true, kInfoFull, 0);
@@ -134,6 +153,9 @@ TEST_F(MainScreenTest, GamesWithAScrollBar) {
     start(true, kInfoGames, 80);
     listCursor = 60;
     settings.offset[0] = 50;
+    clampView(listRows); // as the loop keeps it: the last page is full
+    EXPECT_EQ(settings.offset[0], 80 - listRows);
+    EXPECT_EQ(listCursor, 60);
     draw();
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("games-scrollbar.png")));
 }
