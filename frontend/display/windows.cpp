@@ -106,7 +106,10 @@ int messageBoxWidth(int length1, int length2) {
 
 void showMessage(const char* line1, const char* line2) {
     const char* lines[2] = {line1 ? line1 : "", line2 ? line2 : ""};
-    size_t room = static_cast<size_t>(std::max(textGeometry.textCols - 4, 0));
+    // Cut to textCols - 6, not 4: the box (from column 2, the line and three
+    // columns more) then ends with its frame and shadow inside the text
+    // columns; with 4 it ran one column off a turned 320x200 screen.
+    size_t room = static_cast<size_t>(std::max(textGeometry.textCols - 6, 0));
     for (int i = 0; i < 2; ++i) {
         const char* p = lines[i];
         while (*p == ' ')

@@ -125,7 +125,7 @@ TEST(MessageBox, RaisedAndClosed) {
 
     std::string longLine(200, 'x');
     showMessage(longLine.c_str(), nullptr);
-    EXPECT_EQ(errorWindowText[0].size(), static_cast<size_t>(textGeometry.textCols - 4));
+    EXPECT_EQ(errorWindowText[0].size(), static_cast<size_t>(textGeometry.textCols - 6));
     closeMessageBox();
 
     applySettingsLine("filedrive=2");
