@@ -208,6 +208,25 @@ TEST_F(MainScreenTest, ThePictureFollowsTheCursorWhenItStops) {
     EXPECT_EQ(settings.lastgame[0], 4);
 }
 
+// Start 2 opens the control menu (given a screen here) for the cursor's
+// game; with the menu locked it does nothing, the lock being the only change.
+TEST_F(MainScreenTest, StartTwoIsShutOnlyByTheLock) {
+    for (int locked : {0, 1}) {
+        start(true, kInfoShotOnly);
+        uiStates[kStateControlMenu] = {[] {}, nullptr, nullptr};
+        settings.menulocked = locked;
+        browse.controlMenuGame = -1;
+        browsePass();
+        inp::virtualKey(0x03); // 2 down
+        browsePass();
+        inp::virtualKey(0x83);
+        browsePass();
+        EXPECT_EQ(uiState, locked ? kStateMainList : kStateControlMenu) << locked;
+        EXPECT_EQ(browse.controlMenuGame, locked ? -1 : 3) << locked;
+    }
+    uiStates[kStateControlMenu] = {};
+}
+
 // "S.S.Only": nothing is drawn, but the actions still move the cursor.
 TEST_F(MainScreenTest, ShotOnlyMovesTheCursorWithoutTheList) {
     start(true, kInfoShotOnly);
