@@ -215,16 +215,16 @@ ScreenKey screenKey() {
             browse.fpsText};
 }
 
-// Redraw on the first pass, while the snow falls, for a second after any
-// input (a window's glow and its opening run out then), whenever what the
-// screen shows changed, and once a second in any case (a host window that
-// was covered gets its picture back).
+// Redraw on the first pass, for a second after any input (a window's glow
+// and its opening run out then), whenever what the screen shows changed,
+// and once a second in any case (a host window that was covered gets its
+// picture back). The snow of an idle menu falls over the last frame.
 bool frameMayChange() {
     static ScreenKey drawn;
     static int64_t drawnAt = 0;
     ScreenKey now = screenKey();
     int64_t clock = dos::clockTicks();
-    bool redraw = browse.firstPass || startup.christmas || redrawRequested ||
+    bool redraw = browse.firstPass || redrawRequested ||
                   browse.pictureChanged || !(now == drawn) ||
                   clock - browse.idleClock < usableTicks() || clock - drawnAt >= usableTicks();
     drawn = now;
@@ -431,8 +431,10 @@ void browsePass() {
         browse.pictureChanged = false;
         if (startup.christmas) snowStep();
     }
+    bool snowOnly = !redraw && startup.christmas && snowOverLastFrame();
     if (browse.firstPass && normalStart) browse.autoRunPending = automaticRunWanted();
-    if (redraw && !(browse.autoRunPending && !isYes(settings.showrundialog))) showFrame(mouseFound);
+    if ((redraw || snowOnly) && !(browse.autoRunPending && !isYes(settings.showrundialog)))
+        showFrame(mouseFound);
     // 11. to 13.
     runWatchers();
     if (browse.firstPass && normalStart && settings.incabinet != 0 && !cabinetPower(true)) beep(3);

@@ -227,6 +227,37 @@ TEST_F(MainScreenTest, StartTwoIsShutOnlyByTheLock) {
     uiStates[kStateControlMenu] = {};
 }
 
+// At Christmas an idle menu is not drawn again on every pass: the snow goes
+// on falling over the last frame, one step and one frame shown per pass.
+TEST_F(MainScreenTest, IdleSnowFallsOverTheLastFrame) {
+    dos::useTestClock(2026, 12, 24, 12, 0, 0);
+    start(true, kInfoFull);
+    startup.christmas = true;
+    snowInit();
+    static int draws;
+    draws = 0;
+    uiStates[kStateMainList].draw = [] {
+        ++draws;
+        drawMainScreen();
+    };
+    for (int i = 0; i < 200; ++i) // past the second after the start
+        browsePass();
+    int drawn = draws, shown = framesPresented;
+    std::vector<uint8_t> before = surface.frame;
+    for (int i = 0; i < 91; ++i)
+        browsePass();
+    EXPECT_LE(draws - drawn, 2); // once a second
+    EXPECT_GE(framesPresented - shown, 91);
+    EXPECT_NE(surface.frame, before); // the snow moved
+    // no trails: the flakes of the earlier steps are gone
+    int flakes = 0;
+    for (size_t p = 0; p < before.size(); ++p)
+        flakes += surface.frame[p] != before[p];
+    EXPECT_LE(flakes, 600);
+    startup.christmas = false;
+    prepareLoop(); // the main list's own screen again
+}
+
 // "S.S.Only": nothing is drawn, but the actions still move the cursor.
 TEST_F(MainScreenTest, ShotOnlyMovesTheCursorWithoutTheList) {
     start(true, kInfoShotOnly);
