@@ -100,7 +100,7 @@ int scrollEntryAt(int rows, int p, int n) {
 
 int messageBoxWidth(int length1, int length2) {
     int w = std::max(length1, length2) + 1;
-    if (settings.vga640x480 == 1) w = std::max(w, 29);
+    if (settings.vga640x480 != 0) w = std::max(w, 29);
     return w + 2;
 }
 

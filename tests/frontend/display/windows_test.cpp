@@ -100,6 +100,8 @@ TEST(MessageBox, Width) {
     EXPECT_EQ(messageBoxWidth(28, 5), 31);
     EXPECT_EQ(messageBoxWidth(29, 5), 32);
     EXPECT_EQ(messageBoxWidth(10, 40), 43);
+    applySettingsLine("640x480=2"); // any value but 0 is 640x480
+    EXPECT_EQ(messageBoxWidth(3, 0), 31);
     applySettingsLine("640x480=0");
     EXPECT_EQ(messageBoxWidth(3, 0), 6);
     EXPECT_EQ(messageBoxWidth(25, 17), 28);
