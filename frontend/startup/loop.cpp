@@ -256,6 +256,12 @@ WatchedSettings watchSettings() {
 bool enterState(int s) {
     if (!stateIsBuilt(s)) return false;
     uiState = s;
+    // the main list's handler marks what it opens; every other way in
+    // returns to the control menu
+    if (s == kStateGameInfo) browse.infoFromMainList = false;
+    if (s == kStateGameCustomList) browse.gameListFromMainList = false;
+    if (s == kStateEmulatorMenu) browse.emulatorMenuFromMainList = false;
+    if (s == kStateCustomListChoice) browse.listChoiceFromMainList = false;
     return true;
 }
 

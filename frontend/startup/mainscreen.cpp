@@ -93,9 +93,9 @@ void drawGameName() {
 
 void drawMainScreen() {
     int form = informationForm();
-    if (form == kInfoShotOnly) return;
-    if (form == kInfoShotName) {
-        drawGameName();
+    if (form == kInfoShotOnly || form == kInfoShotName) {
+        clearCurrentWindow(); // no window is shown for the mouse to hit
+        if (form == kInfoShotName) drawGameName();
         return;
     }
     const TextGeometry& g = textGeometry;

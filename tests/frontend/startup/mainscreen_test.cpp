@@ -258,6 +258,39 @@ TEST_F(MainScreenTest, IdleSnowFallsOverTheLastFrame) {
     prepareLoop(); // the main list's own screen again
 }
 
+// The picture-only forms draw no window, so none is current for the mouse.
+TEST_F(MainScreenTest, PictureOnlyFormsLeaveNoWindowCurrent) {
+    for (int form : {kInfoShotOnly, kInfoShotName}) {
+        start(true, kInfoFull);
+        draw();
+        EXPECT_NE(currentWindow.window, nullptr);
+        settings.information = kBaseInformation + form;
+        draw();
+        EXPECT_EQ(currentWindow.window, nullptr) << form;
+    }
+}
+
+// A window opened from the control menu closes back to it, even when the
+// same window was opened from the main list before.
+TEST_F(MainScreenTest, AWindowReturnsToWhereItWasOpenedFrom) {
+    start(true, kInfoFull);
+    for (int s : {kStateGameInfo, kStateControlMenu, kStateGameCustomList, kStateEmulatorMenu,
+                  kStateCustomListChoice})
+        uiStates[s].draw = [] {};
+    browse.infoFromMainList = browse.gameListFromMainList = true;
+    browse.emulatorMenuFromMainList = browse.listChoiceFromMainList = true;
+    for (int s :
+         {kStateGameInfo, kStateGameCustomList, kStateEmulatorMenu, kStateCustomListChoice}) {
+        uiState = kStateControlMenu;
+        ASSERT_TRUE(enterState(s));
+        uiStates[s].close();
+        EXPECT_EQ(uiState, kStateControlMenu) << s;
+    }
+    for (int s : {kStateGameInfo, kStateControlMenu, kStateGameCustomList, kStateEmulatorMenu,
+                  kStateCustomListChoice})
+        uiStates[s].draw = nullptr;
+}
+
 // "S.S.Only": nothing is drawn, but the actions still move the cursor.
 TEST_F(MainScreenTest, ShotOnlyMovesTheCursorWithoutTheList) {
     start(true, kInfoShotOnly);
