@@ -191,7 +191,7 @@ bool closeOrExit() {
 // have changed is not drawn again (the last frame stays on the screen).
 struct ScreenKey {
     int state, cursor, offset, count, slot, list, mode, orientation, locked, information, hires,
-        fontsize, scheme;
+        fontsize, scheme, pointerX, pointerY;
     std::string picture, fps;
     bool operator==(const ScreenKey&) const = default;
 };
@@ -211,6 +211,8 @@ ScreenKey screenKey() {
             settings.vga640x480,
             settings.fontsize,
             settings.scheme,
+            pointerX,
+            pointerY,
             browse.pictureName,
             browse.fpsText};
 }

@@ -258,6 +258,28 @@ TEST_F(MainScreenTest, IdleSnowFallsOverTheLastFrame) {
     prepareLoop(); // the main list's own screen again
 }
 
+// The pointer drawn over an idle menu moves with the mouse at once, not on
+// the next once-a-second redraw.
+TEST_F(MainScreenTest, APointerMoveRedrawsAnIdleMenu) {
+    start(true, kInfoFull);
+    static int draws;
+    draws = 0;
+    uiStates[kStateMainList].draw = [] { ++draws; };
+    for (int i = 0; i < 200; ++i) // past the second after the start
+        browsePass();
+    int drawn = draws;
+    for (int i = 0; i < 200 && draws == drawn; ++i) // until the once-a-second redraw
+        browsePass();
+    drawn = draws;
+    browsePass();
+    EXPECT_EQ(draws, drawn); // idle: not drawn again
+    pointerX += 10;
+    browsePass();
+    EXPECT_EQ(draws, drawn + 1);
+    pointerX -= 10;
+    prepareLoop();
+}
+
 // The picture-only forms draw no window, so none is current for the mouse.
 TEST_F(MainScreenTest, PictureOnlyFormsLeaveNoWindowCurrent) {
     for (int form : {kInfoShotOnly, kInfoShotName}) {
