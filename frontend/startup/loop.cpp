@@ -226,8 +226,7 @@ bool frameMayChange() {
     static int64_t drawnAt = 0;
     ScreenKey now = screenKey();
     int64_t clock = dos::clockTicks();
-    bool redraw = browse.firstPass || redrawRequested ||
-                  browse.pictureChanged || !(now == drawn) ||
+    bool redraw = browse.firstPass || redrawRequested || browse.pictureChanged || !(now == drawn) ||
                   clock - browse.idleClock < usableTicks() || clock - drawnAt >= usableTicks();
     drawn = now;
     if (redraw) drawnAt = clock;

@@ -254,7 +254,7 @@ int frontendMain(int argc, const char* const* argv) {
     std::string infoProgram = std::string(mame.path) + mame.infoExe;
     if (!dos::fileReadable(infoProgram.c_str())) {
         return fatalStop("The supplied 'info' exe - " + infoProgram +
-                     "\nDoes not exist or is corrupt\n");
+                         "\nDoes not exist or is corrupt\n");
     }
     if (!emulators[settings.curremu].path[0])
         for (int i = 0; i < emulatorCount; ++i)

@@ -3,9 +3,9 @@
 // x = 6c + 12 .. 6c + 17 and y = 8r + 8 .. 8r + 15. Each frame piece is
 // filled with a colour of its own, so a pixel tells which piece is there.
 #include "frontend/display/surface.h"
-#include "frontend/emulators/emulators.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/state.h"

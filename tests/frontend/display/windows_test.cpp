@@ -38,13 +38,25 @@ TEST(ScrollBar, ThumbPositions) {
     struct Case {
         int rows, selected, count, offset;
     } cases[] = {
-        {20, 0, 2, 0},       {20, 1, 2, 144},     {20, 0, 50, 0},       {20, 25, 50, 73},
-        {20, 49, 50, 143},   {20, 0, 6000, 0},    {20, 3000, 6000, 72}, {20, 5999, 6000, 144},
-        {20, -5, 50, 0},     {20, 99, 50, 143},   // selection brought into the list
-        {6, 49, 50, 32},     {6, 3000, 6000, 16}, // a short bar: the thumb still moves
-        {6, 5999, 6000, 32}, {2, 1, 2, 0},        {20, 0, 1, 0},
+        {20, 0, 2, 0},
+        {20, 1, 2, 144},
+        {20, 0, 50, 0},
+        {20, 25, 50, 73},
+        {20, 49, 50, 143},
+        {20, 0, 6000, 0},
+        {20, 3000, 6000, 72},
+        {20, 5999, 6000, 144},
+        {20, -5, 50, 0},
+        {20, 99, 50, 143}, // selection brought into the list
+        {6, 49, 50, 32},
+        {6, 3000, 6000, 16}, // a short bar: the thumb still moves
+        {6, 5999, 6000, 32},
+        {2, 1, 2, 0},
+        {20, 0, 1, 0},
         // the last entry of a big list puts the thumb at the bottom, 8 x 18
-        {20, 4801, 4802, 144}, {20, 7199, 7200, 144}, {20, 145, 146, 144},
+        {20, 4801, 4802, 144},
+        {20, 7199, 7200, 144},
+        {20, 145, 146, 144},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scrollThumbOffset(c.rows, c.selected, c.count), c.offset)
