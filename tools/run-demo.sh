@@ -2,7 +2,10 @@
 # Runs the bundled demo cabinet: tlvbios drives the cycle of the front-end
 # and the launcher in demo/cabinet. With --script FILE the menu plays that
 # scripted input (headless unless TALVOREN_VIDEO says otherwise) and the
-# run must show a game started and ended.
+# run must show a game started and ended. A scripted run starts from the
+# template's settings (what an earlier session left in the cabinet cannot
+# change what the script meets) and is stopped after TLV_DEMO_TIMEOUT
+# seconds (120), so that a script the menu does not end cannot hang CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 script=""
@@ -12,11 +15,15 @@ if [ "${1:-}" = "--script" ]; then
     shift 2
 fi
 tools/make-demo.sh
+[ -z "$script" ] || cp demo/template/talvoren.cfg demo/cabinet/talvoren.cfg
 cd demo/cabinet
 code=0
 if [ -n "$script" ]; then
     TALVOREN_INPUT="$script" TALVOREN_VIDEO="${TALVOREN_VIDEO:-headless}" \
-        ../../build/bin/tlvbios run "$@" || code=$?
+        timeout --kill-after=10 "${TLV_DEMO_TIMEOUT:-120}" ../../build/bin/tlvbios run "$@" ||
+        code=$?
+    [ "$code" -ne 124 ] ||
+        echo "run-demo: the scripted cycle did not end within ${TLV_DEMO_TIMEOUT:-120} s" >&2
 else
     ../../build/bin/tlvbios run "$@" || code=$?
 fi

@@ -352,6 +352,8 @@ void convertCatalogueFiles() {
     }
 }
 
+const char* const kGameListMemoryFailure = "Failed to Allocate Memory for Game File List";
+
 int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstantStart) {
     EmulatorDef& e = currentEmulator();
     bool mame = currentSlot() == kMameSlot;
@@ -368,7 +370,7 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     if (records < 0) {
         std::unique_ptr<FoundFile[]> found(new (std::nothrow) FoundFile[kMaxGames]);
         if (!found) {
-            std::printf("Failed to Allocate Memory for Game File List\n");
+            std::printf("%s\n", kGameListMemoryFailure);
             return -1;
         }
         int n = 0;

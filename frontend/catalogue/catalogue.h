@@ -77,6 +77,8 @@ extern int listCursor;
 extern TextList gameInfoList;
 
 std::string catalogueFileName(); // of the current emulator
+// Its message when the found list cannot be allocated (printed by it).
+extern const char* const kGameListMemoryFailure;
 // Builds or reloads the current emulator's catalogue and loads its view.
 // Returns the number of records in the catalogue file, -1 out of memory.
 int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstantStart = false);

@@ -32,6 +32,7 @@ struct Flake {
     int x, y, speed;
 };
 std::vector<Flake> snow;
+std::vector<uint8_t> underSnow; // the frame as the last full drawing left it
 
 int usableTransparent() {
     return std::clamp(settings.transparent, 0, 100);
@@ -361,6 +362,7 @@ void meltTransition() {
 
 void snowInit() {
     snow.clear();
+    underSnow.clear();
     if (surface.width <= 0 || surface.height <= 0) return;
     for (int layer = 0; layer < 3; ++layer)
         for (int i = 0; i < 100; ++i)
@@ -369,9 +371,10 @@ void snowInit() {
                             layer + 1 + int(nextRandom() % 4)});
 }
 
-void snowStep() {
+namespace {
+
+void drawAndMoveFlakes() {
     int w = surface.width, h = surface.height, o = textGeometry.orientation;
-    if (surface.frame.size() != size_t(w) * h) return;
     for (Flake& f : snow) {
         if (f.x >= 0 && f.x < w && f.y >= 0 && f.y < h) surface.frame[size_t(f.y) * w + f.x] = 15;
         if (o == 0) {
@@ -394,6 +397,21 @@ void snowStep() {
             }
         }
     }
+}
+
+} // namespace
+
+void snowStep() {
+    if (surface.frame.size() != size_t(surface.width) * surface.height) return;
+    underSnow = surface.frame;
+    drawAndMoveFlakes();
+}
+
+bool snowOverLastFrame() {
+    if (underSnow.empty() || underSnow.size() != surface.frame.size()) return false;
+    std::copy(underSnow.begin(), underSnow.end(), surface.frame.begin());
+    drawAndMoveFlakes();
+    return true;
 }
 
 void resetPointerTrail() {

@@ -26,6 +26,10 @@ void revealTransition();
 void meltTransition();
 void snowInit();
 void snowStep();
+// The next step of the snow over the frame the last snowStep was drawn on
+// (its flakes taken away first), without drawing the screen again: an idle
+// menu at Christmas. False when there is no such frame.
+bool snowOverLastFrame();
 
 // The pointer ring and the snow start over (a new run of the menu).
 void resetPointerTrail();

@@ -129,7 +129,7 @@ int drawGameRows() {
     const int first = settings.offset[currentSlot()];
     // "Full", "S.S.Only" and "S.S.+Name" show the class letter
     bool letters = usableOption(settings.information, kBaseInformation, 5) >= 2 &&
-                   currentEmulator().supportsrot == 1;
+                   currentEmulator().supportsrot != 0;
     int row = 2;
     for (int i = 0; i < g.listRows; ++i) {
         int e = first + i;

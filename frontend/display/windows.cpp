@@ -69,41 +69,47 @@ PopupWindow explodeFrame(const PopupWindow& w, int frame) {
     return r;
 }
 
-// The thumb runs from 0 to about 8 x (rows - 2) pixels. The scale is kept
-// as it always was while it is at least 1; with many entries in a short bar
-// it would be 0 and the thumb would never move, so the same proportion is
-// taken whole, in 64 bits.
+// The thumb runs from 0 to about 8 x (rows - 2) pixels. The whole-number
+// scale loses a pixel at most while it is 100 or more, and is kept as it
+// always was there; below that (more than 145 entries in a bar of 20 rows,
+// fewer in shorter bars) the thumb of the last entry would stop short of
+// the bottom, so the same proportion is taken whole, in 64 bits.
 int scrollThumbOffset(int rows, int s, int n) {
     if (n < 2) return 0;
     s = std::clamp(s, 0, n - 1);
     int64_t span = int64_t(5 * rows - 10) * 160;
     if (span <= 0) return 0;
     int64_t scale = span / (n - 1);
-    if (scale > 0) return static_cast<int>(scale * s / 100);
+    if (scale >= 100) return static_cast<int>(scale * s / 100);
     return static_cast<int>(span * s / (int64_t(n - 1) * 100));
 }
 
-// The inverse of the thumb's offset, to the nearest entry: grabbing the
-// thumb and letting it go where it was keeps the selection.
+// The inverse of the thumb's offset: grabbing the thumb and letting it go
+// where it was keeps the selection. With a scale of 100 or more, the
+// nearest entry; below it several entries share a pixel and the first
+// whose thumb lies there is taken.
 int scrollEntryAt(int rows, int p, int n) {
     if (n < 2) return 0;
     int64_t span = int64_t(5 * rows - 10) * 160;
     if (span <= 0) return 0;
     int64_t scale = span / (n - 1);
-    int64_t s = scale > 0 ? (int64_t(p) * 100 + scale / 2) / scale
-                          : (int64_t(p) * (n - 1) * 100 + span / 2) / span;
+    int64_t s = scale >= 100 ? (int64_t(p) * 100 + scale / 2) / scale
+                             : (int64_t(std::max(p, 0)) * (n - 1) * 100 + span - 1) / span;
     return static_cast<int>(std::clamp<int64_t>(s, 0, n - 1));
 }
 
 int messageBoxWidth(int length1, int length2) {
     int w = std::max(length1, length2) + 1;
-    if (settings.vga640x480 == 1) w = std::max(w, 29);
+    if (settings.vga640x480 != 0) w = std::max(w, 29);
     return w + 2;
 }
 
 void showMessage(const char* line1, const char* line2) {
     const char* lines[2] = {line1 ? line1 : "", line2 ? line2 : ""};
-    size_t room = static_cast<size_t>(std::max(textGeometry.textCols - 4, 0));
+    // Cut to textCols - 6, not 4: the box (from column 2, the line and three
+    // columns more) then ends with its frame and shadow inside the text
+    // columns; with 4 it ran one column off a turned 320x200 screen.
+    size_t room = static_cast<size_t>(std::max(textGeometry.textCols - 6, 0));
     for (int i = 0; i < 2; ++i) {
         const char* p = lines[i];
         while (*p == ' ')

@@ -69,6 +69,12 @@ bool anyDown(const uint8_t* states) {
     return false;
 }
 
+bool directionHeld(const uint8_t* states) {
+    for (int a = 0; a < kKeyActions; ++a)
+        if (states[a] && isDirection(a)) return true;
+    return false;
+}
+
 // The picture of the cursor's game follows the cursor once it stops.
 void followCursorPicture() {
     int slot = currentSlot();
@@ -185,7 +191,7 @@ bool closeOrExit() {
 // have changed is not drawn again (the last frame stays on the screen).
 struct ScreenKey {
     int state, cursor, offset, count, slot, list, mode, orientation, locked, information, hires,
-        fontsize, scheme;
+        fontsize, scheme, pointerX, pointerY;
     std::string picture, fps;
     bool operator==(const ScreenKey&) const = default;
 };
@@ -205,21 +211,22 @@ ScreenKey screenKey() {
             settings.vga640x480,
             settings.fontsize,
             settings.scheme,
+            pointerX,
+            pointerY,
             browse.pictureName,
             browse.fpsText};
 }
 
-// Redraw on the first pass, while the snow falls, for a second after any
-// input (a window's glow and its opening run out then), whenever what the
-// screen shows changed, and once a second in any case (a host window that
-// was covered gets its picture back).
+// Redraw on the first pass, for a second after any input (a window's glow
+// and its opening run out then), whenever what the screen shows changed,
+// and once a second in any case (a host window that was covered gets its
+// picture back). The snow of an idle menu falls over the last frame.
 bool frameMayChange() {
     static ScreenKey drawn;
     static int64_t drawnAt = 0;
     ScreenKey now = screenKey();
     int64_t clock = dos::clockTicks();
-    bool redraw = browse.firstPass || startup.christmas || redrawRequested ||
-                  browse.pictureChanged || !(now == drawn) ||
+    bool redraw = browse.firstPass || redrawRequested || browse.pictureChanged || !(now == drawn) ||
                   clock - browse.idleClock < usableTicks() || clock - drawnAt >= usableTicks();
     drawn = now;
     if (redraw) drawnAt = clock;
@@ -250,6 +257,12 @@ WatchedSettings watchSettings() {
 bool enterState(int s) {
     if (!stateIsBuilt(s)) return false;
     uiState = s;
+    // the main list's handler marks what it opens; every other way in
+    // returns to the control menu
+    if (s == kStateGameInfo) browse.infoFromMainList = false;
+    if (s == kStateGameCustomList) browse.gameListFromMainList = false;
+    if (s == kStateEmulatorMenu) browse.emulatorMenuFromMainList = false;
+    if (s == kStateCustomListChoice) browse.listChoiceFromMainList = false;
     return true;
 }
 
@@ -331,8 +344,12 @@ void mainListHandler() {
     for (int i = 0; i < 3; ++i)
         c.buttonOn[i] = isYes(settings.button[i]);
     MainListAction action = chooseMainListAction(browse.actions, c);
+    // A direction still held counts as scrolling on the passes its repeat
+    // is held back (the polled states, before the filter); a pass with no
+    // direction down lets the picture follow the cursor again.
+    browse.lastActionMoved =
+        action == kMainMove || (action == kMainNone && directionHeld(actionStates));
     if (action == kMainNone) return;
-    browse.lastActionMoved = action == kMainMove;
     if (action != kMainRun) settings.runstate = 0;
     switch (action) {
     case kMainRun:
@@ -421,8 +438,10 @@ void browsePass() {
         browse.pictureChanged = false;
         if (startup.christmas) snowStep();
     }
+    bool snowOnly = !redraw && startup.christmas && snowOverLastFrame();
     if (browse.firstPass && normalStart) browse.autoRunPending = automaticRunWanted();
-    if (redraw && !(browse.autoRunPending && !isYes(settings.showrundialog))) showFrame(mouseFound);
+    if ((redraw || snowOnly) && !(browse.autoRunPending && !isYes(settings.showrundialog)))
+        showFrame(mouseFound);
     // 11. to 13.
     runWatchers();
     if (browse.firstPass && normalStart && settings.incabinet != 0 && !cabinetPower(true)) beep(3);

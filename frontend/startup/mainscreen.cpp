@@ -23,7 +23,9 @@ const char* const kShortModeNames[4] = {"(All)", "(Horz)", "(Rot'd)", "(Dis.)"};
 std::vector<StatusPiece> statusLine(bool hires) {
     std::vector<StatusPiece> line;
     char count[32];
-    std::snprintf(count, sizeof count, "%d of %d ", listCursor + 1, catalogueCount);
+    // an empty view is "0 of 0", not the clamped cursor's "1 of 0"
+    int shown = catalogueCount > 0 ? listCursor + 1 : 0;
+    std::snprintf(count, sizeof count, "%d of %d ", shown, catalogueCount);
     line.push_back({count, settings.forecolour});
     int mode = usableDisprot(currentSlot());
     std::string fps = frameRateNumber(browse.fpsText);
@@ -59,8 +61,10 @@ void drawListTab() {
     }
     drawCell(26, 0, 219, key, false, 0, 0, 0);
     drawCell(26, 1, 220, key, false, 0, 0, 0);
-    const char* name = currentEmulator().customListNames[usableLastcustom(currentSlot())];
-    drawTextCentred(0, name, settings.extracolour, 15, 12, true, 2, 4, 0);
+    // a name of up to 15 characters is cut to the tab's 12 columns; drawn
+    // without shadow, the tab is framed already
+    std::string name(currentEmulator().customListNames[usableLastcustom(currentSlot())], 0, 12);
+    drawTextCentred(0, name.c_str(), settings.extracolour, 15, 12, false, 2, 4, 0);
 }
 
 void drawStatusLine() {
@@ -89,9 +93,9 @@ void drawGameName() {
 
 void drawMainScreen() {
     int form = informationForm();
-    if (form == kInfoShotOnly) return;
-    if (form == kInfoShotName) {
-        drawGameName();
+    if (form == kInfoShotOnly || form == kInfoShotName) {
+        clearCurrentWindow(); // no window is shown for the mouse to hit
+        if (form == kInfoShotName) drawGameName();
         return;
     }
     const TextGeometry& g = textGeometry;

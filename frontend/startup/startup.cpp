@@ -17,6 +17,7 @@
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/ports/printer.h"
+#include "platform/video/vga.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,19 +50,20 @@ int errorStop() {
     return 1;
 }
 
-// A fatal message. At a return start the menu's window is already open: it
-// is closed first so the message is seen on the terminal, and the log keeps it.
-int fatal(const std::string& message) {
-    if (returnStart) {
-        setTextMode();
-        std::string line = message;
-        while (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        logMessage(0, "%s", line.c_str());
-    }
-    std::fputs(message.c_str(), stdout);
+} // namespace
+
+int fatalStop(const std::string& message, bool shown) {
+    constexpr int kTextMode = 0x03;
+    if (vid::currentMode() != kTextMode) setTextMode();
+    std::string line = message;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    if (!line.empty()) logMessage(0, "%s", line.c_str());
+    if (!shown) std::fputs(message.c_str(), stdout);
     return errorStop();
 }
+
+namespace {
 
 void logVideoLine() {
     bool hires = settings.vga640x480 != 0, scan = isYes(settings.scanlines);
@@ -235,7 +237,7 @@ int frontendMain(int argc, const char* const* argv) {
     logVideoLine();
     // 22. to 27.
     if (loadEmulatorDefs() <= 0) {
-        return fatal("No Emulators Found\n");
+        return fatalStop("No Emulators Found\n");
     }
     settings.curremu = usableCurremu(emulatorCount);
     int slot = settings.curremu;
@@ -243,7 +245,7 @@ int frontendMain(int argc, const char* const* argv) {
     const EmulatorDef& mame = emulators[kMameSlot];
     std::string mameProgram = std::string(mame.path) + mame.exe;
     if (!dos::fileReadable(mameProgram.c_str())) {
-        int code = fatal(mameMissing(mame.path));
+        int code = fatalStop(mameMissing(mame.path));
         // here the front-end is started by tlvbios, which passes its arguments on
         std::fprintf(stderr, "In the cabinet directory: tlvbios run -mamepath '\\usr\\games' (the "
                              "quotes keep the backslashes from the shell)\n");
@@ -251,8 +253,8 @@ int frontendMain(int argc, const char* const* argv) {
     }
     std::string infoProgram = std::string(mame.path) + mame.infoExe;
     if (!dos::fileReadable(infoProgram.c_str())) {
-        return fatal("The supplied 'info' exe - " + infoProgram +
-                     "\nDoes not exist or is corrupt\n");
+        return fatalStop("The supplied 'info' exe - " + infoProgram +
+                         "\nDoes not exist or is corrupt\n");
     }
     if (!emulators[settings.curremu].path[0])
         for (int i = 0; i < emulatorCount; ++i)
@@ -264,14 +266,14 @@ int frontendMain(int argc, const char* const* argv) {
     // 28. to 30.
     int count = 0;
     int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot]);
-    if (records < 0) return errorStop();
+    if (records < 0) return fatalStop(kGameListMemoryFailure, true);
     if (gameInfoList.text.empty() && loadInformationList(gameInfoList, "mameinfo.lst") <= 0) {
-        return fatal("Unable to find or generate MAME information lists\n");
+        return fatalStop("Unable to find or generate MAME information lists\n");
     }
     prepareRandomOrder(records > 0 ? records : 0);
     // 31. to 41.
     if (!allocateSurfaces()) {
-        return fatal("Failed to allocate memory for backdrop\n");
+        return fatalStop("Failed to allocate memory for backdrop\n");
     }
     loadFirstPicture();
     loadOptionDefs();
@@ -279,11 +281,11 @@ int frontendMain(int argc, const char* const* argv) {
     showGameLcd(nullptr);
     if (!returnStart) setVideoMode();
     if (!initialiseText()) {
-        return fatal("Failed to initialise display\n");
+        return fatalStop("Failed to initialise display\n");
     }
     if (!startSound()) {
         settings.soundcard = 0;
-        return errorStop();
+        return fatalStop("The sound could not be started", true);
     }
     clearKeyStates();
     installKeyboardHook();

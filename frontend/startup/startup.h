@@ -24,3 +24,8 @@ int frontendMain(int argc, const char* const* argv);
 bool cabinetPower(bool on);
 // The clock counts of a second (91), taken at once from the clock's known rate.
 int calibrateTicks();
+// A fatal stop during start-up: the menu's window, once a video mode was
+// set, is closed first so that the message is seen on the terminal; the
+// message goes to the console (unless `shown`: the failing step printed it
+// already) and to the log; then the error stop. Returns the exit code 1.
+int fatalStop(const std::string& message, bool shown = false);

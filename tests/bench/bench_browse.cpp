@@ -36,7 +36,7 @@ std::string makeMenuCabinet() {
 }
 
 // The display and the keyboard as the start-up leaves them.
-bool prepareMenu() {
+bool prepareMenu(bool christmas = false) {
     int count = 0;
     if (buildCatalogue(count, 0, 0, true) != 6000) return false;
     settings.vga640x480 = 1;
@@ -45,7 +45,8 @@ bool prepareMenu() {
     if (!allocateSurfaces()) return false;
     setVideoMode();
     if (!initialiseText()) return false;
-    startDisplay(false);
+    startup.christmas = christmas;
+    startDisplay(christmas);
     clearKeyStates();
     installKeyboardHook();
     prepareLoop();
@@ -83,11 +84,13 @@ double cpuSeconds() {
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// state.range(0) 1: at Christmas, the snow falling over the idle menu.
 void BM_IdleMenuCpuShare(benchmark::State& state) {
     setenv("TALVOREN_VIDEO", "headless", 1);
     std::string dir = makeMenuCabinet();
     dos::useRealClock();
-    if (!prepareMenu()) return state.SkipWithError("menu not ready");
+    bool christmas = state.range(0) != 0;
+    if (!prepareMenu(christmas)) return state.SkipWithError("menu not ready");
     double share = 0, rate = 0;
     for (auto _ : state) {
         // the first second after the last input still draws every frame
@@ -107,9 +110,10 @@ void BM_IdleMenuCpuShare(benchmark::State& state) {
     state.counters["cpu_percent"] = share;
     state.counters["passes_per_s"] = rate;
     removeKeyboardHook();
+    startup.christmas = false;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_IdleMenuCpuShare)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IdleMenuCpuShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

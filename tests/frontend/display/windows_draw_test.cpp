@@ -5,6 +5,7 @@
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/state.h"
@@ -85,6 +86,39 @@ TEST_F(WindowDrawTest, SolidWindowWithDropShadow) {
     EXPECT_EQ(at(12, 3, 3), 0);
     for (int r = 4; r <= 8; ++r)
         EXPECT_EQ(at(12, r, 3), 100) << r;
+}
+
+// The longest lines a message may have keep the box, its right side and its
+// drop shadow on the screen in every mode, font size and orientation.
+TEST_F(WindowDrawTest, TheLongestMessageStaysOnTheScreen) {
+    std::string longLine(300, 'x');
+    auto onScreen = [](CellPlace p) {
+        return p.x >= 0 && p.y >= 0 && p.x + p.width <= surface.width &&
+               p.y + p.height <= surface.height;
+    };
+    for (const char* mode : {"640x480=1", "640x480=0"})
+        for (int fontsize = 0; fontsize < 4; ++fontsize)
+            for (int orientation = 0; orientation < 3; ++orientation) {
+                applySettingsLine(mode);
+                applySettingsLine(("fontsize=" + std::to_string(fontsize)).c_str());
+                settings.orientation[currentSlot()] = orientation;
+                computeTextGeometry();
+                ASSERT_TRUE(allocFrame());
+                showMessage(longLine.c_str(), longLine.c_str());
+                drawMessageBox();
+                ASSERT_NE(currentWindow.window, nullptr);
+                const PopupWindow& box = *currentWindow.window;
+                std::string what = std::string(mode) + " font " + std::to_string(fontsize) +
+                                   " turned " + std::to_string(orientation);
+                EXPECT_TRUE(onScreen(placeCell(box.right, box.top + 1, 0))) << what;
+                EXPECT_TRUE(onScreen(placeCell(box.right, box.bottom, 0))) << what;
+                // the lines are cut so that they end inside the frame
+                EXPECT_LE(3 + int(errorWindowText[0].size()) * textGeometry.mainAdvance / 6,
+                          box.right - 1)
+                    << what;
+                closeMessageBox();
+            }
+    settings.orientation[currentSlot()] = 0;
 }
 
 TEST_F(WindowDrawTest, SeeThroughWindowShadesItsCellsOnly) {

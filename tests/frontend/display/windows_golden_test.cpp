@@ -132,6 +132,12 @@ TEST_F(WindowGoldenTest, GameRows) {
     EXPECT_EQ(drawGameRows(), 2 + 7);
     presentFrame();
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("game_rows.png")));
+    // any value but 0 in the definition file supports rotation: the letters too
+    currentEmulator().supportsrot = 2;
+    clearFrame();
+    drawGameRows();
+    presentFrame();
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("game_rows.png")));
     catalogueCount = 0;
     currentEmulator().supportsrot = 0;
 }

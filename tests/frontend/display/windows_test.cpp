@@ -38,11 +38,25 @@ TEST(ScrollBar, ThumbPositions) {
     struct Case {
         int rows, selected, count, offset;
     } cases[] = {
-        {20, 0, 2, 0},       {20, 1, 2, 144},     {20, 0, 50, 0},       {20, 25, 50, 73},
-        {20, 49, 50, 143},   {20, 0, 6000, 0},    {20, 3000, 6000, 60}, {20, 5999, 6000, 119},
-        {20, -5, 50, 0},     {20, 99, 50, 143},   // selection brought into the list
-        {6, 49, 50, 31},     {6, 3000, 6000, 16}, // a short bar: the thumb still moves
-        {6, 5999, 6000, 32}, {2, 1, 2, 0},        {20, 0, 1, 0},
+        {20, 0, 2, 0},
+        {20, 1, 2, 144},
+        {20, 0, 50, 0},
+        {20, 25, 50, 73},
+        {20, 49, 50, 143},
+        {20, 0, 6000, 0},
+        {20, 3000, 6000, 72},
+        {20, 5999, 6000, 144},
+        {20, -5, 50, 0},
+        {20, 99, 50, 143}, // selection brought into the list
+        {6, 49, 50, 32},
+        {6, 3000, 6000, 16}, // a short bar: the thumb still moves
+        {6, 5999, 6000, 32},
+        {2, 1, 2, 0},
+        {20, 0, 1, 0},
+        // the last entry of a big list puts the thumb at the bottom, 8 x 18
+        {20, 4801, 4802, 144},
+        {20, 7199, 7200, 144},
+        {20, 145, 146, 144},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scrollThumbOffset(c.rows, c.selected, c.count), c.offset)
@@ -98,6 +112,8 @@ TEST(MessageBox, Width) {
     EXPECT_EQ(messageBoxWidth(28, 5), 31);
     EXPECT_EQ(messageBoxWidth(29, 5), 32);
     EXPECT_EQ(messageBoxWidth(10, 40), 43);
+    applySettingsLine("640x480=2"); // any value but 0 is 640x480
+    EXPECT_EQ(messageBoxWidth(3, 0), 31);
     applySettingsLine("640x480=0");
     EXPECT_EQ(messageBoxWidth(3, 0), 6);
     EXPECT_EQ(messageBoxWidth(25, 17), 28);
@@ -123,7 +139,7 @@ TEST(MessageBox, RaisedAndClosed) {
 
     std::string longLine(200, 'x');
     showMessage(longLine.c_str(), nullptr);
-    EXPECT_EQ(errorWindowText[0].size(), static_cast<size_t>(textGeometry.textCols - 4));
+    EXPECT_EQ(errorWindowText[0].size(), static_cast<size_t>(textGeometry.textCols - 6));
     closeMessageBox();
 
     applySettingsLine("filedrive=2");

@@ -204,6 +204,9 @@ TEST(ScreenSaver, DueAfterTheIdleTime) {
     EXPECT_TRUE(saverDue(8100));
     settings.savertime = 0;
     EXPECT_FALSE(saverDue(1000000)); // never
+    settings.savertime = -1;         // a file value below 0 is never too
+    EXPECT_FALSE(saverDue(0));
+    EXPECT_FALSE(saverDue(1000000));
     setDefaults();
 }
 

@@ -123,10 +123,39 @@ TEST_F(MainScreenTest, GamesTotalIn320x200Locked) {
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("games-total-320x200-locked.png")));
 }
 
+// A custom-list name of 15 characters is cut to the tab's 12 columns (15 to
+// 26, drawn 2 pixels right): nothing of it in column 14 or from column 28.
+TEST_F(MainScreenTest, TheListNameIsCutToItsTab) {
+    start(true, kInfoGames);
+    settings.lastcustom[0] = 1;
+    std::strcpy(emulators[0].customListNames[1], "WWWWWWWWWWWWWWW");
+    draw();
+    auto nameIn = [](int col0, int col1) {
+        int x0 = placeCell(col0, 0, 0).x + 2, x1 = placeCell(col1, 0, 0).x;
+        for (int y = 0; y < placeCell(0, 2, 0).y; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixel(x, y) == settings.extracolour) return true;
+        return false;
+    };
+    EXPECT_TRUE(nameIn(15, 27));
+    EXPECT_FALSE(nameIn(14, 15)); // the title ends in column 13
+    EXPECT_FALSE(nameIn(28, 40));
+}
+
+// An empty view (here after the display mode left no game) counts nothing.
+TEST_F(MainScreenTest, AnEmptyViewShowsNoneOfNone) {
+    start(true, kInfoFull, 0);
+    EXPECT_EQ(statusLine(true)[0].text, "0 of 0 ");
+    EXPECT_EQ(statusLine(false)[0].text, "0 of 0 ");
+}
+
 TEST_F(MainScreenTest, GamesWithAScrollBar) {
     start(true, kInfoGames, 80);
     listCursor = 60;
     settings.offset[0] = 50;
+    clampView(listRows); // as the loop keeps it: the last page is full
+    EXPECT_EQ(settings.offset[0], 80 - listRows);
+    EXPECT_EQ(listCursor, 60);
     draw();
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("games-scrollbar.png")));
 }
@@ -157,6 +186,131 @@ TEST_F(MainScreenTest, TheCloseButtonEndsTheLoopWithAFinalExit) {
     EXPECT_TRUE(browse.endRequested);
     EXPECT_EQ(browse.exitKind, kFinalExit);
     closeMessageBox();
+}
+
+// While a direction is held (its repeat held back too) the picture stays
+// behind; once it is let go the picture and `lastgame` follow the cursor.
+TEST_F(MainScreenTest, ThePictureFollowsTheCursorWhenItStops) {
+    start(true, kInfoFull);
+    settings.autorepeat = 5;
+    browsePass();
+    EXPECT_EQ(settings.lastgame[0], 3);
+    inp::virtualKey(0x50); // Down pressed: the cursor moves
+    browsePass();
+    EXPECT_EQ(listCursor, 4);
+    browsePass(); // still held, the repeat held back
+    browsePass();
+    EXPECT_EQ(listCursor, 4);
+    EXPECT_EQ(settings.lastgame[0], 3);
+    inp::virtualKey(0xD0); // released
+    browsePass();
+    browsePass(); // an idle pass
+    EXPECT_EQ(settings.lastgame[0], 4);
+}
+
+// Start 2 opens the control menu (given a screen here) for the cursor's
+// game; with the menu locked it does nothing, the lock being the only change.
+TEST_F(MainScreenTest, StartTwoIsShutOnlyByTheLock) {
+    for (int locked : {0, 1}) {
+        start(true, kInfoShotOnly);
+        uiStates[kStateControlMenu] = {[] {}, nullptr, nullptr};
+        settings.menulocked = locked;
+        browse.controlMenuGame = -1;
+        browsePass();
+        inp::virtualKey(0x03); // 2 down
+        browsePass();
+        inp::virtualKey(0x83);
+        browsePass();
+        EXPECT_EQ(uiState, locked ? kStateMainList : kStateControlMenu) << locked;
+        EXPECT_EQ(browse.controlMenuGame, locked ? -1 : 3) << locked;
+    }
+    uiStates[kStateControlMenu] = {};
+}
+
+// At Christmas an idle menu is not drawn again on every pass: the snow goes
+// on falling over the last frame, one step and one frame shown per pass.
+TEST_F(MainScreenTest, IdleSnowFallsOverTheLastFrame) {
+    dos::useTestClock(2026, 12, 24, 12, 0, 0);
+    start(true, kInfoFull);
+    startup.christmas = true;
+    snowInit();
+    static int draws;
+    draws = 0;
+    uiStates[kStateMainList].draw = [] {
+        ++draws;
+        drawMainScreen();
+    };
+    for (int i = 0; i < 200; ++i) // past the second after the start
+        browsePass();
+    int drawn = draws, shown = framesPresented;
+    std::vector<uint8_t> before = surface.frame;
+    for (int i = 0; i < 91; ++i)
+        browsePass();
+    EXPECT_LE(draws - drawn, 2); // once a second
+    EXPECT_GE(framesPresented - shown, 91);
+    EXPECT_NE(surface.frame, before); // the snow moved
+    // no trails: the flakes of the earlier steps are gone
+    int flakes = 0;
+    for (size_t p = 0; p < before.size(); ++p)
+        flakes += surface.frame[p] != before[p];
+    EXPECT_LE(flakes, 600);
+    startup.christmas = false;
+    prepareLoop(); // the main list's own screen again
+}
+
+// The pointer drawn over an idle menu moves with the mouse at once, not on
+// the next once-a-second redraw.
+TEST_F(MainScreenTest, APointerMoveRedrawsAnIdleMenu) {
+    start(true, kInfoFull);
+    static int draws;
+    draws = 0;
+    uiStates[kStateMainList].draw = [] { ++draws; };
+    for (int i = 0; i < 200; ++i) // past the second after the start
+        browsePass();
+    int drawn = draws;
+    for (int i = 0; i < 200 && draws == drawn; ++i) // until the once-a-second redraw
+        browsePass();
+    drawn = draws;
+    browsePass();
+    EXPECT_EQ(draws, drawn); // idle: not drawn again
+    pointerX += 10;
+    browsePass();
+    EXPECT_EQ(draws, drawn + 1);
+    pointerX -= 10;
+    prepareLoop();
+}
+
+// The picture-only forms draw no window, so none is current for the mouse.
+TEST_F(MainScreenTest, PictureOnlyFormsLeaveNoWindowCurrent) {
+    for (int form : {kInfoShotOnly, kInfoShotName}) {
+        start(true, kInfoFull);
+        draw();
+        EXPECT_NE(currentWindow.window, nullptr);
+        settings.information = kBaseInformation + form;
+        draw();
+        EXPECT_EQ(currentWindow.window, nullptr) << form;
+    }
+}
+
+// A window opened from the control menu closes back to it, even when the
+// same window was opened from the main list before.
+TEST_F(MainScreenTest, AWindowReturnsToWhereItWasOpenedFrom) {
+    start(true, kInfoFull);
+    for (int s : {kStateGameInfo, kStateControlMenu, kStateGameCustomList, kStateEmulatorMenu,
+                  kStateCustomListChoice})
+        uiStates[s].draw = [] {};
+    browse.infoFromMainList = browse.gameListFromMainList = true;
+    browse.emulatorMenuFromMainList = browse.listChoiceFromMainList = true;
+    for (int s :
+         {kStateGameInfo, kStateGameCustomList, kStateEmulatorMenu, kStateCustomListChoice}) {
+        uiState = kStateControlMenu;
+        ASSERT_TRUE(enterState(s));
+        uiStates[s].close();
+        EXPECT_EQ(uiState, kStateControlMenu) << s;
+    }
+    for (int s : {kStateGameInfo, kStateControlMenu, kStateGameCustomList, kStateEmulatorMenu,
+                  kStateCustomListChoice})
+        uiStates[s].draw = nullptr;
 }
 
 // "S.S.Only": nothing is drawn, but the actions still move the cursor.

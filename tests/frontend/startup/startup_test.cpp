@@ -1,14 +1,17 @@
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/video.h"
 #include "frontend/display/windows.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/lcd/lcd.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/startup.h"
 #include "frontend/startup/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
+#include "platform/video/vga.h"
 #include "tests/support/tempdir.h"
 
 #include <chrono>
@@ -304,6 +307,33 @@ TEST_F(StartupTest, PowerSwitch) {
     EXPECT_NE(log.find("Power switch: " + path("no-parport") + ": No such file or directory"),
               std::string::npos)
         << log;
+}
+
+// Every fatal stop after the video mode was set (here at a normal start, as
+// "Failed to initialise display" would) closes the window, logs and prints.
+TEST_F(StartupTest, AFatalStopClosesTheWindowFirst) {
+    dos::changeDirectory("c:\\");
+    rememberStartDirectory();
+    setDefaults();
+    settings.logging = 1;
+    settings.vga640x480 = 1;
+    returnStart = false;
+    logOpen(startDirectory, false, "");
+    setVideoMode();
+    ASSERT_EQ(vid::currentMode(), 0x101);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(fatalStop("Failed to initialise display\n"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to initialise display\n");
+    EXPECT_EQ(vid::currentMode(), 0x03);
+    // a step that printed its own message: only the log gets it
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(fatalStop(kGameListMemoryFailure, true), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    logClose();
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Failed to initialise display"), std::string::npos) << log;
+    EXPECT_NE(log.find(kGameListMemoryFailure), std::string::npos) << log;
+    EXPECT_TRUE(exists("talvoren.cfg")); // an error stop writes the settings
 }
 
 TEST_F(StartupTest, Failures) {
