@@ -31,6 +31,7 @@ void startDisplay(bool hires, int fontsize, int orientation, bool reopenHost) {
     queryVesaMode();
     computeLayout();
     allocateSurfaces();
+    loadFirstPicture(); // no picture of an earlier test stays shown
     setVideoMode();
     initialiseText();
     ::startDisplay(false);
