@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -339,6 +341,26 @@ TEST_F(InfoListsTest, SkippedElementsChangeNoGame) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(some.lists[i], all.lists[i]) << c.what << ", " << kListFiles[i];
     }
+}
+
+// Reading stops where the root element ends: whatever still holds the stream
+// open (a helper MAME's wrapper left behind) is not waited for.
+TEST_F(InfoListsTest, ListXmlEndsWithItsRootElement) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    int writer = open(path("pipe").c_str(), O_RDWR); // held open to the end
+    ASSERT_GE(writer, 0);
+    std::string listing = "<?xml version=\"1.0\"?>\n<mame><machine name=\"a\"><description>A"
+                          "</description><rom name=\"r\"/></machine></mame>\n<!-- end -->\n";
+    for (bool skip : {true, false}) {
+        ASSERT_EQ(write(writer, listing.data(), listing.size()),
+                  static_cast<ssize_t>(listing.size()));
+        dos::File* in = dos::fileOpen("c:\\pipe", "rb");
+        ASSERT_NE(in, nullptr);
+        Records got;
+        EXPECT_EQ(parseListXml(in, got, skip), 1);
+        dos::fileClose(in);
+    }
+    close(writer);
 }
 
 // The filter is only a shortcut: with it and without it, expat must give the
