@@ -159,6 +159,8 @@ struct XmlState {
     GameSink* sink = nullptr;
     GameInfo g;
     bool rooted = false; // the root element has begun: the prolog is over
+    bool ended = false;  // and has ended
+    long depth = 0;
     bool inMachine = false, skip = false, haveDisplay = false, haveControl = false;
     std::string* capture = nullptr;
     std::string cloneof, romof;
@@ -192,85 +194,134 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Takes the unread elements out of what follows the root tag, a piece at a
+// time. Comments, CDATA sections and PIs pass as they are, however long and
+// wherever a piece ends; a tag is read to its end across pieces. A '<' inside
+// a tag is never well formed: the listing fails there, as it would in expat.
 struct UnreadFilter {
-    bool off = false;                           // passes everything on
-    int open[kUnreadCount] = {};                // start tags taken out whose end tags are to come
-    static constexpr size_t kLongest = 1 << 20; // a longer piece of markup turns it off
+    bool off = false;            // passes everything on
+    bool bad = false;            // a '<' inside a tag
+    int open[kUnreadCount] = {}; // start tags taken out whose end tags are to come
+    enum Where { Text, Comment, Cdata, Pi, Tag } where = Text;
+    bool dropping = false, closing = false; // the tag now read
+    int which = -1;
+    char quote = 0, before = 0; // in the tag: the open quote, the byte before
+    long depth = 0;             // kept elements open below the root
 
-    // Markup at s[0] == '<': how many bytes it takes, whether it goes, or 0
-    // when it does not end before end.
-    size_t markup(const char* s, const char* end, bool& drop) {
-        drop = false;
-        View rest(s, end - s);
-        auto through = [&](View opening, View closing) -> size_t {
-            size_t at = rest.find(closing, opening.size());
-            return at == View::npos ? 0 : at + closing.size();
-        };
-        if (rest.size() < 9) return 0; // "<![CDATA[" decides
-        if (startsWith(rest, "<!--")) return through("<!--", "-->");
-        if (startsWith(rest, "<![CDATA[")) return through("<![CDATA[", "]]>");
-        if (startsWith(rest, "<?")) return through("<?", "?>");
-        bool closing = s[1] == '/';
-        const char* name = s + 1 + closing;
-        const char* p = name;
-        while (p < end && nameChar(*p))
-            ++p;
-        if (p == end) return 0;
-        int which = p > name ? unreadIndex(name, p - name) : -1;
-        if (which < 0 || (closing && open[which] == 0)) return p - s; // kept
-        char quote = 0;
-        for (; p < end; ++p) {
-            char c = *p;
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-                else if (c == '<')
-                    return 1; // not well formed: expat says so
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '<') {
-                return 1;
-            } else if (c == '>') {
-                bool empty = p[-1] == '/';
-                if (closing)
-                    --open[which];
-                else if (!empty)
-                    ++open[which];
-                drop = true;
-                ++p;
-                while (p < end && blank(*p))
-                    ++p;
-                return p - s;
-            }
-        }
-        return 0;
-    }
+    static constexpr size_t kLongestName = 13; // "configuration"
 
     // Copies in[0..n) to out without the unread elements; returns how many
-    // bytes were used (the rest is a piece of markup still to be completed).
+    // bytes were used (the rest is too little to decide on yet).
     size_t run(const char* in, size_t n, bool last, char* out, size_t& outLen) {
         const char* p = in;
         const char* end = in + n;
         char* o = out;
-        while (p < end) {
-            const char* lt = off ? nullptr : static_cast<const char*>(std::memchr(p, '<', end - p));
-            const char* upTo = lt ? lt : end;
-            std::memcpy(o, p, upTo - p);
-            o += upTo - p;
-            p = upTo;
-            if (!lt) break;
-            bool drop = false;
-            size_t len = markup(p, end, drop);
-            if (len == 0) {
-                if (!last && static_cast<size_t>(end - p) < kLongest) break;
-                off = true; // let expat judge the rest as it stands
+        auto copy = [&](const char* to) {
+            std::memcpy(o, p, to - p);
+            o += to - p;
+            p = to;
+        };
+        while (p < end && !bad) {
+            if (off) {
+                copy(end);
+                break;
+            }
+            if (where == Comment || where == Cdata || where == Pi) {
+                View closer = where == Comment ? "-->" : where == Cdata ? "]]>" : "?>";
+                size_t at = View(p, end - p).find(closer);
+                if (at != View::npos) {
+                    copy(p + at + closer.size());
+                    where = Text;
+                    continue;
+                }
+                // a closer cut by the piece's end is looked for again
+                size_t keep = last ? 0 : std::min(closer.size() - 1, static_cast<size_t>(end - p));
+                copy(end - keep);
+                break;
+            }
+            if (where == Tag) {
+                const char* q = p;
+                for (; q < end; ++q) {
+                    char c = *q;
+                    if (quote) {
+                        if (c == quote) quote = 0;
+                    } else if (c == '"' || c == '\'') {
+                        quote = c;
+                    } else if (c == '>') {
+                        break;
+                    }
+                    if (c == '<') {
+                        bad = true;
+                        break;
+                    }
+                    before = c;
+                }
+                if (bad) break;
+                if (q == end) {
+                    if (dropping)
+                        p = end;
+                    else
+                        copy(end);
+                    break;
+                }
+                ++q; // the '>'
+                where = Text;
+                if (!dropping) {
+                    copy(q);
+                    if (closing)
+                        --depth;
+                    else if (before != '/')
+                        ++depth;
+                    off = depth < 0; // the root has ended: the rest goes as it is
+                    continue;
+                }
+                if (closing)
+                    --open[which];
+                else if (before != '/')
+                    ++open[which];
+                while (q < end && blank(*q))
+                    ++q;
+                p = q;
                 continue;
             }
-            if (!drop) {
-                std::memcpy(o, p, len);
-                o += len;
+            const char* lt = static_cast<const char*>(std::memchr(p, '<', end - p));
+            if (!lt) {
+                copy(end);
+                break;
             }
-            p += len;
+            copy(lt);
+            View rest(p, end - p);
+            if (rest.size() < 9 && !last) break; // "<![CDATA[" decides
+            if (startsWith(rest, "<!--")) {
+                copy(p + 4);
+                where = Comment;
+                continue;
+            }
+            if (startsWith(rest, "<![CDATA[")) {
+                copy(p + 9);
+                where = Cdata;
+                continue;
+            }
+            if (startsWith(rest, "<?")) {
+                copy(p + 2);
+                where = Pi;
+                continue;
+            }
+            closing = rest.size() > 1 && p[1] == '/';
+            const char* name = p + 1 + closing;
+            const char* q = name;
+            while (q < end && q - name <= static_cast<long>(kLongestName) && nameChar(*q))
+                ++q;
+            if (q == end && !last) break;
+            which = q > name ? unreadIndex(name, q - name) : -1;
+            dropping = which >= 0 && (!closing || open[which] > 0);
+            where = Tag;
+            quote = 0;
+            before = q[-1];
+            if (dropping)
+                p = q;
+            else
+                copy(q);
         }
         outLen = o - out;
         return p - in;
@@ -286,6 +337,7 @@ const char* attr(const XML_Char** atts, const char* name) {
 void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
     XmlState& s = *static_cast<XmlState*>(data);
     s.rooted = true;
+    ++s.depth;
     if (!std::strcmp(el, "machine") || !std::strcmp(el, "game")) {
         s.inMachine = true;
         s.g = GameInfo();
@@ -347,6 +399,7 @@ void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
 void XMLCALL xmlEnd(void* data, const XML_Char* el) {
     XmlState& s = *static_cast<XmlState*>(data);
     s.capture = nullptr;
+    s.ended = --s.depth == 0;
     if (!s.inMachine || (std::strcmp(el, "machine") && std::strcmp(el, "game"))) return;
     s.inMachine = false;
     if (s.skip) return;
@@ -492,6 +545,45 @@ long parseListInfo(dos::File* in, GameSink& sink, bool& banner, bool progress) {
     return games;
 }
 
+namespace {
+
+// A first parser reads what comes before the root element only to learn
+// where the root's start tag ends and how the listing is encoded; the filter
+// starts exactly there, and never on the document type.
+struct Prolog {
+    XML_Parser parser = nullptr;
+    long rootEnd = -1;
+    std::string encoding;
+};
+
+void XMLCALL prologDeclaration(void* data, const XML_Char*, const XML_Char* encoding, int) {
+    static_cast<Prolog*>(data)->encoding = encoding ? encoding : "";
+}
+
+void XMLCALL prologRoot(void* data, const XML_Char*, const XML_Char**) {
+    Prolog& p = *static_cast<Prolog*>(data);
+    p.rootEnd = XML_GetCurrentByteIndex(p.parser) + XML_GetCurrentByteCount(p.parser);
+    XML_StopParser(p.parser, XML_FALSE);
+}
+
+void noReparseDeferral(XML_Parser parser) {
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+    XML_SetReparseDeferralEnabled(parser, XML_FALSE);
+#else
+    (void)parser;
+#endif
+}
+
+// The filter reads bytes: only a listing plainly in UTF-8 (or ASCII) gets it.
+bool plainlyUtf8(const char* s, size_t n, const std::string& encoding) {
+    if (n == 0 || (s[0] != '<' && !blank(s[0]))) return false;   // a byte order mark, EBCDIC
+    if (std::memchr(s, 0, std::min<size_t>(n, 4))) return false; // UTF-16 or UTF-32
+    std::string e = upper(encoding);
+    return e.empty() || e == "UTF-8" || e == "US-ASCII";
+}
+
+} // namespace
+
 long parseListXml(dos::File* in, GameSink& sink, bool skipUnread) {
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser) return -1;
@@ -501,15 +593,20 @@ long parseListXml(dos::File* in, GameSink& sink, bool skipUnread) {
     XML_SetElementHandler(parser, xmlStart, xmlEnd);
     XML_SetCharacterDataHandler(parser, xmlText);
     UnreadFilter filter;
-    filter.off = !skipUnread;
-    // Large pieces, as they come. The prolog (declarations, the document
-    // type) goes to expat a byte at a time until the root element begins, so
-    // that the filter starts exactly there.
+    Prolog prolog;
+    if (skipUnread && (prolog.parser = XML_ParserCreate(nullptr))) {
+        XML_SetUserData(prolog.parser, &prolog);
+        XML_SetXmlDeclHandler(prolog.parser, prologDeclaration);
+        XML_SetStartElementHandler(prolog.parser, prologRoot);
+        noReparseDeferral(prolog.parser);
+    }
+    filter.off = true;
+    bool scouting = prolog.parser != nullptr;
+    // Large pieces, as they come; the prolog is held until its end is known.
     constexpr size_t kPiece = 1 << 20;
-    constexpr long kLongestProlog = 1 << 20;
+    constexpr size_t kLongestProlog = 1 << 20;
     std::vector<char> raw;
-    size_t have = 0;
-    long prolog = 0;
+    size_t have = 0, scouted = 0;
     bool ok = true, last = false;
     while (ok && !last) {
         if (raw.size() < have + kPiece) raw.resize(have + kPiece);
@@ -522,12 +619,23 @@ long parseListXml(dos::File* in, GameSink& sink, bool skipUnread) {
         have += static_cast<size_t>(n);
         const char* p = raw.data();
         const char* end = p + have;
-        for (; !filter.off && !state.rooted && p < end && ok; ++p)
-            if (++prolog > kLongestProlog)
-                filter.off = true;
-            else
-                ok = XML_Parse(parser, p, 1, XML_FALSE) != XML_STATUS_ERROR;
-        if (!ok) break;
+        if (scouting) {
+            bool going = XML_Parse(prolog.parser, p + scouted, static_cast<int>(have - scouted),
+                                   last) != XML_STATUS_ERROR;
+            scouted = have;
+            if (prolog.rootEnd < 0 && going && !last && have <= kLongestProlog) continue;
+            scouting = false;
+            if (prolog.rootEnd >= 0 && plainlyUtf8(p, have, prolog.encoding)) {
+                // expat reports the root's start tag on its '>', so this one
+                // piece ends the prolog
+                noReparseDeferral(parser);
+                ok = XML_Parse(parser, p, static_cast<int>(prolog.rootEnd), XML_FALSE) !=
+                     XML_STATUS_ERROR;
+                if (!ok) break;
+                p += prolog.rootEnd;
+                filter.off = !state.rooted || state.ended;
+            }
+        }
         size_t size = static_cast<size_t>(end - p);
         char* out =
             static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(std::max<size_t>(size, 1))));
@@ -536,13 +644,23 @@ long parseListXml(dos::File* in, GameSink& sink, bool skipUnread) {
             break;
         }
         size_t outLen = 0;
-        size_t used = state.rooted && !filter.off ? filter.run(p, size, last, out, outLen)
-                                                  : (std::memcpy(out, p, size), outLen = size);
+        size_t used = filter.run(p, size, last, out, outLen);
+        if (filter.bad) {
+            ok = false; // not well formed: expat would stop here too
+            break;
+        }
         ok = XML_ParseBuffer(parser, static_cast<int>(outLen), last) != XML_STATUS_ERROR;
+        if (ok && !last && state.ended) {
+            // only what has come already counts once the root element has
+            // ended: a process MAME left behind may hold the stream open
+            ok = XML_Parse(parser, nullptr, 0, XML_TRUE) != XML_STATUS_ERROR;
+            break;
+        }
         // what is left is markup that goes on in the next piece
         std::memmove(raw.data(), p + used, size - used);
         have = size - used;
     }
+    if (prolog.parser) XML_ParserFree(prolog.parser);
     XML_ParserFree(parser);
     return ok ? state.count : -1;
 }

@@ -553,7 +553,7 @@ File* openCommandOutput(const char* commandLine, CommandProcess& proc) {
         commandFinished(proc, true);
         lseek(readFd, 0, SEEK_SET);
     }
-    return fileFromDescriptor(readFd);
+    return fileFromDescriptor(readFd, stream ? proc.pid : -1);
 }
 
 int closeCommandOutput(File* output, CommandProcess& proc) {

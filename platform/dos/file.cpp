@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -25,7 +26,8 @@ struct File {
     FILE* fp = nullptr;
     bool text = true;
     bool ctrlZ = false;   // a text read met Ctrl-Z: the end of the file
-    bool pipe = false;    // a pipe from a program, read past the stream's buffer
+    bool pipe = false;    // a pipe, FIFO or device: read past the stream's buffer
+    int child = -1;       // the program writing the pipe
     char* line = nullptr; // fileGetLine's buffer on a pipe
     size_t lineRoom = 0;
     // fileGetLine reads ahead in blocks. The stream itself stands at the end
@@ -44,6 +46,12 @@ constexpr size_t kNoCtrlZ = static_cast<size_t>(-1);
 
 int rawGet(File* f) {
     return getc_unlocked(f->fp);
+}
+
+// Whether a program has ended; it stays to be waited for.
+bool childEnded(int pid) {
+    siginfo_t info = {};
+    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 // The stream to where the reader stands: the bytes read ahead go back.
@@ -66,6 +74,7 @@ File* fileOpen(const char* dosPath, const char* mode) {
         if (c == 'r' || c == 'w' || c == 'a' || c == '+') hostMode += c;
     if (hostMode.empty() || (hostMode[0] != 'r' && hostMode[0] != 'w' && hostMode[0] != 'a'))
         return nullptr;
+    hostMode += 'e'; // the programs we start get none of our files
     std::string host;
     if (hostPath(dosPath, host) != PathOk) return nullptr;
     if (isHostDirectory(host)) return nullptr; // DOS opens no directory
@@ -74,10 +83,18 @@ File* fileOpen(const char* dosPath, const char* mode) {
     File* f = new File;
     f->fp = fp;
     f->text = !binary;
+    struct stat st;
+    bool reading = hostMode == "re";
+    if (reading && fstat(fileno(fp), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // a FIFO or a device cannot give back what was read ahead: nothing
+        // is read beyond what is asked for
+        setvbuf(fp, nullptr, _IONBF, 0);
+        f->pipe = true;
+    }
     return f;
 }
 
-File* detail::fileFromDescriptor(int fd) {
+File* detail::fileFromDescriptor(int fd, int child) {
     FILE* fp = fdopen(fd, "rb");
     if (!fp) {
         close(fd);
@@ -86,6 +103,7 @@ File* detail::fileFromDescriptor(int fd) {
     File* f = new File;
     f->fp = fp;
     f->text = false;
+    f->child = child;
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
         // nothing is kept in the stream's buffer, so fileReadSome may read
@@ -155,8 +173,15 @@ long fileReadSome(void* buffer, size_t room, File* f) {
         if (ioctl(fd, FIONREAD, &ready) != 0 || static_cast<size_t>(ready) >= enough) break;
         struct pollfd p = {fd, POLLIN, 0};
         if (ready == 0) {
-            // nothing yet: wait for the first bytes, or the end
-            while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+            // nothing yet: wait for the first bytes, or the end. A process the
+            // program left behind may hold the pipe open: the program's own
+            // end is the end.
+            int got;
+            while ((got = poll(&p, 1, f->child > 0 ? 50 : -1)) <= 0) {
+                if (got < 0 && errno != EINTR) break;
+                if (got == 0 && childEnded(f->child) &&
+                    (ioctl(fd, FIONREAD, &ready) != 0 || ready == 0))
+                    return 0;
             }
             if (!(p.revents & POLLIN)) break;
             continue;

@@ -34,8 +34,8 @@ bool isHostDirectory(const std::string& host);
 bool isHostFile(const std::string& host);
 std::string joinHost(const std::string& dir, const std::string& name);
 // A binary File reading a host descriptor (which it then owns); null when
-// it cannot be opened.
-File* fileFromDescriptor(int fd);
+// it cannot be opened. With a child, that program's end is the stream's end.
+File* fileFromDescriptor(int fd, int child = -1);
 // A host time as the DOS-packed local date and time.
 void packDosTime(time_t t, uint16_t& date, uint16_t& time);
 

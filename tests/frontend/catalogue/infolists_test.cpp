@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -334,6 +336,104 @@ TEST_F(InfoListsTest, SkippedElementsChangeNoGame) {
             dos::File* in = dos::fileOpen("l.xml", "rb");
             ASSERT_NE(in, nullptr);
             EXPECT_EQ(parseListXml(in, skip ? some : all, skip), c.games) << c.what;
+            dos::fileClose(in);
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(some.lists[i], all.lists[i]) << c.what << ", " << kListFiles[i];
+    }
+}
+
+// Reading stops where the root element ends: whatever still holds the stream
+// open (a helper MAME's wrapper left behind) is not waited for.
+TEST_F(InfoListsTest, ListXmlEndsWithItsRootElement) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    int writer = open(path("pipe").c_str(), O_RDWR); // held open to the end
+    ASSERT_GE(writer, 0);
+    std::string listing = "<?xml version=\"1.0\"?>\n<mame><machine name=\"a\"><description>A"
+                          "</description><rom name=\"r\"/></machine></mame>\n<!-- end -->\n";
+    for (bool skip : {true, false}) {
+        ASSERT_EQ(write(writer, listing.data(), listing.size()),
+                  static_cast<ssize_t>(listing.size()));
+        dos::File* in = dos::fileOpen("c:\\pipe", "rb");
+        ASSERT_NE(in, nullptr);
+        Records got;
+        EXPECT_EQ(parseListXml(in, got, skip), 1);
+        dos::fileClose(in);
+    }
+    close(writer);
+}
+
+// The filter is only a shortcut: with it and without it, expat must give the
+// same games and the same result, whatever the listing holds.
+TEST_F(InfoListsTest, FilteredAndUnfilteredGiveTheSameLists) {
+    const std::string machine = "<machine name=\"a\"><description>D</description>";
+    const std::string endMachine = "<driver status=\"good\"/></machine>";
+    const std::string mb2(2 << 20, 'x');
+    // UTF-16: the code units U+3C41 U+6F72 U+3E6D hold the bytes "<rom>"
+    auto utf16 = [](const std::string& ascii, bool big, bool bom) {
+        std::string out = bom ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+        auto unit = [&](unsigned u) {
+            char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+            out += big ? std::string{hi, lo} : std::string{lo, hi};
+        };
+        for (char c : ascii)
+            if (c == '@')
+                for (unsigned u : {0x3C41u, 0x6F72u, 0x3E6Du, 0x3C72u, 0x6F6Du, 0x3E41u})
+                    unit(u);
+            else
+                unit(static_cast<unsigned char>(c));
+        return out;
+    };
+    const std::string inText = "<mame><machine name=\"a\"><description>@</description>"
+                               "<rom name=\"r\"/></machine></mame>";
+    std::string longProlog = "<?xml version=\"1.0\"?><!--";
+    for (int i = 0; i < 40000; ++i) // a '>' every few bytes: a piece ends at each
+        longProlog += "a > b ";
+    longProlog += "-->";
+    struct Case {
+        const char* what;
+        std::string body;
+        long games;
+    } cases[] = {
+        {"a comment over a megabyte inside a ROM",
+         "<mame>" + machine + "<rom><!--" + mb2 + "--></rom>" + endMachine + "</mame>", 1},
+        {"a CDATA section over a megabyte inside a port",
+         "<mame>" + machine + "<port><![CDATA[" + mb2 + "]]></port>" + endMachine + "</mame>", 1},
+        {"a value over a megabyte in a DIP switch",
+         "<mame>" + machine + "<dipswitch><dipvalue name=\"" + mb2 + "\"/></dipswitch>" +
+             endMachine + "</mame>",
+         1},
+        {"a PI over a megabyte, then a ROM",
+         "<mame>" + machine + "<?pi " + mb2 + "?><rom name=\"r\"></rom>" + endMachine + "</mame>",
+         1},
+        {"markup right after the root tag",
+         "<mame><!-- <rom> ' --><![CDATA[<rom name=\"x\">]]>" + machine + endMachine + "</mame>",
+         1},
+        {"UTF-16LE with a byte order mark", utf16(inText, false, true), 1},
+        {"UTF-16BE with a byte order mark", utf16(inText, true, true), 1},
+        {"UTF-16BE declared, no byte order mark",
+         utf16("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>" + inText, true, false), 1},
+        {"Latin-1 declared",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><mame>" + machine +
+             "<rom name=\"\xE9\"/>" + endMachine + "</mame>",
+         1},
+        {"a long prolog with many '>'", longProlog + "<mame>" + machine + endMachine + "</mame>",
+         1},
+        {"a root named like a skipped element", "<rom><machine name=\"a\"/></rom>", 1},
+        {"a skipped element after the root", "<mame>" + machine + endMachine + "</mame><rom/>", -1},
+        {"a ROM tag inside a kept tag's value",
+         "<mame><machine name=\"a<rom/>\"><description>D</description></machine></mame>", -1},
+        {"a ROM tag inside a skipped tag's value",
+         "<mame>" + machine + "<rom name=\"a<rom/>\"/>" + endMachine + "</mame>", -1},
+    };
+    for (const Case& c : cases) {
+        writeFile("l.xml", c.body);
+        Records some, all;
+        for (bool skip : {true, false}) {
+            dos::File* in = dos::fileOpen("l.xml", "rb");
+            ASSERT_NE(in, nullptr);
+            EXPECT_EQ(parseListXml(in, skip ? some : all, skip), c.games)
+                << c.what << (skip ? ", filtered" : ", unfiltered");
             dos::fileClose(in);
         }
         for (int i = 0; i < 4; ++i)

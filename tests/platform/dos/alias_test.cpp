@@ -104,4 +104,22 @@ TEST(DosAliases, SkippingTakenTailsChoosesWhatTryingEachChooses) {
         EXPECT_EQ(dos::makeAliases(names), plain(names));
 }
 
+// The basis of an alias, written out by hand: the search above takes it from
+// the code, so a wrong basis would pass there unseen.
+TEST(DosAliases, BasisOfAnAlias) {
+    struct Case {
+        const char* name;
+        const char* alias;
+    } cases[] = {
+        {"game10000.zip", "GAME10~1.ZIP"},     // six letters, then the tail
+        {"Long name 3-1", "LONGNA~1"},         // blanks go, no extension
+        {"abcdefghij 1.text", "ABCDEF~1.TEX"}, // three letters of extension
+        {"a.b.c.txt", "ABC~1.TXT"},            // only the last dot counts
+        {"x+y,z.txt", "X_Y_Z~1.TXT"},          // characters no short name holds
+        {"ab.jpeg", "AB~1.JPE"},               // a short base keeps its length
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::makeAliases({c.name})[0], c.alias) << c.name;
+}
+
 } // namespace

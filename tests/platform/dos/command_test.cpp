@@ -1,6 +1,7 @@
 #include "platform/dos/dos.h"
 #include "tests/support/tempdir.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -127,6 +128,22 @@ std::string streamed(const char* line, int& status, bool& opened, bool some) {
         text.append(buf, n);
     status = dos::closeCommandOutput(out, proc);
     return text;
+}
+
+// A process the program leaves behind with the stream open (a helper started
+// in the background by a wrapper script) does not keep the reader waiting:
+// the program's own end is the stream's end.
+TEST_F(DosCommand, StreamEndsWithTheProgramNotItsHelpers) {
+    writeFile("mame/wrapped", "#!/bin/sh\nsleep 600 &\necho $! >\"$TLV_HELPER\"\necho '<mame/>'\n");
+    chmod(path("mame/wrapped").c_str(), 0755);
+    setenv("TLV_HELPER", path("helper.pid").c_str(), 1);
+    int status = 99;
+    bool opened = false;
+    EXPECT_EQ(streamed("c:\\mame\\wrapped", status, opened, true), "<mame/>\n");
+    EXPECT_EQ(status, 0);
+    unsetenv("TLV_HELPER");
+    int helper = std::atoi(readFile("helper.pid").c_str());
+    if (helper > 0) kill(helper, SIGKILL);
 }
 
 TEST_F(DosCommand, OutputReadAsAStream) {

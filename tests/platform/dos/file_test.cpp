@@ -2,7 +2,11 @@
 #include "tests/support/tempdir.h"
 
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -211,6 +215,48 @@ TEST_F(DosFiles, DatesTimesAndFreeSpace) {
     EXPECT_EQ(space.bytesPerSector, 512u);
     EXPECT_EQ(dos::diskFree('Q', space), -1);
     EXPECT_TRUE(dos::criticalErrorTest());
+}
+
+// The programs we start must not get our files, least of all the lists being
+// written while MAME prints its listing.
+TEST_F(DosFiles, OpenFilesAreNotInheritedByPrograms) {
+    for (const char* mode : {"w", "r", "r+b", "a"}) {
+        dos::File* f = dos::fileOpen("c:\\held.lst", mode);
+        ASSERT_NE(f, nullptr) << mode;
+        int found = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            auto target = std::filesystem::read_symlink(e.path(), ec);
+            if (ec || target.filename() != "held.lst") continue;
+            int fd = std::stoi(e.path().filename().string());
+            EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << mode;
+            ++found;
+        }
+        EXPECT_EQ(found, 1) << mode;
+        dos::fileClose(f);
+    }
+}
+
+// A FIFO cannot give back what a line read took beyond the line: what comes
+// after the line must still be there for the next read.
+TEST_F(DosFiles, LinesFromAFifoLeaveTheRestUnread) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    int writer = open(path("pipe").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "one\r\ntwo\nthree", 14), 14);
+    dos::File* f = dos::fileOpen("c:\\pipe", "r");
+    close(writer); // what was written stays for the reader
+    ASSERT_NE(f, nullptr);
+    std::string line;
+    ASSERT_TRUE(dos::fileGetLine(f, line));
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(dos::fileGetc(f), 't');
+    ASSERT_TRUE(dos::fileGetLine(f, line));
+    EXPECT_EQ(line, "wo");
+    char rest[8] = {};
+    EXPECT_EQ(dos::fileRead(rest, 1, sizeof rest, f), 5u);
+    EXPECT_STREQ(rest, "three");
+    dos::fileClose(f);
 }
 
 } // namespace
