@@ -61,10 +61,16 @@ void nameEntry(FoundFile& f, const TextList& names) {
     if (rec) {
         f.nameFound = 1;
         copyText(f.description, sizeof f.description, TextList::field(rec, 1));
-        // the flags and parent belong to this record only
-        const char* end = std::strchr(rec + 1, '^');
-        const char* at = std::strchr(rec, '@');
-        if (at && (!end || at < end) && at[1]) {
+        // The flags stand where the list writes them, at the start of the
+        // fourth field: an "@" in a description is only a character of it.
+        const char* at = rec;
+        for (int field = 0; field < 3 && at; ++field) {
+            at = std::strchr(at + 1, '{');
+            const char* next = std::strchr(rec + 1, '^');
+            if (at && next && at > next) at = nullptr; // this record only
+        }
+        if (at) ++at;
+        if (at && at[0] == '@' && at[1]) {
             unsigned char flag = static_cast<unsigned char>(at[1]);
             f.vertical = flag & 1;
             f.working = (flag >> 1) & 1;
@@ -398,13 +404,20 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
             int r = e.descfile[0] || mame ? loadNamesList(names, namesFile, ListKind::Names) : 0;
             if (r <= 0 && !mame && e.update[0]) {
                 std::string update = std::string(startDirectory) + e.update;
-                // each a word of its own, whatever blanks the paths hold
-                std::string words[3] = {dos::quoteWord(update), dos::quoteWord(e.path),
-                                        dos::quoteWord(e.rompathid)};
-                bool quoted = !words[0].empty() && !words[1].empty() && !words[2].empty();
+                // each a word of its own, whatever blanks the paths hold; an
+                // empty path or ROM directory gives no argument
+                std::string command;
+                bool quoted = true;
+                for (const char* text : {update.c_str(), static_cast<const char*>(e.path),
+                                         static_cast<const char*>(e.rompathid)}) {
+                    if (!text[0]) continue;
+                    std::string word = dos::quoteWord(text);
+                    quoted = quoted && !word.empty();
+                    command += (command.empty() ? "" : " ") + word;
+                }
                 if (!quoted) logMessage(1, "Not running %s: a double quote in its words", e.update);
                 if (quoted && dos::fileExists(update.c_str())) {
-                    runCommandDirectly((words[0] + " " + words[1] + " " + words[2]).c_str(), 0);
+                    runCommandDirectly(command.c_str(), 0);
                     loadNamesList(names, namesFile, ListKind::Names);
                 }
             }

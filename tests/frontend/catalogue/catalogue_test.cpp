@@ -193,6 +193,22 @@ TEST_F(CatalogueTest, NamesFileAndOtherEmulatorClones) {
     EXPECT_EQ(gameCatalogue[2].kind, 2);    // a clone on disk is listed once, as found
 }
 
+// An "@" in a description is text: only the mame.lst flags field marks a
+// game not working (and with autodisable, disabled).
+TEST_F(CatalogueTest, AnAtSignInADescriptionIsNoFlag) {
+    writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\n");
+    writeFile("snes/galaga.zip", "z");
+    writeFile("snes.nms", "Galaga @ 1981|galaga\r\n");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    settings.curremu = 1;
+    applySettingsLine("autodisable=1");
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 1);
+    EXPECT_STREQ(gameCatalogue[0].description, "Galaga @ 1981");
+    EXPECT_NE(gameClass(gameCatalogue[0]), kClassDisabled);
+    EXPECT_STREQ(gameCatalogue[0].parent, "");
+}
+
 // The update program that makes a names file gets the path and the ROM
 // directories as one word each, blanks and all.
 TEST_F(CatalogueTest, UpdateProgramGetsItsWordsWhole) {
@@ -211,6 +227,20 @@ TEST_F(CatalogueTest, UpdateProgramGetsItsWordsWhole) {
     std::string dirs = root + "/my snes/a b;" + root + "/x";
     EXPECT_EQ(readFile("snes.nms"), "2|" + root + "/my snes/\n" + dirs + "|mario\n");
     EXPECT_EQ(std::string(gameCatalogue[0].description), dirs.substr(0, 62));
+}
+
+// Without ROM directories the program gets the path alone, no empty word.
+TEST_F(CatalogueTest, UpdateProgramGetsNoEmptyWord) {
+    writeFile("snes/mario.zip", "z");
+    writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=1\ndescfile=snes.nms\n"
+                          "update=mknames\n");
+    writeFile("mknames", "#!/bin/sh\nprintf '%s|mario\\n' \"$#\" > snes.nms\n");
+    chmod(path("mknames").c_str(), 0755);
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    settings.curremu = 1;
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 1);
+    EXPECT_EQ(readFile("snes.nms"), "1|mario\n");
 }
 
 TEST_F(CatalogueTest, LongMameListNamesItsLastGames) {
