@@ -133,6 +133,10 @@ TEST_F(DosFind, WildcardsMatchWithoutBacktracking) {
         // eleven stars against a 40-letter name: took half a minute by backtracking
         {"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
         {"*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", true},
+        // fourteen stars against 60 letters: far beyond the test's time limit when
+        // backtracking, so a matcher that backtracks again fails here
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*a*b",
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos::matchPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
