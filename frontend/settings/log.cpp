@@ -37,6 +37,9 @@ void logMessage(int level, const char* format, ...) {
         dos::fileWrite(big.data(), 1, n, logFile);
     }
     dos::filePutc('\n', logFile);
+    // each line reaches the file at once, so a cabinet stopped by a signal or
+    // a crash keeps its story up to that moment
+    dos::fileFlush(logFile);
 }
 
 char* timestamp(char* buffer) {

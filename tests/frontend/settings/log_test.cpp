@@ -38,6 +38,15 @@ TEST_F(LogTest, TimestampForms) {
     }
 }
 
+// A line is in the file as soon as it is logged, not only at the close.
+TEST_F(LogTest, LinesReachTheFileAtOnce) {
+    dos::useTestClock(2001, 12, 24, 9, 5, 3);
+    settings.logging = 1;
+    logOpen(startDir, false, "");
+    logMessage(0, "before the end");
+    EXPECT_NE(log().find("before the end\r\n"), std::string::npos) << log();
+}
+
 TEST_F(LogTest, NormalStartClearsAndWritesBanners) {
     writeFile("Talvoren.LOG", "old run\r\n");
     dos::useTestClock(2001, 12, 24, 9, 5, 3);
