@@ -434,7 +434,6 @@ void browsePass() {
         if (uiState == kStateMessage && browse.opening) playSoundEffect(kSoundError);
         if (stateIsBuilt(uiState)) uiStates[uiState].draw();
         redrawRequested = false;
-        if (browse.pictureChanged) loadDac(surface.backdropPalette);
         browse.pictureChanged = false;
         if (startup.christmas) snowStep();
     }
