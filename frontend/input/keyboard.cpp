@@ -281,12 +281,16 @@ void cocktailMove(int& cursor, int page) {
     }
 }
 
+int runAction(int playerControl) {
+    return playerControl == 1 ? kp2butt1 : kp1start;
+}
+
 int runPressed() {
-    return settings.playercontrol == 1 ? actionStates[kp2butt1] : actionStates[kp1start];
+    return actionStates[runAction(settings.playercontrol)];
 }
 
 void requestRun() {
-    actionStates[settings.playercontrol == 1 ? kp2butt1 : kp1start] = 1;
+    actionStates[runAction(settings.playercontrol)] = 1;
 }
 
 int randomPressed() {

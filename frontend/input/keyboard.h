@@ -101,6 +101,9 @@ void saveJoystickRows(const KeyConfigRow* rows, int count);
 void cocktailMove(int& cursor, int page);
 // Hands control to the side whose direction d (0 up .. 3 right) is active.
 void cocktailSideSwitch(int d);
+// The run action of the player in control: `kp1start` on player 1's side,
+// `kp2butt1` on player 2's (`playercontrol` 1).
+int runAction(int playerControl);
 // The run action of the side in control: kp1start, or kp2butt1 on side 2.
 int runPressed();
 void requestRun();

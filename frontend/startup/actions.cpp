@@ -32,10 +32,6 @@ void filterActions(ActionFilter& f, uint8_t states[kKeyActions], int autorepeat,
     }
 }
 
-int runAction(int playerControl) {
-    return playerControl == 1 ? kp2butt1 : kp1start;
-}
-
 MainListAction chooseMainListAction(const uint8_t s[kKeyActions], const MainListContext& c) {
     if (s[runAction(c.playerControl)]) return kMainRun;
     if (s[kcoin1] && c.isMame && c.count > 0) return kMainGameInfo;

@@ -3,6 +3,7 @@
 // the main list takes its actions.
 #pragma once
 
+#include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 
 #include <cstdint>
@@ -57,9 +58,6 @@ struct MainListContext {
     bool buttonOn[3] = {true, true, true}; // `button1` .. `button3`
 };
 
-// The run action of the player in control: `kp1start` on player 1's side,
-// `kp2butt1` on player 2's.
-int runAction(int playerControl);
 // The first action of the main list that applies to the states.
 MainListAction chooseMainListAction(const uint8_t states[kKeyActions], const MainListContext& c);
 

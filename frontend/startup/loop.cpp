@@ -453,7 +453,7 @@ void browsePass() {
     if (browse.actions[ksshot]) saveMenuShot();
     browse.autoRun = browse.autoRunPending;
     if (browse.autoRun) {
-        browse.actions[runAction(settings.playercontrol == 1 ? 1 : 0)] = 1;
+        browse.actions[runAction(settings.playercontrol)] = 1;
         browse.autoRunPending = false;
     }
     browse.firstPass = false;
@@ -465,7 +465,7 @@ void browsePass() {
         }
     }
     if (browse.randomRun) {
-        browse.actions[runAction(settings.playercontrol == 1 ? 1 : 0)] = 1;
+        browse.actions[runAction(settings.playercontrol)] = 1;
         browse.randomRun = false;
     }
     // 17. to 20.
