@@ -136,7 +136,6 @@ void composePalette() {
         used[freeIndex] = true;
         ++count;
     }
-    std::memcpy(pal, interface, 48);
     int tint = usableOption(settings.screentint, kBaseScreentint, 5);
     if (picture && tint != 0)
         for (int i = 16; i < 256; ++i) {
