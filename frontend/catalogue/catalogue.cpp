@@ -6,7 +6,7 @@
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "frontend/catalogue/infolists.h"
 #include "frontend/emulators/emulators.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>

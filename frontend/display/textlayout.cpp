@@ -5,7 +5,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,11 @@
 
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
+#include "frontend/input/pump.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/screens.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>
@@ -286,6 +288,7 @@ void showCommandText(const char* fullCommand) {
     presentScreen();
     int64_t start = dos::clockTicks();
     while (dos::clockTicks() - start < int64_t(3) * usableTicks()) {
+        pumpInput();
         updateSound();
         dos::waitClockChange();
     }
@@ -301,3 +304,9 @@ void presentScreen() {
 }
 
 void showGameScreenShot(int, int) {}
+
+void registerMessageBoxScreen() {
+    UiStateRow row{drawMessageBox, nullptr, closeMessageBox};
+    row.overMainScreen = true;
+    registerUiState(kStateMessage, row);
+}

@@ -92,6 +92,8 @@ void showReadError();
 void drawMessageBox();
 // The close action of the message box: back to the state that raised it.
 void closeMessageBox();
+// The message box's row of the UI states, over the main screen.
+void registerMessageBoxScreen();
 // A redraw was asked for (a message was raised); the browse loop clears it.
 extern bool redrawRequested;
 

@@ -7,7 +7,7 @@
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/settings/log.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "frontend/catalogue/infolists.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
 #include <cstring>

@@ -98,6 +98,9 @@ void keyboardHandler(uint8_t byte) {
 
 void installKeyboardHook() {
     inp::installKeyHandler(keyboardHandler);
+    // keys already waiting (the one that ended the game, still held) reach
+    // the handler now: they were down before the menu's first poll
+    inp::deliverKeys();
 }
 
 void removeKeyboardHook() {

@@ -2,36 +2,6 @@
 
 #include <cctype>
 
-void filterActions(ActionFilter& f, uint8_t states[kKeyActions], int autorepeat, bool firstPass,
-                   bool buttonsRepeat) {
-    for (int a = 0; a < kKeyActions; ++a) {
-        bool down = states[a] != 0;
-        if (firstPass) f.heldAtStart[a] = down;
-        if (f.heldAtStart[a]) {
-            // only a fresh press after the release counts
-            if (down) {
-                states[a] = 0;
-                continue;
-            }
-            f.heldAtStart[a] = false;
-        }
-        if (isDirection(a) || buttonsRepeat) {
-            int& c = f.repeat[a];
-            if (!down) {
-                c = 0;
-            } else if (c == 0) {
-                c = 1;
-            } else if (c < autorepeat) {
-                states[a] = 0;
-                ++c;
-            }
-        } else {
-            if (down && f.previous[a] != 0) states[a] = 0;
-            f.previous[a] = down ? 1 : 0;
-        }
-    }
-}
-
 MainListAction chooseMainListAction(const uint8_t s[kKeyActions], const MainListContext& c) {
     if (s[runAction(c.playerControl)]) return kMainRun;
     if (s[kcoin1] && c.isMame && c.count > 0) return kMainGameInfo;

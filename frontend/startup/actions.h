@@ -1,32 +1,12 @@
-// What the browse loop makes of the 25 action states: the filter that lets a
-// button fire once per press and a direction repeat, and the order in which
-// the main list takes its actions.
+// The order in which the main list takes its actions.
 #pragma once
 
+#include "frontend/input/filter.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 
 #include <cstdint>
 #include <string>
-
-// Per action: the state of the previous pass, the repeat counter, and
-// whether the action was already down when the loop started.
-struct ActionFilter {
-    uint8_t previous[kKeyActions] = {};
-    int repeat[kKeyActions] = {};
-    bool heldAtStart[kKeyActions] = {};
-};
-
-inline bool isDirection(int action) {
-    return action <= kright || action >= k2up;
-}
-
-// Filters the polled states in place. On the first pass every action that is
-// down is held back until it has been released (the key that ended the game
-// must not also act on the menu). buttonsRepeat: buttons repeat like
-// directions (the option window on a wide range).
-void filterActions(ActionFilter& filter, uint8_t states[kKeyActions], int autorepeat,
-                   bool firstPass, bool buttonsRepeat = false);
 
 // The main list's actions, in the order they are checked.
 enum MainListAction : int {

@@ -9,6 +9,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/input/pump.h"
 #include "frontend/launch/launch.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/savers/savers.h"
@@ -16,52 +17,16 @@
 #include "frontend/sound/sound.h"
 #include "frontend/startup/mainscreen.h"
 #include "frontend/startup/pending.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
-#include "platform/input/input.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-BrowseLoop browse;
-
 namespace {
 
 WatchedSettings watched;
-constexpr const char* kBackdropShown = "StandardBDrop";
-
-void drawMainList() {
-    drawMainScreen();
-}
-
-void drawMessage() {
-    drawMainScreen();
-    drawMessageBox();
-}
-
-bool stateIsBuilt(int s) {
-    return s >= 0 && s < kUiStates && uiStates[s].draw != nullptr;
-}
-
-// The state a window opened from the main list returns to.
-void returnTo(bool fromMainList) {
-    uiState = fromMainList ? kStateMainList : kStateControlMenu;
-    if (!stateIsBuilt(uiState)) uiState = kStateMainList;
-}
-
-void closeGameInfo() {
-    returnTo(browse.infoFromMainList);
-}
-void closeGameCustomList() {
-    returnTo(browse.gameListFromMainList);
-}
-void closeEmulatorMenu() {
-    returnTo(browse.emulatorMenuFromMainList);
-}
-void closeListChoice() {
-    returnTo(browse.listChoiceFromMainList);
-}
 
 bool anyDown(const uint8_t* states) {
     for (int a = 0; a < kKeyActions; ++a)
@@ -241,8 +206,6 @@ void pace() {
 
 } // namespace
 
-UiStateRow uiStates[kUiStates] = {};
-
 int informationForm() {
     return usableOption(settings.information, kBaseInformation, 5);
 }
@@ -252,25 +215,6 @@ WatchedSettings watchSettings() {
     return {s.fontsize,   s.scheme,   s.transparent, s.scaletofit, s.shotposition,
             s.screentint, s.arcade_h, s.arcade_v,    s.mousetype,  s.mousesensx,
             s.mousesensy, s.joytype,  s.shifton,     s.scanlines,  s.vga640x480};
-}
-
-bool enterState(int s) {
-    if (!stateIsBuilt(s)) return false;
-    uiState = s;
-    // the main list's handler marks what it opens; every other way in
-    // returns to the control menu
-    if (s == kStateGameInfo) browse.infoFromMainList = false;
-    if (s == kStateGameCustomList) browse.gameListFromMainList = false;
-    if (s == kStateEmulatorMenu) browse.emulatorMenuFromMainList = false;
-    if (s == kStateCustomListChoice) browse.listChoiceFromMainList = false;
-    return true;
-}
-
-bool openControlMenu(int game) {
-    if (settings.menulocked != 0) return false;
-    if (!enterState(kStateControlMenu)) return false;
-    browse.controlMenuGame = game;
-    return true;
 }
 
 void turnMenu() {
@@ -331,6 +275,11 @@ void randomGame() {
 
 } // namespace
 
+// The main list marks what it opens: its close comes back here.
+static void openFromMainList(int state) {
+    if (enterState(state)) openedFromMainList[state] = true;
+}
+
 void mainListHandler() {
     const EmulatorDef& e = currentEmulator();
     MainListContext c;
@@ -356,7 +305,7 @@ void mainListHandler() {
         launchFromMainList();
         break;
     case kMainGameInfo:
-        if (enterState(kStateGameInfo)) browse.infoFromMainList = true;
+        openFromMainList(kStateGameInfo);
         break;
     case kMainRandom:
         randomGame();
@@ -369,13 +318,13 @@ void mainListHandler() {
         clampView(listRows);
         break;
     case kMainCustomListChoice:
-        if (enterState(kStateCustomListChoice)) browse.listChoiceFromMainList = true;
+        openFromMainList(kStateCustomListChoice);
         break;
     case kMainEmulatorMenu:
-        if (enterState(kStateEmulatorMenu)) browse.emulatorMenuFromMainList = true;
+        openFromMainList(kStateEmulatorMenu);
         break;
     case kMainGameCustomList:
-        if (enterState(kStateGameCustomList)) browse.gameListFromMainList = true;
+        openFromMainList(kStateGameCustomList);
         break;
     case kMainCycleClass:
         cycleGameClass();
@@ -399,13 +348,12 @@ void mainListHandler() {
     }
 }
 
+void registerMainListScreen() {
+    registerUiState(kStateMainList, {drawMainScreen, mainListHandler, nullptr});
+}
+
 void prepareLoop() {
-    uiStates[kStateMainList] = {drawMainList, mainListHandler, nullptr};
-    uiStates[kStateMessage] = {drawMessage, nullptr, closeMessageBox};
-    uiStates[kStateGameInfo].close = closeGameInfo;
-    uiStates[kStateGameCustomList].close = closeGameCustomList;
-    uiStates[kStateEmulatorMenu].close = closeEmulatorMenu;
-    uiStates[kStateCustomListChoice].close = closeListChoice;
+    registerScreens();
     browse = BrowseLoop();
     uiState = kStateMainList;
     browse.pictureName =
@@ -432,7 +380,10 @@ void browsePass() {
         browse.opening = uiState != browse.drawnState;
         browse.drawnState = uiState;
         if (uiState == kStateMessage && browse.opening) playSoundEffect(kSoundError);
-        if (stateIsBuilt(uiState)) uiStates[uiState].draw();
+        if (stateIsBuilt(uiState)) {
+            if (uiStates[uiState].overMainScreen) drawMainScreen();
+            uiStates[uiState].draw();
+        }
         redrawRequested = false;
         browse.pictureChanged = false;
         if (startup.christmas) snowStep();
@@ -446,10 +397,10 @@ void browsePass() {
     if (browse.firstPass && normalStart && settings.incabinet != 0 && !cabinetPower(true)) beep(3);
     returnStart = false;
     // 14. to 16.
-    inp::playScript();
-    int input = pollKeyboard();
+    if (browse.firstPass) holdActionsDownAtStart(browse.filter, keyStates);
+    int input = pumpInput();
     std::memcpy(browse.actions, actionStates, kKeyActions);
-    filterActions(browse.filter, browse.actions, settings.autorepeat, browse.firstPass);
+    filterActions(browse.filter, browse.actions, settings.autorepeat, browse.buttonsRepeat);
     if (browse.actions[ksshot]) saveMenuShot();
     browse.autoRun = browse.autoRunPending;
     if (browse.autoRun) {

@@ -7,7 +7,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/startup/actions.h"
 #include "frontend/startup/loop.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 
 #include <algorithm>
 #include <cstdio>

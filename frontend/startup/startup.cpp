@@ -14,7 +14,7 @@
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/loop.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/ports/printer.h"
 #include "platform/video/vga.h"

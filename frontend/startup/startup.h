@@ -1,9 +1,9 @@
 // The front-end's program entry: start-up, the exits and shutdown.
 #pragma once
 
-#include <string>
+#include "frontend/state/state.h"
 
-enum ExitKind { kFinalExit, kExitToRun };
+#include <string>
 
 // Process-wide start-up state.
 struct StartupState {

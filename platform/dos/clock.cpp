@@ -24,9 +24,14 @@ struct TestClock {
 };
 TestClock testClock;
 
+// The BIOS tick count times 5: it moves by 5 counts 18.2065 times a second.
 int64_t realTicks() {
     double seconds = std::chrono::duration<double>(Steady::now() - processStart).count();
-    return static_cast<int64_t>(seconds * kClockRate);
+    return static_cast<int64_t>(seconds * kBiosTickRate) * kCountsPerTick;
+}
+
+int64_t wholeTicks(int64_t counts) {
+    return counts / kCountsPerTick * kCountsPerTick;
 }
 
 // Broken-down time of day now: local time, or the test clock's own fields.
@@ -68,17 +73,19 @@ void getTime(Time& t) {
 }
 
 int64_t clockTicks() {
-    return testClock.on ? testClock.ticks : realTicks();
+    return testClock.on ? wholeTicks(testClock.ticks) : realTicks();
 }
 
 void waitClockChange() {
     if (testClock.on) {
-        ++testClock.ticks; // nobody else moves it: waiting is what moves it
+        // nobody else moves it: waiting is what moves it, by one BIOS tick
+        testClock.ticks = wholeTicks(testClock.ticks) + kCountsPerTick;
         return;
     }
     int64_t start = realTicks();
-    auto next = processStart + std::chrono::duration_cast<Steady::duration>(
-                                   std::chrono::duration<double>((start + 1) / kClockRate));
+    auto next =
+        processStart + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(
+                           double(start / kCountsPerTick + 1) / kBiosTickRate));
     std::this_thread::sleep_until(next);
     while (realTicks() <= start)
         std::this_thread::sleep_for(std::chrono::microseconds(200));

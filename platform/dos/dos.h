@@ -177,8 +177,11 @@ void getTime(Time& t);
 int64_t clockTicks();
 // Sleeps until the clock has moved on.
 void waitClockChange();
-// The BIOS tick rate times 5.
-constexpr double kClockRate = 18.2065 * 5;
+// The BIOS ticks 18.2065 times a second; the process clock counts 5 a tick,
+// so it runs at 91 counts a second in steps of 5.
+constexpr double kBiosTickRate = 18.2065;
+constexpr int64_t kCountsPerTick = 5;
+constexpr double kClockRate = kBiosTickRate * kCountsPerTick;
 
 // The test clock: stands still until advanced; date and time of day move
 // with it. Selected by tests or by TALVOREN_CLOCK=test.

@@ -21,7 +21,7 @@ namespace inp {
 namespace {
 
 struct Step {
-    enum Kind { Wait, Press, Release, Tap, Shot } kind;
+    enum Kind { Wait, Press, Release, Tap, Shot, Held } kind;
     int64_t value = 0; // milliseconds, or the scan code
     std::string path;  // host path of a shot
 };
@@ -92,11 +92,8 @@ bool parseLine(const std::string& line, const char* const* names, int count, Ste
     struct Kind {
         const char* word;
         Step::Kind kind;
-    } kinds[] = {{"wait", Step::Wait},
-                 {"press", Step::Press},
-                 {"release", Step::Release},
-                 {"tap", Step::Tap},
-                 {"shot", Step::Shot}};
+    } kinds[] = {{"wait", Step::Wait}, {"press", Step::Press}, {"release", Step::Release},
+                 {"tap", Step::Tap},   {"shot", Step::Shot},   {"held", Step::Held}};
     for (const Kind& k : kinds) {
         if (!sameNoCase(command, k.word)) continue;
         step.kind = k.kind;
@@ -157,7 +154,11 @@ int loadScript(const char* path, int run, const char* const* keyNames, int count
         parts.back().push_back(step);
     }
     if (run >= 1 && static_cast<size_t>(run) <= parts.size()) script.steps = parts[run - 1];
-    script.on = !script.steps.empty();
+    // the keys a part begins with as held were down before the program
+    // started (the key that ended the game): queued now, ahead of the menu
+    while (script.next < script.steps.size() && script.steps[script.next].kind == Step::Held)
+        virtualKey(static_cast<uint8_t>(script.steps[script.next++].value));
+    script.on = script.next < script.steps.size();
     return 0;
 }
 
@@ -208,6 +209,7 @@ void playScript() {
             }
             break;
         case Step::Press:
+        case Step::Held: // later in a part it is a press
             virtualKey(static_cast<uint8_t>(step.value));
             break;
         case Step::Release:

@@ -5,7 +5,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "tests/support/mame.h"
 
 #include "frontend/emulators/emulators.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 
 #include <cstring>
 #include <filesystem>

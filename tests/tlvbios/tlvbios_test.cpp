@@ -4,7 +4,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/launch/launch.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
 #include "tests/support/mame.h"

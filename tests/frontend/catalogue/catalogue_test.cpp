@@ -1,7 +1,7 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"

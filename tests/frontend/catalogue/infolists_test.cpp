@@ -2,7 +2,7 @@
 #include "frontend/catalogue/infolists.h"
 #include "frontend/catalogue/lists.h"
 #include "frontend/emulators/emulators.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"

@@ -1,7 +1,7 @@
 #include "frontend/display/textlayout.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "tests/support/display.h"
 #include "tests/support/tempdir.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 
 #include <gtest/gtest.h>
 

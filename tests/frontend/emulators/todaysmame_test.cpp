@@ -9,7 +9,7 @@
 #include "frontend/launch/launch.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"

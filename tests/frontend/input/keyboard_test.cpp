@@ -2,7 +2,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "tests/support/tempdir.h"
@@ -218,11 +218,11 @@ TEST_F(Keyboard, CocktailSidesAndTheirDelay) {
 
     actionStates[k2right] = 0;
     actionStates[kleft] = 0x80; // player 1 wants it back too soon
-    dos::advanceTestClock(181);
+    dos::advanceTestClock(180);
     cocktailMove(cursor, 5);
     EXPECT_EQ(cursor, 15);
     EXPECT_EQ(settings.playercontrol, 1);
-    dos::advanceTestClock(1); // two whole seconds
+    dos::advanceTestClock(5); // two whole seconds: the next BIOS tick
     cocktailMove(cursor, 5);
     EXPECT_EQ(settings.playercontrol, 0);
     EXPECT_EQ(settings.flipx, flipx);

@@ -7,7 +7,7 @@
 #include "frontend/emulators/options.h"
 #include "frontend/launch/launch.h"
 #include "frontend/settings/log.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/display.h"
 #include "tests/support/mame.h"

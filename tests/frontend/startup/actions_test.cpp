@@ -13,18 +13,16 @@ namespace {
 std::vector<int> firings(int action, const std::string& held, int autorepeat,
                          bool heldAtStart = false, bool buttonsRepeat = false) {
     ActionFilter f;
+    if (heldAtStart) {
+        uint8_t before[kKeyActions] = {};
+        before[action] = 0x80;
+        holdActionsDownAtStart(f, before);
+    }
     std::vector<int> fired;
     for (size_t i = 0; i < held.size(); ++i) {
         uint8_t s[kKeyActions] = {};
         if (held[i] == '1') s[action] = 0x80;
-        bool first = i == 0;
-        if (first && !heldAtStart && s[action]) {
-            // the loop's first pass had nothing down
-            uint8_t none[kKeyActions] = {};
-            filterActions(f, none, autorepeat, true, buttonsRepeat);
-            first = false;
-        }
-        filterActions(f, s, autorepeat, first, buttonsRepeat);
+        filterActions(f, s, autorepeat, buttonsRepeat);
         if (s[action]) fired.push_back(static_cast<int>(i) + 1);
     }
     return fired;
@@ -67,21 +65,22 @@ TEST(ActionFilter, ButtonsFireOncePerPress) {
     EXPECT_EQ(firings(kp1start, "1111111", 5, false, true), (std::vector<int>{1, 6, 7}));
 }
 
-TEST(ActionFilter, AnActionDownAtTheFirstPassWaitsForItsRelease) {
+TEST(ActionFilter, AnActionDownBeforeTheFirstPollWaitsForItsRelease) {
     // the Esc that ended the game must not also end the menu
     EXPECT_EQ(firings(kexit, "1111", 5, true), std::vector<int>{});
     EXPECT_EQ(firings(kexit, "11101", 5, true), std::vector<int>{5});
     EXPECT_EQ(firings(kdown, "111011", 5, true), (std::vector<int>{5}));
-    // only the actions down at the first pass wait
+    // a press that arrives with the first poll is a press
+    EXPECT_EQ(firings(kexit, "1000", 5, false), std::vector<int>{1});
+    // only the actions down before the first poll wait
     ActionFilter f;
-    uint8_t s[kKeyActions] = {};
-    s[kexit] = 0x80;
-    filterActions(f, s, 5, true);
-    EXPECT_EQ(s[kexit], 0);
+    uint8_t before[kKeyActions] = {};
+    before[kexit] = 0x80;
+    holdActionsDownAtStart(f, before);
     uint8_t t[kKeyActions] = {};
     t[kexit] = 0x80;
     t[kp1start] = 0x80;
-    filterActions(f, t, 5, false);
+    filterActions(f, t, 5);
     EXPECT_EQ(t[kexit], 0);
     EXPECT_NE(t[kp1start], 0);
 }

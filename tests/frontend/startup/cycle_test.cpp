@@ -124,7 +124,7 @@ TEST_F(ProgramTest, WholeCycleThroughTlvbiosRun) {
     writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap 1\n"
                            "next\n"
                            "# back from the game, Run still held: no second start\n"
-                           "press 1\nwait 200\nrelease 1\n"
+                           "held 1\nwait 200\nrelease 1\n"
                            "# Esc leaves the menu\n"
                            "wait 100\nshot " +
                                path("back.png") + "\ntap Esc\n");

@@ -11,7 +11,7 @@
 #include "frontend/settings/settings.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/mainscreen.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "platform/video/backend.h"
@@ -188,6 +188,26 @@ TEST_F(MainScreenTest, TheCloseButtonEndsTheLoopWithAFinalExit) {
     closeMessageBox();
 }
 
+// The loop passes once a BIOS tick: Down held for a second (91 counts) is
+// 18 passes; with autorepeat 5 the first moves, 2 to 5 wait, 6 to 18 move.
+TEST_F(MainScreenTest, DownHeldForASecondMovesFourteenRows) {
+    start(true, kInfoFull, 6 * kCount);
+    settings.autorepeat = 5;
+    listCursor = 0;
+    browsePass(); // nothing down yet
+    inp::virtualKey(0x50);
+    int64_t start = dos::clockTicks();
+    int passes = 0;
+    while (dos::clockTicks() - start < 90) { // 18 ticks of the second's 18.2
+        browsePass();
+        ++passes;
+    }
+    inp::virtualKey(0xD0);
+    EXPECT_EQ(passes, 18);
+    EXPECT_EQ(listCursor, 14);
+    prepareLoop();
+}
+
 // While a direction is held (its repeat held back too) the picture stays
 // behind; once it is let go the picture and `lastgame` follow the cursor.
 TEST_F(MainScreenTest, ThePictureFollowsTheCursorWhenItStops) {
@@ -244,10 +264,10 @@ TEST_F(MainScreenTest, IdleSnowFallsOverTheLastFrame) {
         browsePass();
     int drawn = draws, shown = framesPresented;
     std::vector<uint8_t> before = surface.frame;
-    for (int i = 0; i < 91; ++i)
+    for (int i = 0; i < 18; ++i) // a second: 18 ticks of the clock
         browsePass();
     EXPECT_LE(draws - drawn, 2); // once a second
-    EXPECT_GE(framesPresented - shown, 91);
+    EXPECT_GE(framesPresented - shown, 18);
     EXPECT_NE(surface.frame, before); // the snow moved
     // no trails: the flakes of the earlier steps are gone
     int flakes = 0;
@@ -299,14 +319,18 @@ TEST_F(MainScreenTest, AWindowReturnsToWhereItWasOpenedFrom) {
     for (int s : {kStateGameInfo, kStateControlMenu, kStateGameCustomList, kStateEmulatorMenu,
                   kStateCustomListChoice})
         uiStates[s].draw = [] {};
-    browse.infoFromMainList = browse.gameListFromMainList = true;
-    browse.emulatorMenuFromMainList = browse.listChoiceFromMainList = true;
     for (int s :
          {kStateGameInfo, kStateGameCustomList, kStateEmulatorMenu, kStateCustomListChoice}) {
+        openedFromMainList[s] = true;
         uiState = kStateControlMenu;
         ASSERT_TRUE(enterState(s));
-        uiStates[s].close();
+        returnFromWindow(s);
         EXPECT_EQ(uiState, kStateControlMenu) << s;
+        uiState = kStateMainList;
+        ASSERT_TRUE(enterState(s));
+        openedFromMainList[s] = true; // as the main list's handler marks it
+        returnFromWindow(s);
+        EXPECT_EQ(uiState, kStateMainList) << s;
     }
     for (int s : {kStateGameInfo, kStateControlMenu, kStateGameCustomList, kStateEmulatorMenu,
                   kStateCustomListChoice})

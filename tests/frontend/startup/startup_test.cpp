@@ -8,7 +8,7 @@
 #include "frontend/settings/settings.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/startup.h"
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "platform/video/vga.h"
@@ -221,7 +221,7 @@ TEST_F(StartupTest, HeldDownRepeatsAfterTheDelay) {
     // The same hold of P passes: once, then on passes autorepeat + 1 .. P, so
     // autorepeat 5 moves 1 + (P - 5) times and autorepeat 8 three times fewer.
     auto movesHeld = [&](int autorepeat) {
-        script("wait 30\npress Down\nwait 150\nrelease Down\nwait 30\ntap Esc\n");
+        script("wait 30\npress Down\nwait 400\nrelease Down\nwait 30\ntap Esc\n");
         run({"1"}, "logging=0\nlastgame=0\nautorepeat=" + std::to_string(autorepeat) + "\n");
         return std::stoi(saved("lastgame"));
     };
@@ -273,9 +273,15 @@ TEST_F(StartupTest, RandomGameAndNextEmulator) {
 
 TEST_F(StartupTest, EscHeldFromTheGame) {
     // the return start: Esc still down from the game, released, then Down and Esc
-    script("press Esc\nwait 100\nrelease Esc\nwait 30\ntap Down\nwait 30\ntap Esc\n");
+    script("held Esc\nwait 100\nrelease Esc\nwait 30\ntap Down\nwait 30\ntap Esc\n");
     EXPECT_EQ(run({"~Emu:MAME Game:Astro Blaster", "1"}, "logging=0\n"), 0);
     EXPECT_EQ(saved("lastgame"), "1");
+    // a press the menu sees arrive is a press, even on its first pass: a
+    // return start whose whole script is one Esc leaves at once
+    script("tap Esc\n");
+    int64_t before = dos::clockTicks();
+    EXPECT_EQ(run({"~Emu:MAME Game:Astro Blaster", "1"}, "logging=0\n"), 0);
+    EXPECT_LT(dos::clockTicks() - before, 91);
 }
 
 TEST_F(StartupTest, AFailedRunShowsTheMessageBox) {

@@ -24,8 +24,12 @@ TEST_F(DosClock, TestClockMovesOnlyWhenTold) {
     EXPECT_EQ(t.hour, 0);
     EXPECT_EQ(t.minute, 0);
     EXPECT_EQ(t.second, 0);
+    // the clock counts whole BIOS ticks of 5; a wait moves it one tick on
+    EXPECT_EQ(dos::clockTicks(), 90);
     dos::waitClockChange();
-    EXPECT_EQ(dos::clockTicks(), 93);
+    EXPECT_EQ(dos::clockTicks(), 95);
+    dos::waitClockChange();
+    EXPECT_EQ(dos::clockTicks(), 100);
     dos::advanceTestClock(int64_t(24) * 3600 * 91);
     EXPECT_GT(dos::clockTicks(), int64_t(24) * 3600 * 91);
 }

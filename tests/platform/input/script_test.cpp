@@ -142,12 +142,13 @@ TEST_F(Script, WaitLetsTheClockRun) {
     Bytes all = joined(passes);
     EXPECT_EQ(all, (Bytes{0x02, 0x82, 0x03, 0x83}));
     // nothing else moves the test clock here: the wait did, 1 s = 92 counts
+    // in 19 BIOS ticks of 5
     int64_t at = -1;
     for (size_t i = 0; i < passes.size(); ++i)
         if (passes[i] == Bytes{0x03}) at = static_cast<int64_t>(i);
     EXPECT_GE(dos::clockTicks() - start, 92);
-    EXPECT_GE(at, 92);
-    EXPECT_LE(at, 96);
+    EXPECT_GE(at, 19);
+    EXPECT_LE(at, 24);
 }
 
 TEST_F(Script, EachStartPlaysItsOwnPart) {

@@ -134,11 +134,11 @@ TEST_F(VgaTest, TheVesaCallsAnswerForMode101) {
 
 TEST_F(VgaTest, TheRetraceBitNeverNeedsASpin) {
     setMode(0x0013);
-    int64_t start = dos::clockTicks();
+    double start = dos::clockSeconds();
     EXPECT_TRUE(vid::inPort(0x3DA) & 0x08);  // waits for the next refresh
     EXPECT_FALSE(vid::inPort(0x3DA) & 0x08); // the retrace ends
     EXPECT_TRUE(vid::inPort(0x3DA) & 0x08);
-    EXPECT_GT(dos::clockTicks(), start);
+    EXPECT_GT(dos::clockSeconds(), start); // the retrace keeps its own pace
 }
 
 TEST_F(VgaTest, TextModeKeepsTheLastFrameAndNoKeysArriveHeadless) {

@@ -1,4 +1,6 @@
-#include "frontend/startup/state.h"
+#include "frontend/state/state.h"
+
+#include "frontend/state/browse.h"
 
 #include "platform/dos/dos.h"
 
@@ -8,7 +10,8 @@
 char startDirectory[512] = "";
 char titleText[32] = "Talvoren 2.45";
 bool returnStart = false;
-int uiState = kStateBrowse;
+BrowseLoop browse;
+int uiState = kStateMainList;
 
 void rememberStartDirectory() {
     std::string dir = dos::currentDirectory();

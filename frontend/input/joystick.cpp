@@ -1,0 +1,5 @@
+#include "frontend/input/joystick.h"
+
+int pollJoysticks() {
+    return 0;
+}

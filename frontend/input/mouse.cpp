@@ -1,0 +1,5 @@
+#include "frontend/input/mouse.h"
+
+int pollMouse() {
+    return 0;
+}

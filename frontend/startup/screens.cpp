@@ -1,0 +1,8 @@
+// The screens of the browse loop, each registered by its own module.
+#include "frontend/display/windows.h"
+#include "frontend/startup/loop.h"
+
+void registerScreens() {
+    registerMainListScreen();
+    registerMessageBoxScreen();
+}
