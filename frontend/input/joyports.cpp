@@ -121,10 +121,11 @@ uint16_t gamepadProRead(int pad) {
         last = v;
     }
     ports::enableInterrupts();
-    if (absent) return kGamepadProAbsent;
-    // five 1 bits in a row, from the second bit on; then 14 data bits, one
-    // skipped before every four; a stream that ends early is no reading
     int n = static_cast<int>(bits.size());
+    // a stream that stops short is no reading either
+    if (absent || n < kWanted) return kGamepadProAbsent;
+    // five 1 bits in a row, from the second bit on; then 14 data bits, one
+    // skipped before every four
     int start = -1;
     for (int i = 1, ones = 0; i < n; ++i) {
         ones = bits[i] ? ones + 1 : 0;
