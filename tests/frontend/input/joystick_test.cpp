@@ -540,6 +540,8 @@ TEST_F(Joystick, PsxEnumerationAndWords) {
         EXPECT_EQ(psxRead(0, 1), c.word) << int(c.b1) << " " << int(c.b2);
         EXPECT_EQ(psxRead(2, 1), c.word) << int(c.b1) << " " << int(c.b2);
     }
+    // nobody answers (the reply's low nibble 0Fh): no buttons
+    EXPECT_EQ(psxRead(3, 1), 0);
     // a reply with no button bytes (low nibble 0) gives no buttons
     sim.pads[0].id = 0x40;
     sim.pads[0].b1 = 0x00;
