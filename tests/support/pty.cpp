@@ -13,6 +13,9 @@ Pty::Pty() {
     if (openpty(&master, &terminal, buffer, nullptr, nullptr) != 0) return;
     name = buffer;
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    // the programs a test starts open the terminal by its name
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
 }
 
 Pty::~Pty() {
