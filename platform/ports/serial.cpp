@@ -175,6 +175,8 @@ bool serialPresent(int base, std::string& why) {
     int fd = open(dev.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = dev + ": " + std::strerror(errno);
+        // serial devices belong to the dialout group on Debian
+        if (errno == EACCES) why += " (is the user in the dialout group?)";
         return false;
     }
     termios t;
