@@ -332,3 +332,26 @@ TEST_F(FileMenuTest, TheTitleNamesTheDrive) {
 }
 
 } // namespace
+
+namespace {
+
+// With Debian's MAME: an empty pong.zip in ~/mame/roms is a good set (pong
+// needs no ROM files), and pacman's check lists the files it lacks.
+TEST_F(RomCheckTest, DebiansMame) {
+    if (!std::filesystem::exists("/usr/games/mame"))
+        GTEST_SKIP() << "Debian's mame is not installed (apt-get install mame)";
+    const char* home = std::getenv("HOME");
+    std::string savedHome = home ? home : "";
+    setenv("HOME", path("home").c_str(), 1);
+    writeFile("home/mame/roms/pong.zip", "");
+    std::strcpy(emulators[0].path, "\\usr\\games\\");
+    std::strcpy(emulators[0].exe, "mame.exe");
+    std::string pong = check("PONG");
+    EXPECT_EQ(pong.rfind("romset pong is best available^", 0), 0u) << pong;
+    std::string pacman = check("PACMAN");
+    EXPECT_EQ(pacman.rfind("ROMS for PACMAN not found!^-----^Samples:^", 0), 0u) << pacman;
+    EXPECT_NE(pacman.find("^pacman.6e "), std::string::npos) << pacman;
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
