@@ -36,5 +36,8 @@ for g in brickout froggo digdown moonbase; do
     cp "$cab/mame/roms/$g.zip" "$cab/console/roms/$g.zip"
 done
 # a game whose ROM file is missing: the run reports "NOT FOUND"
-printf 'broken\n' > "$cab/mame/roms/broken1.zip"
+rm -f "$cab/mame/roms/broken1.zip"
+printf "not the game\n" > "$tmp/readme.txt"
+(cd "$tmp" && zip -q broken1.zip readme.txt)
+mv "$tmp/broken1.zip" "$cab/mame/roms/"
 echo "Demo cabinet ready in $cab"
