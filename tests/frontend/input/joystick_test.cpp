@@ -272,6 +272,19 @@ TEST_F(Joystick, GamePortPoll) {
     EXPECT_EQ(actionStates[kp1butt1], 1);
     EXPECT_EQ(actionStates[kup], 1);
     EXPECT_EQ(actionStates[kp2butt1], 0);
+    // in a cocktail cabinet the second stick takes control of the menu
+    settings.cocktailmode = 0; // yes
+    settings.playercontrol = 0;
+    resetCocktailSwitch();
+    sim.buttons = 0xF0;
+    sim.counts[1] = 400;
+    sim.counts[3] = 700; // player 2 down
+    poll();
+    int cursor = 5;
+    cocktailMove(cursor, 10);
+    EXPECT_EQ(cursor, 6);
+    EXPECT_EQ(settings.playercontrol, 1);
+    sim.counts[3] = 400;
     // a stick pulled out since: no direction from a loop that ran out
     sim.counts[0] = sim.counts[1] = -1;
     sim.buttons = 0xF0;
