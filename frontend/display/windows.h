@@ -20,6 +20,11 @@ struct PopupWindow {
     int dragY = 0, dragGrab = 0;
     int pageUpGlow = 0, pageDownGlow = 0; // frames left to light the track after a page move
     PointerHandler pointerHandler = nullptr;
+    // For the mouse's row hits: the variable of the first entry shown (none:
+    // the list starts at its first entry) and the rows shown (0: as many as
+    // entries).
+    int* firstShown = nullptr;
+    int visibleRows = 0;
 };
 
 inline int windowWidth(const PopupWindow& w) {

@@ -9,6 +9,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/input/mouse.h"
 #include "frontend/input/pump.h"
 #include "frontend/launch/launch.h"
 #include "frontend/lcd/lcd.h"
@@ -93,7 +94,7 @@ void runWatchers() {
         applyMonitorTimings(settings.centerx, settings.centery);
     changed(watched.mousetype, settings.mousetype);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
-    if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();
+    if ((changed(watched.mousesensy, settings.mousesensy) || sx) && mouse.found) setMouseRange();
     // the joystick is detected again when its configuration page closes
     // (detectJoystick), once, not at every pass that sees a changed type
     changed(watched.joytype, settings.joytype);
@@ -107,6 +108,7 @@ void runWatchers() {
         clampView(listRows);
         settings.lastgame[slot] = -1;
         browse.pictureChanged = true; // the mode set loaded the standard palette
+        if (mouse.found) setMouseRange();
     }
     changed(watched.shifton, settings.shifton);
     if (changed(watched.scanlines, settings.scanlines)) {

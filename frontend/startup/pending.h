@@ -3,5 +3,3 @@
 
 // F12: a screen shot of the menu's frame.
 void saveMenuShot();
-// The mouse's sensitivity follows `mousesensx` and `mousesensy`.
-void setMouseSensitivity();

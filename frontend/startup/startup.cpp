@@ -9,6 +9,7 @@
 #include "frontend/emulators/options.h"
 #include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/input/mouse.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
@@ -123,6 +124,7 @@ int shutdown(ExitKind kind) {
         }
         writeEndBlock(); // nothing is to be run
     }
+    resetMouse();
     flushBiosKeyboardBuffer();
     writeSettings();
     removeKeyboardHook();
@@ -286,6 +288,7 @@ int frontendMain(int argc, const char* const* argv) {
     loadOptionValues();
     showGameLcd(nullptr);
     if (!returnStart) setVideoMode();
+    detectMouse();
     if (!initialiseText()) {
         return fatalStop("Failed to initialise display\n");
     }
