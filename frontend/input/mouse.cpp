@@ -202,7 +202,9 @@ int pollMouse() {
                 mouse.pressX[i] = pointerX;
                 mouse.pressY[i] = pointerY;
             }
-            sendPointerEvent(kPointerPress + i);
+            // only a standard mouse points at windows; the others' buttons
+            // are actions on release
+            if (type == 1) sendPointerEvent(kPointerPress + i);
             countUp(mouse.held[i], 1);
             input = 1;
             continue;
