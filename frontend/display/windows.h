@@ -80,6 +80,24 @@ constexpr const char* kFooterExit = "Start 2 to Exit";
 constexpr const char* kFooterContinue = "Start 2 to Continue";
 void drawFooter(const char* footer, int row, int leftCol, int cols);
 
+// A list window's mouse handler: the mouse code gives it the presses on the
+// rows (from `firstRowY`, one main-font row each) of the current window's
+// selection. Until a mouse is read it has nothing to do.
+void listPointerHandler(int event);
+// The pixel y of a main-font text row, for `firstRowY`.
+int rowPixelY(int row);
+
+// A window that only tells what is being done (nothing to choose): drawn
+// over the frame as it is, with its lines centred in its columns, and shown
+// at once. Its record stays current until the next window is drawn.
+struct NoticeLine {
+    int row;
+    const char* text;
+    int colour;
+};
+void showNoticeWindow(int col, int row, int cols, int rows, const char* title,
+                      const NoticeLine* lines, int lineCount);
+
 // ---- the message box ----
 
 // The message box's two lines, as last raised.

@@ -1,8 +1,12 @@
 // The screens of the browse loop, each registered by its own module.
+#include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/startup/loop.h"
+#include "frontend/startup/menus.h"
 
 void registerScreens() {
     registerMainListScreen();
     registerMessageBoxScreen();
+    registerPopupMenus();
+    registerViewerScreens();
 }
