@@ -9,7 +9,8 @@ emu=build/bin/tlvdemoemu
 [ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
 mkdir -p "$cab/mame/roms" "$cab/console/roms"
 [ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
-cp demo/template/console.app demo/template/console.nms demo/template/mame.dat "$cab/"
+cp demo/template/console.app demo/template/console.nms demo/template/mame.dat \
+   demo/template/talvoren.hlp "$cab/"
 cp build/talvoren.fnt "$cab/"
 install -m 0755 "$emu" "$cab/mame/mame"
 install -m 0755 "$emu" "$cab/console/console"
