@@ -108,17 +108,21 @@ void drawEmulatorMenu(bool opening) {
     m.emulator = std::clamp(m.emulator, 0, std::max(n - 1, 0));
     m.emulatorFirst = std::clamp(m.emulatorFirst, 0, std::max(n - v, 0));
     emulatorCountShown = n;
-    setWindowRect(emulatorWindow, 2, 4, 18, v + 4, 0, 0);
+    // with its scroll bar the window is a column wider: the bar then stands
+    // beside the cursor bar and the footer instead of over their last letters
+    const bool bar = n > listRows - 6;
+    const int cols = bar ? 19 : 18;
+    setWindowRect(emulatorWindow, 2, 4, cols, v + 4, 0, 0);
     emulatorWindow.firstRowY = rowPixelY(6);
     emulatorWindow.pointerHandler = listPointerHandler;
     registerWindow(emulatorWindow, &m.emulator, &emulatorCountShown);
     drawWindow(emulatorWindow, currentScheme.windowColour, true, opening, "Emulator Menu");
-    if (n > listRows - 6) drawScrollBar(emulatorWindow, &m.emulator, n, 0);
+    if (bar) drawScrollBar(emulatorWindow, &m.emulator, n, 0);
     drawCursorBar(m.emulator, m.emulatorFirst, 16, 3, 6);
     for (int i = 0; i < v && m.emulatorFirst + i < n; ++i)
         drawText(3, 6 + i, emulators[m.emulatorFirst + i].name, settings.forecolour, true, 0, 0,
                  kMain);
-    footer(v + 6, 2, 18);
+    footer(v + 6, 2, cols);
 }
 
 // Column 3, row 3, 22 wide, 8 high and 5 small rows; the lists from row 5.
