@@ -125,7 +125,7 @@ void drawDocument() {
     const int page = pageLines();
     setWindowRect(documentWindow, 0, 0, w, statusRow() - 1, 0, 0);
     documentWindow.firstRowY = rowPixelY(2);
-    documentWindow.pointerHandler = nullptr;
+    documentWindow.pointerHandler = listPointerHandler; // its scroll bar
     int shownFrom = viewerText.scroll;
     documentPositions = std::max(viewerText.lines - page + 1, 1);
     registerWindow(documentWindow, &viewerText.scroll, &documentPositions);

@@ -46,7 +46,6 @@ class MenuRunTest : public tlvtest::TempDirTest {
             writeFile(std::string("mame/roms/") + g + ".zip", "z");
         for (const char* g : {"brickout", "froggo", "digdown", "moonbase"})
             writeFile(std::string("console/roms/") + g + ".zip", "z");
-        startServer();
     }
     void TearDown() override {
         if (server > 0) {
@@ -91,6 +90,7 @@ class MenuRunTest : public tlvtest::TempDirTest {
         // Esc until the menu ends, whatever state a failure left it in
         writeFile("input.txt",
                   script + "wait 100\ntap Esc\nwait 100\ntap Esc\nwait 100\ntap Esc\n");
+        if (server <= 0) startServer();
         return runProgram("talvoren", {"1"});
     }
     std::string dump() {
@@ -168,6 +168,22 @@ TEST_F(MenuRunTest, DosShellHandsOverCommandCom) {
     EXPECT_NE(d.find("\n$com$command.com\n"), std::string::npos) << d;
     EXPECT_NE(readFile("Talvoren.LOG").find("Running - command.com"), std::string::npos);
     EXPECT_EQ(saved("runstate"), "0");
+}
+
+// The whole cycle through the shell: the launcher starts the user's $SHELL
+// (a stand-in here, never the test's terminal) and the menu comes back.
+TEST_F(MenuRunTest, TheCycleComesBackAfterTheShell) {
+    writeFile("shell.sh",
+              "#!/bin/sh\necho \"the shell ran\" > \"" + path("shell-ran.txt") + "\"\n");
+    chmod(path("shell.sh").c_str(), 0700);
+    setenv("SHELL", path("shell.sh").c_str(), 1);
+    writeFile("input.txt", entry(11) + "next\nwait 300\n" + shot("back.png") + "tap Esc\n");
+    int code = runProgram("tlvbios", {"run"});
+    unsetenv("SHELL");
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(readFile("shell-ran.txt"), "the shell ran\n");
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("back.png"),
+                                          "frontend/startup/golden/run-back-from-shell.png"));
 }
 
 // "Update Game Names" of Console (entry 6) runs its update program with
