@@ -61,6 +61,17 @@ int pageLines() {
 PopupWindow helpWindow, documentWindow;
 int documentPositions = 1; // the scroll positions, for the scroll bar and the mouse
 
+// The cabinet's own help file, else the one installed with the shared data.
+std::string helpFileName() {
+    if (dos::fileExists(kHelpFile)) return kHelpFile;
+    std::string data = dos::dataHostDirectory();
+    if (data.empty()) return kHelpFile;
+    std::string name = data + kHelpFile;
+    for (char& c : name)
+        if (c == '/') c = '\\'; // a host path in DOS form
+    return name;
+}
+
 void closeHelp() {
     uiState = browse.helpReturnState;
     if (!stateIsBuilt(uiState)) uiState = kStateMainList;
@@ -70,7 +81,7 @@ void drawHelp() {
     const int w = std::min(textGeometry.textCols, 49);
     const int s = browse.helpReturnState;
     if (viewerText.content != kViewerHelp || viewerText.section != s || viewerText.text.empty()) {
-        if (!loadHelpSection(kHelpFile, s, w, pageLines())) {
+        if (!loadHelpSection(helpFileName().c_str(), s, w, pageLines())) {
             closeHelp(); // nothing written for this screen
             return;
         }

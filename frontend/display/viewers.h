@@ -1,5 +1,6 @@
-// The two read-only text viewers of the menu: help ("talvoren.hlp", the
-// section written for the screen it was opened from, UI state 6) and the
+// The two read-only text viewers of the menu: help ("talvoren.hlp" of the
+// cabinet, else of the shared data; the section written for the screen it
+// was opened from, UI state 6) and the
 // current emulator's document (its `readmefile`, state 18). Both share one
 // text buffer, owned here.
 #pragma once

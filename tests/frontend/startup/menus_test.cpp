@@ -24,6 +24,7 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -410,6 +411,19 @@ TEST_F(HelpTest, HelpFromTheControlMenuReturnsToIt) {
     tap(kKeyQ);
     EXPECT_EQ(uiState, kStateMessage);
     closeMessageBox();
+}
+
+// A cabinet without a help file of its own shows the one installed with the
+// shared data.
+TEST_F(HelpTest, WithoutItsOwnHelpTheCabinetShowsTheInstalledOne) {
+    std::remove(path("talvoren.hlp").c_str());
+    writeFile("data/talvoren.hlp", "@9\nThe installed help\n");
+    setenv("TALVOREN_DATA", path("data").c_str(), 1);
+    browse.helpReturnState = kStateControlMenu;
+    drawState(kStateHelp);
+    unsetenv("TALVOREN_DATA");
+    EXPECT_EQ(uiState, kStateHelp);
+    EXPECT_EQ(viewerText.text, "The installed help\n");
 }
 
 // A screen without a section closes help at once, with no window.
