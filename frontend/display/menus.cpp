@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 MenuSelections menuSelections;
 
@@ -140,9 +141,8 @@ void drawCustomListMenu(bool gameList, bool opening) {
     drawCursorBar(m.customList, 0, 20, 4, 5);
     for (int i = 0; i < kCustomLists; ++i) {
         const char* name = e.customListNames[i][0] || i != 0 ? e.customListNames[i] : "Standard";
-        char shownName[13]; // the count stands at column 16
-        std::snprintf(shownName, sizeof shownName, "%s", name);
-        drawText(4, 5 + i, shownName, settings.forecolour, true, 0, 0, kMain);
+        std::string shownName = std::string(name).substr(0, 12); // the count stands at column 16
+        drawText(4, 5 + i, shownName.c_str(), settings.forecolour, true, 0, 0, kMain);
         char count[24];
         std::snprintf(count, sizeof count, ": (%d)", customListGames(i));
         drawText(16, 5 + i, count, settings.forecolour, true, 0, 0, kMain);
