@@ -57,6 +57,7 @@ class MenusTest : public tlvtest::TempDirTest {
         settings.information = kBaseInformation + int(kInfoGames);
         applySettingsLine("explodewin=0");
         emptyViewerText();
+        menuSelections = MenuSelections();
         fillCatalogue(kCount);
         listCursor = 2;
         settings.offset[0] = 0;
