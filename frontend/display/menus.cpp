@@ -90,6 +90,7 @@ void drawControlMenu(bool opening) {
     ControlEntry shown[kControlEntries];
     controlCount = controlMenuEntries(mame, shown);
     setWindowRect(controlWindow, 1, 2, 21, 19, 0, 0);
+    coverTextColumns(controlWindow, 20);
     controlWindow.firstRowY = rowPixelY(4);
     controlWindow.pointerHandler = listPointerHandler;
     registerWindow(controlWindow, &menuSelections.control, &controlCount);
@@ -114,6 +115,7 @@ void drawEmulatorMenu(bool opening) {
     const bool bar = n > listRows - 6;
     const int cols = bar ? 19 : 18;
     setWindowRect(emulatorWindow, 2, 4, cols, v + 4, 0, 0);
+    coverTextColumns(emulatorWindow, bar ? 19 : 18);
     emulatorWindow.firstRowY = rowPixelY(6);
     emulatorWindow.pointerHandler = listPointerHandler;
     registerWindow(emulatorWindow, &m.emulator, &emulatorCountShown);
@@ -133,6 +135,7 @@ void drawCustomListMenu(bool gameList, bool opening) {
     m.customList = std::clamp(m.customList, 0, kCustomLists - 1);
     listCount = kCustomLists;
     setWindowRect(listWindow, 3, 3, 22, 8, 0, 5);
+    coverTextColumns(listWindow, 23);
     listWindow.firstRowY = rowPixelY(5);
     listWindow.pointerHandler = listPointerHandler;
     registerWindow(listWindow, &m.customList, &listCount);

@@ -87,6 +87,7 @@ void drawHelp() {
         }
     }
     setWindowRect(helpWindow, 0, 0, w, statusRow() - 1, 0, 0);
+    coverTextColumns(helpWindow, w - 1);
     helpWindow.firstRowY = rowPixelY(2);
     helpWindow.pointerHandler = nullptr;
     registerWindow(helpWindow);
@@ -135,6 +136,7 @@ void drawDocument() {
     }
     const int page = pageLines();
     setWindowRect(documentWindow, 0, 0, w, statusRow() - 1, 0, 0);
+    coverTextColumns(documentWindow, w - 2);
     documentWindow.firstRowY = rowPixelY(2);
     documentWindow.pointerHandler = listPointerHandler; // its scroll bar
     int shownFrom = viewerText.scroll;

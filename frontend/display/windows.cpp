@@ -40,6 +40,10 @@ void setWindowRect(PopupWindow& w, int col, int row, int cols, int rows, int ext
     w.bottom = w.top + rows * gh / 8 + extraRows;
 }
 
+void coverTextColumns(PopupWindow& w, int lastCol) {
+    w.right += columnsToCover(w, lastCol);
+}
+
 void registerWindow(PopupWindow& w, int* selected, int* count) {
     if (currentWindow.window != &w) std::fill(std::begin(w.mouseState), std::end(w.mouseState), 0);
     currentWindow.window = &w;

@@ -33,6 +33,11 @@ inline int windowHeight(const PopupWindow& w) {
 void setWindowRect(PopupWindow& w, int col, int row, int cols, int rows, int extraCols,
                    int extraRows);
 
+// Widens w so that its right side comes after main-font column lastCol
+// (the 8-pixel fonts' columns do not fall on small cells; nothing changes
+// in the 6x8 font).
+void coverTextColumns(PopupWindow& w, int lastCol);
+
 // The current-window slot: the caller's own record (so the drag and glow
 // fields it keeps survive) and the variables of the selected entry and of
 // the entry count, either of which may be none.
