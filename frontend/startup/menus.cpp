@@ -8,7 +8,9 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/launch/filemenu.h"
 #include "frontend/launch/launch.h"
+#include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/loop.h"
@@ -43,7 +45,8 @@ void openControlMenuState() {
 }
 
 void drawControlMenuState() {
-    drawControlMenu(browse.opening);
+    // drawn behind another window too: it opens only as the screen itself
+    drawControlMenu(browse.opening && uiState == kStateControlMenu);
 }
 
 void controlMenuHandler() {
@@ -170,7 +173,9 @@ void runControlEntry(ControlEntry entry) {
         if (games) openWhenBuilt(kStateGameInfo);
         return;
     case kEntryCheckRoms:
-        if (games) openWhenBuilt(kStateRomCheck);
+        if (!games || !stateIsBuilt(kStateRomCheck) || game < 0 || game >= catalogueCount) return;
+        showTextWindow("Control Menu", gameCatalogue[game].description, "Checking ROMS");
+        checkGameRoms(gameCatalogue[game]); // opens the result's window
         return;
     case kEntryEmuInfo:
         openWhenBuilt(kStateEmulatorDocument);

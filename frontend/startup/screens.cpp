@@ -1,6 +1,8 @@
 // The screens of the browse loop, each registered by its own module.
 #include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
+#include "frontend/launch/filemenu.h"
+#include "frontend/launch/romcheck.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/menus.h"
 
@@ -9,4 +11,6 @@ void registerScreens() {
     registerMessageBoxScreen();
     registerPopupMenus();
     registerViewerScreens();
+    registerFileMenuScreens();
+    registerRomCheckScreen();
 }

@@ -160,6 +160,18 @@ TEST_F(MenuRunTest, HelpReturnsToTheControlMenuAndIsShutInTheMessageBox) {
                                           "frontend/startup/golden/run-update-names-missing.png"));
 }
 
+// "Check ROMS" (entry 2) checks the game under the cursor and shows the
+// report over the control menu; Start 2 goes back to the menu.
+TEST_F(MenuRunTest, CheckRomsShowsTheReportOfTheGame) {
+    ASSERT_EQ(runMenu(entry(2) + "wait 300\n" + shot("report.png") + "tap 2\nwait 300\n" +
+                      shot("menu.png")),
+              0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("report.png"),
+                                          "frontend/startup/golden/run-check-roms.png"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("menu.png"),
+                                          "frontend/startup/golden/run-check-roms-closed.png"));
+}
+
 // "DOS Shell" (entry 11) hands "command.com" over with return code 0.
 TEST_F(MenuRunTest, DosShellHandsOverCommandCom) {
     ASSERT_EQ(runMenu(entry(11)), 0);
