@@ -22,6 +22,7 @@ cp demo/lcd/tlv.lcd demo/lcd/shutdown.lcd "$cab/"
 cp demo/lcd/brickout.lcd demo/lcd/astrobl.lcd "$cab/mame/lcddir/"
 install -m 0755 "$emu" "$cab/mame/mame"
 install -m 0755 "$emu" "$cab/console/console"
+cp demo/template/console.txt "$cab/console/"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for g in astrobl towerup vecwars vecrace neobash neokick pinchase rallyx9 duckhunt2 spindle \
