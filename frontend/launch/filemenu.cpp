@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/discovery.h"
+#include "frontend/catalogue/rebuild.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"
@@ -50,7 +51,7 @@ void finishAdding() {
     uiState = kStateFileMenu;
     int slot = currentSlot();
     settings.lastgame[slot] = 0;
-    rebuildCatalogue(true);
+    reloadGameList(false); // its own window says so
     listCursor = 0;
     settings.offset[slot] = 0;
 }
