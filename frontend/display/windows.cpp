@@ -271,6 +271,14 @@ void showNoticeWindow(int col, int row, int cols, int rows, const char* title,
     presentFrame();
 }
 
+void showTextWindow(const char* title, const char* line, const char* line2) {
+    int longest = static_cast<int>(std::max(std::strlen(line), line2 ? std::strlen(line2) : 0));
+    int cols = std::clamp(longest + 4, 21, std::max(textGeometry.textCols - 2, 21));
+    const NoticeLine lines[2] = {{6, line, settings.extracolour},
+                                 {7, line2 ? line2 : "", settings.forecolour}};
+    showNoticeWindow(2, 3, cols, 6, title, lines, line2 ? 2 : 1);
+}
+
 void drawFooter(const char* footer, int row, int leftCol, int cols) {
     drawTextCentred(row, footer, settings.forecolour, leftCol, cols, true, 0, 0, kMain);
 }

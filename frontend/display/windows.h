@@ -102,6 +102,10 @@ struct NoticeLine {
 };
 void showNoticeWindow(int col, int row, int cols, int rows, const char* title,
                       const NoticeLine* lines, int lineCount);
+// The notice of a step ("Adding ROMS"): at column 2, row 3, 21 columns wide
+// (wider for a longer line, up to the screen), 6 rows high; the line in
+// `extracolour` on row 6, a second one below it.
+void showTextWindow(const char* title, const char* line, const char* line2 = nullptr);
 
 // ---- the message box ----
 

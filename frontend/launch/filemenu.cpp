@@ -105,20 +105,6 @@ std::string romDestination() {
     return buffer.data();
 }
 
-void showTextWindow(const char* title, const char* line, const char* line2) {
-    static PopupWindow window;
-    int width = std::max<int>(
-        21, static_cast<int>(std::max(std::strlen(line), line2 ? std::strlen(line2) : 0)) + 4);
-    width = std::min(width, std::max(textGeometry.textCols - 2, 1));
-    prepareScreenForWindow();
-    setWindowRect(window, 2, 3, width, 6, 0, 0);
-    registerWindow(window);
-    drawWindow(window, currentScheme.windowColour, true, false, title);
-    drawTextCentred(6, line, settings.extracolour, 2, width, true, 0, 0, kMain);
-    if (line2) drawTextCentred(7, line2, settings.forecolour, 2, width, true, 0, 0, kMain);
-    presentScreen();
-}
-
 void drawFileMenu() {
     static PopupWindow window;
     static int count = 3;

@@ -8,7 +8,6 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
-#include "frontend/launch/filemenu.h"
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
