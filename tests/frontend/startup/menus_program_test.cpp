@@ -43,7 +43,9 @@ class MenuRunTest : public tlvtest::TempDirTest {
         std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
         std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("console/console"));
         for (const char* g : {"astrobl", "towerup", "vecwars", "brickout", "froggo"})
-            writeFile(std::string("mame/roms/") + g + ".zip", "z");
+            writeZip(std::string("mame/roms/") + g + ".zip", {std::string(g) + ".1"});
+        // as the demo's broken game: an archive without the game's ROM file
+        writeZip("mame/roms/broken1.zip", {"readme.txt"});
         for (const char* g : {"brickout", "froggo", "digdown", "moonbase"})
             writeFile(std::string("console/roms/") + g + ".zip", "z");
     }
@@ -170,6 +172,14 @@ TEST_F(MenuRunTest, CheckRomsShowsTheReportOfTheGame) {
                                           "frontend/startup/golden/run-check-roms.png"));
     EXPECT_TRUE(tlvtest::matchesGoldenPng(path("menu.png"),
                                           "frontend/startup/golden/run-check-roms-closed.png"));
+    // the broken game, three down (the list goes by description: Astro
+    // Blaster, its Japanese set, Brick Out, Broken Demo): its report names
+    // the missing file and lists the set's ROM files
+    ASSERT_EQ(runMenu("wait 100\ntap Down\nwait 100\ntap Down\nwait 100\ntap Down\n" + entry(2) +
+                      "wait 300\n" + shot("broken.png")),
+              0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("broken.png"),
+                                          "frontend/startup/golden/run-check-roms-broken.png"));
 }
 
 // "DOS Shell" (entry 11) hands "command.com" over with return code 0.
