@@ -157,7 +157,7 @@ WindowPiece windowPieceAt(const PopupWindow& w, int px, int py, int* entry) {
     int fromFirst = m.y + textGeometry.mainOffsetY - w.firstRowY;
     if (fromFirst < 0) return kPieceNone;
     int row = fromFirst / gh;
-    if (w.visibleRows > 0 && row >= w.visibleRows) return kPieceNone;
+    if (w.visibleRows < 0 || (w.visibleRows > 0 && row >= w.visibleRows)) return kPieceNone;
     int e = row + (w.firstShown ? *w.firstShown : 0);
     int count = currentWindow.count ? *currentWindow.count : 0;
     if (e < 0 || e >= count) return kPieceNone;

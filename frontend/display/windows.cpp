@@ -254,10 +254,12 @@ int drawScrollBar(PopupWindow& w, int* selected, int count, int flags) {
     return thumbRow * 8 + f % 8;
 }
 
-void listPointerHandler(int) {}
+void listPointerHandler(int event) {
+    windowPointerHandler(event);
+}
 
 int rowPixelY(int row) {
-    return placeCell(0, row, kMain).y;
+    return viewerRowY(row);
 }
 
 void showNoticeWindow(int col, int row, int cols, int rows, const char* title,

@@ -22,7 +22,7 @@ struct PopupWindow {
     PointerHandler pointerHandler = nullptr;
     // For the mouse's row hits: the variable of the first entry shown (none:
     // the list starts at its first entry) and the rows shown (0: as many as
-    // entries).
+    // entries; negative: the rows are text, not entries).
     int* firstShown = nullptr;
     int visibleRows = 0;
 };
@@ -92,9 +92,10 @@ void drawFooter(const char* footer, int row, int leftCol, int cols);
 
 // A list window's mouse handler: the mouse code gives it the presses on the
 // rows (from `firstRowY`, one main-font row each) of the current window's
-// selection. Until a mouse is read it has nothing to do.
+// selection, its close box and its scroll bar (windowmouse.h).
 void listPointerHandler(int event);
-// The pixel y of a main-font text row, for `firstRowY`.
+// The pixel y of a main-font text row in the viewer's frame, for
+// `firstRowY` (in orientation 0 the frame's own).
 int rowPixelY(int row);
 
 // A window that only tells what is being done (nothing to choose): drawn
