@@ -46,7 +46,8 @@ void coverTextColumns(PopupWindow& w, int lastCol) {
 }
 
 void registerWindow(PopupWindow& w, int* selected, int* count) {
-    if (currentWindow.window != &w) std::fill(std::begin(w.mouseState), std::end(w.mouseState), 0);
+    if (currentWindow.window != &w && currentWindow.polled != &w)
+        std::fill(std::begin(w.mouseState), std::end(w.mouseState), 0);
     w.mouseState[3] = 0; // no scroll bar until one is drawn on this pass
     currentWindow.window = &w;
     currentWindow.selected = selected;

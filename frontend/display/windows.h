@@ -50,10 +50,14 @@ struct WindowSlot {
     PopupWindow* window = nullptr;
     int* selected = nullptr;
     int* count = nullptr;
+    // The window the mouse's last poll found current: drawn again under a
+    // window over it, it keeps its mouse state.
+    PopupWindow* polled = nullptr;
 };
 extern WindowSlot currentWindow;
 // Makes w current. Its mouse state is cleared only when it was not current
-// already. The record must stay alive while it is current.
+// already (nor at the mouse's last poll, when the screen draws a window
+// under it first). The record must stay alive while it is current.
 void registerWindow(PopupWindow& w, int* selected = nullptr, int* count = nullptr);
 // Nothing is current (a screen without a window, or a record going away).
 void clearCurrentWindow();

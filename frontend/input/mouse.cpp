@@ -185,6 +185,7 @@ bool mouseButtonPressed(int bx, int i) {
 
 int pollMouse() {
     if (!mouse.found) return 0;
+    currentWindow.polled = currentWindow.window;
     followScriptedTarget();
     const int type = mouseType();
     int input = 0;
