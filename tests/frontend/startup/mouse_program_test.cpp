@@ -222,6 +222,27 @@ TEST_F(MouseRunTest, TheRightButtonOpensTheControlMenuUnlessLocked) {
     EXPECT_EQ(saved("lastgame"), "4"); // from 3, one down: no row was picked
 }
 
+// A trackball steps the cursor as it rolls up and down and not sideways;
+// its left button runs the game. A spinner steps it as it turns.
+TEST_F(MouseRunTest, TrackballAndSpinnerMoveTheCursor) {
+    writeFile("talvoren.cfg", readFile("talvoren.cfg") + "mousetype=2\n");
+    // from the centre: down, down, sideways, up, down
+    ASSERT_EQ(runMenu("wait 200\nmove 160 150\nwait 100\nmove 160 190\nwait 100\n"
+                      "move 20 190\nwait 100\nmove 160 170\nwait 100\nmove 160 190\nwait 100\n"),
+              0);
+    EXPECT_EQ(saved("lastgame"), "2");
+    EXPECT_EQ(handedOverGame(), "");
+    ASSERT_EQ(runMenu("wait 200\nclick left\nwait 300\n"), 0);
+    EXPECT_NE(handedOverGame(), "");
+    EXPECT_EQ(saved("lastgame"), "2");
+    writeFile("talvoren.cfg", readFile("talvoren.cfg") + "mousetype=3\nlastgame=0\n");
+    // right (down), up and down (nothing), left (up), right (down)
+    ASSERT_EQ(runMenu("wait 200\nmove 300 100\nwait 100\nmove 300 20\nwait 100\n"
+                      "move 300 180\nwait 100\nmove 10 180\nwait 100\nmove 200 180\nwait 100\n"),
+              0);
+    EXPECT_EQ(saved("lastgame"), "1");
+}
+
 // The pointer and its trails, moved on four passes in a row.
 TEST_F(MouseRunTest, ThePointerAndItsTrails) {
     writeFile("talvoren.cfg", readFile("talvoren.cfg") + "mousetrails=1\n");
