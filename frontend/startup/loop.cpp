@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
+#include "frontend/display/pictures.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/video.h"
@@ -401,7 +402,7 @@ void browsePass() {
     int input = pumpInput();
     std::memcpy(browse.actions, actionStates, kKeyActions);
     filterActions(browse.filter, browse.actions, settings.autorepeat, browse.buttonsRepeat);
-    if (browse.actions[ksshot]) saveMenuShot();
+    if (browse.actions[ksshot]) saveScreenShot(); // F12, in any state
     browse.autoRun = browse.autoRunPending;
     if (browse.autoRun) {
         browse.actions[runAction(settings.playercontrol)] = 1;

@@ -1,8 +1,10 @@
 // The screens of the browse loop, each registered by its own module.
+#include "frontend/display/gameinfo.h"
 #include "frontend/display/windows.h"
 #include "frontend/startup/loop.h"
 
 void registerScreens() {
     registerMainListScreen();
     registerMessageBoxScreen();
+    registerGameInfoScreen();
 }

@@ -5,6 +5,7 @@
 
 UiStateRow uiStates[kUiStates] = {};
 bool openedFromMainList[kUiStates] = {};
+std::string viewerText;
 
 void registerUiState(int state, const UiStateRow& row) {
     if (state >= 0 && state < kUiStates) uiStates[state] = row;

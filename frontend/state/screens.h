@@ -5,6 +5,8 @@
 
 #include "frontend/state/state.h"
 
+#include <string>
+
 struct UiStateRow {
     void (*draw)();              // the state's screen (its window, or the whole screen)
     void (*handle)();            // its input handler; none for states without one
@@ -26,6 +28,10 @@ extern bool openedFromMainList[kUiStates];
 // Closes a window: back to the main list or to the control menu, by where
 // it was opened from.
 void returnFromWindow(int state);
+
+// The text the help and document viewers hold; empty means the next
+// opening of a viewer reads it again.
+extern std::string viewerText;
 
 // Every way into the control menu goes here; `menulocked` keeps it shut.
 bool openControlMenu(int game);
