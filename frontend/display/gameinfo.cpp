@@ -46,7 +46,8 @@ void drawNoInfo(const std::string& name, bool opening) {
 } // namespace
 
 bool findGameInfo(const char* name, GameInfo& info) {
-    bool found = gameInformation(name, info);
+    // the list's names are upper case, the catalogue's as the files have them
+    bool found = gameInformation(txt::upper(name).c_str(), info);
     if (!found) {
         info = GameInfo();
         info.name = name;
@@ -81,16 +82,16 @@ std::vector<InfoRow> gameInfoRows(const GameInfo& g) {
 void showGameInfo(int index, bool opening) {
     InfoWindow& iw = infoWindow;
     bool valid = index >= 0 && index < catalogueCount;
-    std::string name = valid ? std::string(gameCatalogue[index].name,
-                                           strnlen(gameCatalogue[index].name, 12))
-                             : std::string();
+    std::string name =
+        valid ? std::string(gameCatalogue[index].name, strnlen(gameCatalogue[index].name, 12))
+              : std::string();
     if (opening) {
         iw.index = index;
         iw.pictureShown = false;
         iw.found = false;
         if (valid && !gameInfoList.text.empty()) {
-            iw.pictureShown = showGamePicture(
-                index, true, true, usableOption(settings.altssoninfo, kBaseAltShot, 3));
+            iw.pictureShown = showGamePicture(index, true, true,
+                                              usableOption(settings.altssoninfo, kBaseAltShot, 3));
             if (iw.pictureShown) {
                 browse.pictureName = name;
                 browse.pictureChanged = true;
