@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Lays out the bundled demo cabinet in demo/cabinet: the start directory with
-# its settings, the stand-in emulator as MAME and as a second emulator, and
-# ROM archives for most of the games (one is missing on purpose).
+# its settings, the stand-in emulator as MAME and as a second emulator, ROM
+# archives for most of the games (one is missing on purpose) and the
+# pictures (screen shots, flyers, backdrops, "chart.pcx").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cab=demo/cabinet
 emu=build/bin/tlvdemoemu
+pictures=build/bin/mkpictures
 [ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
+[ -x "$pictures" ] || { echo "build first: $pictures is missing" >&2; exit 1; }
 mkdir -p "$cab/mame/roms" "$cab/console/roms"
 [ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
 cp demo/template/console.app demo/template/console.nms demo/template/mame.dat "$cab/"
 cp build/talvoren.fnt "$cab/"
+# screen shots, flyers, the backdrops and the test chart, drawn by our tool
+"$pictures" "$cab"
 install -m 0755 "$emu" "$cab/mame/mame"
 install -m 0755 "$emu" "$cab/console/console"
 tmp=$(mktemp -d)
