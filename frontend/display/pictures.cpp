@@ -314,11 +314,12 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
-// What the decoder hands on: one byte per pixel with its palette, or
-// 4 bytes (RGBA) per pixel.
+// What the decoder hands on: one byte per pixel with its palette, or 3
+// bytes (RGB) or 4 (RGBA, when the picture has alpha) per pixel.
 struct Decoded {
     int64_t width = 0, height = 0;
     bool indexed = false;
+    int channels = 1;
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
     uint8_t palette[768] = {}; // 8-bit components
@@ -368,12 +369,14 @@ bool decodePng(PngReader& r, Decoded& d) {
         png_set_expand(png); // grey below 8 bits, and tRNS as alpha
         png_set_scale_16(png);
         png_set_gray_to_rgb(png);
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);
-    size_t want = size_t(w) * (d.indexed ? 1 : 4);
+    d.channels = png_get_channels(png, info);
+    if (d.indexed ? d.channels != 1 : d.channels != 3 && d.channels != 4)
+        png_error(png, "unexpected pixel layout");
+    size_t want = size_t(w) * size_t(d.channels);
     if (rowBytes != want) png_error(png, "unexpected row layout");
     d.pixels.resize(want * h);
     d.rows.resize(h);
@@ -386,7 +389,7 @@ bool decodePng(PngReader& r, Decoded& d) {
 }
 
 // The few colours of a picture exactly; false when it has more than `limit`.
-bool exactColours(const std::vector<uint8_t>& rgba, size_t count, int limit,
+bool exactColours(const std::vector<uint8_t>& rgba, int stride, size_t count, int limit,
                   std::vector<uint8_t>& index, uint8_t* palette, int& k) {
     constexpr uint32_t kSlots = 1024, kEmpty = 0xFFFFFFFF;
     uint32_t key[kSlots];
@@ -397,7 +400,7 @@ bool exactColours(const std::vector<uint8_t>& rgba, size_t count, int limit,
     uint32_t last = kEmpty;
     uint8_t lastIndex = 0;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &rgba[i * 4];
+        const uint8_t* p = &rgba[i * size_t(stride)];
         uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         if (c == last) {
             index[i] = lastIndex;
@@ -425,20 +428,21 @@ bool exactColours(const std::vector<uint8_t>& rgba, size_t count, int limit,
 // Median cut over a histogram of 5 bits a component: the box with the most
 // pixels times its longest side is cut at the median of that side, until
 // there are `limit` boxes; each box's colour is the mean of its pixels.
-void medianCut(const std::vector<uint8_t>& rgba, size_t count, int limit,
+void medianCut(const std::vector<uint8_t>& rgba, int stride, size_t count, int limit,
                std::vector<uint8_t>& index, uint8_t* palette, int& k) {
+    // 32-bit sums hold kPngMaxPixels pixels of 255
+    static_assert(kPngMaxPixels * 255 <= int64_t(UINT32_MAX));
     struct Cell {
-        uint32_t n = 0;
-        uint64_t r = 0, g = 0, b = 0;
+        uint32_t n = 0, r = 0, g = 0, b = 0;
     };
     std::vector<Cell> cells(32768);
     auto cellOf = [&](size_t i) {
-        const uint8_t* p = &rgba[i * 4];
+        const uint8_t* p = &rgba[i * size_t(stride)];
         return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
     };
     for (size_t i = 0; i < count; ++i) {
         Cell& c = cells[size_t(cellOf(i))];
-        const uint8_t* p = &rgba[i * 4];
+        const uint8_t* p = &rgba[i * size_t(stride)];
         ++c.n;
         c.r += p[0];
         c.g += p[1];
@@ -593,14 +597,15 @@ bool loadPngBytes(const std::string& bytes, const char* name, const PictureTarge
         index.swap(d.pixels);
     } else {
         // alpha over black
-        for (size_t i = 0; i < count; ++i) {
-            uint8_t* p = &d.pixels[i * 4];
-            if (p[3] != 0xFF)
-                for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t(p[c] * p[3] / 255);
-        }
-        if (!exactColours(d.pixels, count, kTrueColourLimit, index, rgb, k))
-            medianCut(d.pixels, count, kTrueColourLimit, index, rgb, k);
+        if (d.channels == 4)
+            for (size_t i = 0; i < count; ++i) {
+                uint8_t* p = &d.pixels[i * 4];
+                if (p[3] != 0xFF)
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = uint8_t(p[c] * p[3] / 255);
+            }
+        if (!exactColours(d.pixels, d.channels, count, kTrueColourLimit, index, rgb, k))
+            medianCut(d.pixels, d.channels, count, kTrueColourLimit, index, rgb, k);
         d.pixels = {};
     }
     // the background: the last black entry, else a black one after the rest
