@@ -104,6 +104,9 @@ void runWatchers() {
         initialiseText();
         loadFont();
         clampView(listRows);
+        // the new backdrop layer is empty: the backdrop until the game's picture comes
+        showBackdropPicture();
+        browse.pictureName = kBackdropShown;
         settings.lastgame[slot] = -1;
         browse.pictureChanged = true; // the mode set loaded the standard palette
     }
@@ -225,8 +228,11 @@ void turnMenu() {
     settings.offset[slot] = turnedOffset(settings.offset[slot], listCursor, listRows);
     displayModeForOrientation(settings.orientation[slot]);
     if (isYes(settings.uselastshot) && listCursor >= 0 && listCursor < catalogueCount &&
-        browse.pictureName == gameCatalogue[listCursor].name)
+        browse.pictureName == gameCatalogue[listCursor].name) {
+        // a picture turned with the menu is laid out again for the new turn
+        if (isYes(settings.rotatepic)) settings.lastgame[slot] = -1;
         return;
+    }
     showBackdropPicture();
     browse.pictureName = kBackdropShown;
     browse.pictureChanged = true;
