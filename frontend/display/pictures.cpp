@@ -51,8 +51,9 @@ int pictureScale(int64_t pw, int64_t ph, int64_t tw, int64_t th, bool scaleToFit
 
 namespace {
 
-void soundEvery200(int64_t& rows) {
-    if (settings.soundcard != 0 && ++rows % 200 == 0) updateSound();
+// A long decoding lets the samples play on: every 200 lines.
+void soundEvery200(int64_t lines) {
+    if (settings.soundcard != 0 && lines % 200 == 0) updateSound();
 }
 
 // Takes the source lines of a picture one by one and writes them into the

@@ -459,7 +459,9 @@ TEST_F(PicturesTest, APictureAtTwiceItsSizeDoublesEveryPixel) {
 }
 
 TEST_F(PicturesTest, ALargePictureIsShrunkAndCentred) {
-    // 640 x 480 at 41 %: 262 x 196, centred
+    // 640 x 480 at 41 %: 262 x 196, centred (with a sound card the samples
+    // are served every 200 lines meanwhile; every line still counts once)
+    settings.soundcard = 1;
     writeFile("p.pcx", patternPcx(640, 480));
     ASSERT_TRUE(loadPcx("p.pcx", target(320, 200)));
     Bounds b = paintedArea(buffer, 320, 200);
