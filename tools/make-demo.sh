@@ -2,10 +2,11 @@
 # Lays out the bundled demo cabinet in demo/cabinet: the start directory with
 # its settings, the stand-in emulator as MAME and as a second emulator, ROM
 # archives for most of the games (one is missing on purpose) and the
-# pictures (screen shots, flyers, backdrops, "chart.pcx").
+# pictures (screen shots, flyers, backdrops, "chart.pcx"). A directory given
+# as the argument is laid out instead (tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cab=demo/cabinet
+cab=${1:-demo/cabinet}
 emu=build/bin/tlvdemoemu
 pictures=build/bin/mkpictures
 [ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
