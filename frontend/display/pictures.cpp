@@ -436,7 +436,9 @@ void medianCut(const std::vector<uint8_t>& rgba, int stride, size_t count, int l
     struct Cell {
         uint32_t n = 0, r = 0, g = 0, b = 0;
     };
-    std::vector<Cell> cells(32768);
+    // kept from one picture to the next: the menu loads one on every stop
+    static std::vector<Cell> cells;
+    cells.assign(32768, Cell());
     auto cellOf = [&](size_t i) {
         const uint8_t* p = &rgba[i * size_t(stride)];
         return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
@@ -511,7 +513,8 @@ void medianCut(const std::vector<uint8_t>& rgba, int stride, size_t count, int l
         boxes[size_t(best)] = first;
         boxes.push_back(second);
     }
-    std::vector<uint8_t> map(32768, 0);
+    static std::vector<uint8_t> map;
+    map.assign(32768, 0);
     k = int(boxes.size());
     for (size_t bi = 0; bi < boxes.size(); ++bi) {
         uint64_t n = 0, r = 0, g = 0, b = 0;
@@ -567,13 +570,27 @@ bool loadPngBytes(const std::string& bytes, const char* name, const PictureTarge
     PngReader r;
     r.data = data;
     r.size = bytes.size();
-    Decoded d;
+    // the buffers of the last picture serve the next (no new pages to fault in)
+    static Decoded d;
+    d.pixels.clear();
+    d.rows.clear();
+    d.paletteSize = 0;
     if (!decodePng(r, d)) {
         logMessage(1, "Cannot read PNG file %s: %s", name, r.error);
         return false;
     }
     size_t count = size_t(d.width) * size_t(d.height);
-    std::vector<uint8_t> index;
+    static std::vector<uint8_t> index;
+    index.clear();
+    // a very large picture does not keep its memory for the ones after it
+    struct Trim {
+        ~Trim() {
+            constexpr size_t kKeep = size_t(8) << 20;
+            if (d.pixels.capacity() > kKeep) d.pixels = {};
+            if (index.capacity() > kKeep) index = {};
+            if (d.rows.capacity() > kKeep / 8) d.rows = {};
+        }
+    } trim;
     uint8_t rgb[768] = {};
     int k = 0;
     if (d.indexed) {
@@ -596,6 +613,7 @@ bool loadPngBytes(const std::string& bytes, const char* name, const PictureTarge
         for (uint8_t& v : d.pixels)
             v = renumber[v];
         index.swap(d.pixels);
+        d.pixels.clear();
     } else {
         // alpha over black
         if (d.channels == 4)
@@ -607,7 +625,7 @@ bool loadPngBytes(const std::string& bytes, const char* name, const PictureTarge
             }
         if (!exactColours(d.pixels, d.channels, count, kTrueColourLimit, index, rgb, k))
             medianCut(d.pixels, d.channels, count, kTrueColourLimit, index, rgb, k);
-        d.pixels = {};
+        d.pixels.clear();
     }
     // the background: the last black entry, else a black one after the rest
     int background = -1;
