@@ -185,6 +185,20 @@ constexpr int kPcxMaxBytesPerLine = 32768;
 
 } // namespace
 
+bool readPictureFile(const char* name, std::string& bytes) {
+    bytes.clear();
+    dos::File* f = dos::fileOpen(name, "rb");
+    if (!f) return false;
+    long length = dos::fileLength(f);
+    bool ok = length >= 0 && length <= kPictureMaxFileBytes;
+    if (ok) {
+        bytes.resize(size_t(length));
+        ok = dos::fileRead(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    dos::fileClose(f);
+    return ok;
+}
+
 bool loadPcxBytes(const std::string& bytes, const PictureTarget& target) {
     if (bytes.size() < 128 || !usableTarget(target)) return false;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -277,7 +291,7 @@ bool loadPcxBytes(const std::string& bytes, const PictureTarget& target) {
 bool loadPcx(const char* name, const PictureTarget& target) {
     if (!name || !*name) return false;
     std::string bytes;
-    if (!dos::readWholeFile(name, bytes)) return false;
+    if (!readPictureFile(name, bytes)) return false;
     return loadPcxBytes(bytes, target);
 }
 
@@ -658,8 +672,8 @@ bool loadPngBytes(const std::string& bytes, const char* name, const PictureTarge
 bool loadPng(const char* name, const PictureTarget& target) {
     if (!name || !*name) return false;
     std::string bytes;
-    if (!dos::readWholeFile(name, bytes)) {
-        logMessage(1, "Cannot open PNG file %s", name);
+    if (!readPictureFile(name, bytes)) {
+        logMessage(1, "Cannot read PNG file %s", name);
         return false;
     }
     return loadPngBytes(bytes, name, target);

@@ -31,6 +31,10 @@ bool loadPng(const char* name, const PictureTarget& target);
 bool loadPngBytes(const std::string& bytes, const char* name, const PictureTarget& target);
 bool loadPcxBytes(const std::string& bytes, const PictureTarget& target);
 
+// A picture file is read whole; a larger one is no picture of a screen.
+constexpr long kPictureMaxFileBytes = 64L << 20;
+bool readPictureFile(const char* name, std::string& bytes);
+
 // The largest PNG that is decoded: each side, and all its pixels.
 constexpr int64_t kPngMaxSide = 16384;
 constexpr int64_t kPngMaxPixels = int64_t(4096) * 4096;

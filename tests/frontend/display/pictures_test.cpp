@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <unistd.h>
 
@@ -402,6 +403,13 @@ TEST_F(PicturesTest, BadPngFilesFailAndSayWhy) {
     writeFile("p.png", ok);
     EXPECT_TRUE(loadPng("p.png", target(4, 2)));
     EXPECT_FALSE(loadPng("missing.png", target(4, 2)));
+    // a file far larger than any screen's picture is not read at all
+    std::filesystem::resize_file(path("p.png"), kPictureMaxFileBytes + 1);
+    startLog();
+    EXPECT_FALSE(loadPng("p.png", target(4, 2)));
+    EXPECT_NE(stopLog().find("Cannot read PNG file p.png"), std::string::npos);
+    std::filesystem::rename(path("p.png"), path("p.pcx"));
+    EXPECT_FALSE(loadPcx("p.pcx", target(4, 2)));
 }
 
 // ---- placing, scaling, turning ----
