@@ -25,9 +25,11 @@ std::string pictureDirectory(const EmulatorDef& e, const std::string& dir) {
     std::string d = dir;
     for (char& c : d)
         if (c == '/') c = '\\';
-    if (d == "." || d == ".\\") return e.path;
+    std::string base = e.path;
+    if (!base.empty() && base.back() != '\\') base += '\\';
+    if (d == "." || d == ".\\") return base;
     bool relative = d[0] != '\\' && !(d.size() >= 2 && d[1] == ':');
-    if (relative) d = std::string(e.path) + d;
+    if (relative) d = base + d;
     if (!d.empty() && d.back() != '\\') d += '\\';
     return d;
 }

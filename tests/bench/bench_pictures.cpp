@@ -15,6 +15,7 @@
 #include "tests/frontend/display/picture_files.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -46,9 +47,36 @@ std::string photoPng(int w, int h, int levels) {
     return tlvtest::makePng(s);
 }
 
+// An arcade game's screen: 8 x 8 tiles and sprites of flat colours from a
+// palette of 600, as a 2D game's snapshot is.
+std::string arcadePng(int w, int h) {
+    tlvtest::PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colorType = 2;
+    uint32_t seed = 7;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    std::vector<std::array<uint8_t, 4>> colours;
+    for (int i = 0; i < 600; ++i)
+        colours.push_back({uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), 255});
+    std::vector<int> tiles(size_t((w / 8 + 1) * (h / 8 + 1)));
+    for (int& t : tiles)
+        t = next(600);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int tile = tiles[size_t((y / 8) * (w / 8 + 1) + x / 8)];
+            // two colours a tile, in a pattern
+            int c = ((x ^ y) & 4) ? tile : (tile + 1) % 600;
+            s.rgba.push_back(colours[size_t(c)]);
+        }
+    return tlvtest::makePng(s);
+}
+
 bool prepareDisplay(bool hires) {
     setenv("TALVOREN_VIDEO", "headless", 1);
-    setDefaults();
     settings.vga640x480 = hires ? 1 : 0;
     computeLayout();
     if (!allocateSurfaces()) return false;
@@ -64,11 +92,15 @@ double showPicture(const std::string& png) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// range(0): 0 the 640x480 picture, 1 the 384x224 snap; range(1): the mode (1 640x480).
+// range(0): 0 the 640x480 photo, 1 a 384x224 arcade snap, 2 a 384x224 photo;
+// range(1): the mode (1 640x480).
 void BM_ShowTrueColourPng(benchmark::State& state) {
     bool snap = state.range(0) == 1;
+    setDefaults();
     if (!prepareDisplay(state.range(1) == 1)) return state.SkipWithError("no display");
-    std::string png = snap ? photoPng(384, 224, 64) : photoPng(640, 480, 256);
+    std::string png = state.range(0) == 2 ? photoPng(384, 224, 64)
+                      : snap              ? arcadePng(384, 224)
+                                          : photoPng(640, 480, 256);
     std::vector<double> times;
     for (auto _ : state)
         times.push_back(showPicture(png));
@@ -80,6 +112,8 @@ BENCHMARK(BM_ShowTrueColourPng)
     ->Args({0, 0})
     ->Args({1, 1})
     ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
@@ -107,11 +141,12 @@ void BM_PassOntoAGameWithASnap(benchmark::State& state) {
     std::strcpy(emulators[0].pngdir, "snap");
     emulators[0].screenshots = 1;
     fs::create_directories(dir + "/mame/snap");
-    std::string png = photoPng(384, 224, 64);
+    std::string png = arcadePng(384, 224);
     const int games = 20;
     for (int i = 0; i < games && i < catalogueCount; ++i)
         tlvbench::writeFile(dir + "/mame/snap/" + gameCatalogue[size_t(i)].name + ".png", png);
     std::vector<double> times;
+    int loaded = 0;
     for (auto _ : state) {
         for (int i = 0; i < games; ++i) {
             listCursor = i;
@@ -121,11 +156,12 @@ void BM_PassOntoAGameWithASnap(benchmark::State& state) {
             browsePass();
             times.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            loaded += browse.pictureName == gameCatalogue[size_t(i)].name;
         }
     }
     state.counters["ms_median"] = tlvbench::median(times) * 1e3;
     state.counters["ms_worst"] = *std::max_element(times.begin(), times.end()) * 1e3;
-    state.counters["snap_shown"] = surface.backdropShown ? 1 : 0;
+    state.counters["snaps_loaded"] = loaded;
     removeKeyboardHook();
     dos::useRealClock();
     fs::remove_all(dir);

@@ -71,6 +71,10 @@ TEST(PictureNames, DirectoriesAreTakenFromTheEmulatorsPath) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(pictureDirectory(e, c.dir), c.full) << c.dir;
+    std::strcpy(e.path, "c:\\mame"); // a path without its last "\\" is a directory still
+    EXPECT_EQ(pictureDirectory(e, "snap"), "c:\\mame\\snap\\");
+    EXPECT_EQ(pictureDirectory(e, "."), "c:\\mame\\");
+    std::strcpy(e.path, "c:\\mame\\");
     std::strcpy(e.pngdir, "snap");
     std::strcpy(e.pcxdir, "pcx");
     std::strcpy(e.flyerdir, "flyers");
