@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // A photo-like picture: smooth gradients and a little noise, many thousand
 // colours, as MAME's snapshots of today's games and downloaded packs are.
 std::string photoPng(int w, int h, int levels) {
-    tlvtest::PngSpec s;
+    tlvtest::PngLayout s;
     s.width = w;
     s.height = h;
     s.colorType = 2;
@@ -50,7 +50,7 @@ std::string photoPng(int w, int h, int levels) {
 // An arcade game's screen: 8 x 8 tiles and sprites of flat colours from a
 // palette of 600, as a 2D game's snapshot is.
 std::string arcadePng(int w, int h) {
-    tlvtest::PngSpec s;
+    tlvtest::PngLayout s;
     s.width = w;
     s.height = h;
     s.colorType = 2;

@@ -41,7 +41,7 @@ void flushNothing(png_structp) {}
 
 } // namespace
 
-std::string makePng(const PngSpec& s) {
+std::string makePng(const PngLayout& s) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

@@ -16,7 +16,7 @@ std::string makePcx(int bitsPerPixel, int planes, int width, int height, int byt
                     const std::string& data, const std::string& palette,
                     const std::string& palette16 = std::string(48, 0));
 
-struct PngSpec {
+struct PngLayout {
     int width = 1, height = 1;
     int colorType = 3; // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
     int depth = 8;
@@ -28,6 +28,6 @@ struct PngSpec {
     // the others: one RGBA a pixel (grey takes red as its level)
     std::vector<std::array<uint8_t, 4>> rgba;
 };
-std::string makePng(const PngSpec& spec);
+std::string makePng(const PngLayout& spec);
 
 } // namespace tlvtest

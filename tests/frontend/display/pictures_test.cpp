@@ -17,7 +17,7 @@ namespace {
 
 using tlvtest::makePcx;
 using tlvtest::makePng;
-using tlvtest::PngSpec;
+using tlvtest::PngLayout;
 
 constexpr int kYes = 0, kNo = 1; // yes/no settings hold 0 for yes
 
@@ -202,7 +202,7 @@ TEST_F(PicturesTest, PalettePngsOfEveryBitDepthGiveTheSameIndices) {
     std::vector<uint8_t> idx = {1, 3, 5, 7, 7, 5, 3, 1, 3, 3, 1, 1};
     std::vector<uint8_t> want = {0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 0, 0};
     for (int depth : {4, 8}) {
-        PngSpec s;
+        PngLayout s;
         s.width = 4;
         s.height = 3;
         s.colorType = 3;
@@ -215,7 +215,7 @@ TEST_F(PicturesTest, PalettePngsOfEveryBitDepthGiveTheSameIndices) {
     }
     // depths 1 and 2 hold fewer indices: 2 and 4 used
     for (int depth : {1, 2}) {
-        PngSpec s;
+        PngLayout s;
         s.width = 5;
         s.height = 2;
         s.colorType = 3;
@@ -230,7 +230,7 @@ TEST_F(PicturesTest, PalettePngsOfEveryBitDepthGiveTheSameIndices) {
 }
 
 TEST_F(PicturesTest, EveryRowFilterAndInterlaceDecodeToTheSamePicture) {
-    PngSpec s;
+    PngLayout s;
     s.width = 13;
     s.height = 9;
     s.colorType = 3;
@@ -259,7 +259,7 @@ TEST_F(PicturesTest, EveryRowFilterAndInterlaceDecodeToTheSamePicture) {
 }
 
 TEST_F(PicturesTest, APaletteOf200With37UsedEndsWith37EntriesAndBlack) {
-    PngSpec s;
+    PngLayout s;
     s.width = 37;
     s.height = 1;
     s.colorType = 3;
@@ -297,7 +297,7 @@ TEST_F(PicturesTest, TrueColourPicturesAreReducedToAPaletteWithRoomForTheDarkene
         {"RGB interlaced", 2, 8, true},
     };
     for (const Case& c : cases) {
-        PngSpec s;
+        PngLayout s;
         s.width = 6;
         s.height = 2;
         s.colorType = c.colorType;
@@ -331,7 +331,7 @@ TEST_F(PicturesTest, TrueColourPicturesAreReducedToAPaletteWithRoomForTheDarkene
 }
 
 TEST_F(PicturesTest, APhotoOfManyColoursIsCutToTheLimitWithoutDithering) {
-    PngSpec s;
+    PngLayout s;
     s.width = 64;
     s.height = 64;
     s.colorType = 2;
@@ -360,7 +360,7 @@ TEST_F(PicturesTest, APhotoOfManyColoursIsCutToTheLimitWithoutDithering) {
 }
 
 TEST_F(PicturesTest, BadPngFilesFailAndSayWhy) {
-    PngSpec good;
+    PngLayout good;
     good.width = 4;
     good.height = 2;
     good.colorType = 3;
@@ -373,7 +373,7 @@ TEST_F(PicturesTest, BadPngFilesFailAndSayWhy) {
         s[at] = char(v);
         return s;
     };
-    PngSpec beyond = good;
+    PngLayout beyond = good;
     beyond.indices[3] = 9; // beyond the palette of 4
     struct Case {
         const char* what;

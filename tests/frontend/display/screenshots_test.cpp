@@ -94,7 +94,7 @@ std::string solidPcx(uint8_t value) {
 }
 
 std::string solidPng(uint8_t r) {
-    tlvtest::PngSpec s;
+    tlvtest::PngLayout s;
     s.width = 4;
     s.height = 4;
     s.colorType = 2;
@@ -398,7 +398,7 @@ TEST_F(GameInfoWindowTest, TheGameInfoWindowOverItsPictureAndWithout) {
     // with a picture the window is see-through, without a drop shadow
     makeDir("mame");
     makeDir("mame/snap");
-    tlvtest::PngSpec s;
+    tlvtest::PngLayout s;
     s.width = 160;
     s.height = 100;
     s.colorType = 2;
