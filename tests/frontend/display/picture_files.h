@@ -28,6 +28,6 @@ struct PngLayout {
     // the others: one RGBA a pixel (grey takes red as its level)
     std::vector<std::array<uint8_t, 4>> rgba;
 };
-std::string makePng(const PngLayout& spec);
+std::string makePng(const PngLayout& layout);
 
 } // namespace tlvtest
