@@ -465,7 +465,7 @@ void medianCut(const std::vector<uint8_t>& rgba, int stride, size_t count, int l
         c.g += p[1];
         c.b += p[2];
     }
-    std::vector<uint16_t> used;
+    std::vector<uint16_t> used, sorted;
     for (int c = 0; c < 32768; ++c)
         if (cells[size_t(c)].n) used.push_back(uint16_t(c));
     struct Box {
@@ -504,23 +504,41 @@ void medianCut(const std::vector<uint8_t>& rgba, int stride, size_t count, int l
         if (best < 0) break;
         Box b = boxes[size_t(best)];
         int axis = b.axis;
-        std::sort(used.begin() + long(b.begin), used.begin() + long(b.end),
-                  [&](uint16_t x, uint16_t y) { return component(x, axis) < component(y, axis); });
-        uint64_t half = b.n / 2, sum = 0;
-        size_t cut = b.begin;
-        while (cut < b.end - 1 && sum + cells[used[cut]].n <= half)
-            sum += cells[used[cut++]].n;
-        if (cut == b.begin) ++cut;
-        // the cut falls between two values of the axis, never inside one
-        int v = component(used[cut - 1], axis);
-        while (cut < b.end && component(used[cut], axis) == v)
-            ++cut;
-        if (cut == b.end) {
-            cut = b.begin + 1;
-            v = component(used[b.begin], axis);
-            while (cut < b.end && component(used[cut], axis) == v)
-                ++cut;
+        // the box's cells by their value on the axis (32 values: a counting
+        // sort), and the pixels of each value
+        uint32_t cellsAt[32] = {};
+        uint64_t pixelsAt[32] = {};
+        for (size_t i = b.begin; i < b.end; ++i) {
+            int v = component(used[i], axis);
+            ++cellsAt[v];
+            pixelsAt[v] += cells[used[i]].n;
         }
+        int lo = 0, hi = 31;
+        while (!cellsAt[lo])
+            ++lo;
+        while (!cellsAt[hi])
+            --hi;
+        // the cut falls between two values, where half the pixels are passed,
+        // and leaves something on both sides
+        uint64_t half = b.n / 2, sum = 0;
+        int last = lo; // the last value of the first half
+        for (int v = lo; v < hi; ++v) {
+            sum += pixelsAt[v];
+            last = v;
+            if (sum >= half) break;
+        }
+        size_t at[32], cut = b.begin;
+        for (int v = 0; v < 32; ++v) {
+            at[v] = cut;
+            cut += cellsAt[v];
+        }
+        sorted.resize(b.end - b.begin);
+        for (size_t i = b.begin; i < b.end; ++i)
+            sorted[at[component(used[i], axis)]++ - b.begin] = used[i];
+        std::copy(sorted.begin(), sorted.end(), used.begin() + long(b.begin));
+        cut = b.begin;
+        for (int v = 0; v <= last; ++v)
+            cut += cellsAt[v];
         Box first{b.begin, cut, 0, 0, 0}, second{cut, b.end, 0, 0, 0};
         measure(first);
         measure(second);
