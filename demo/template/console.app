@@ -11,3 +11,4 @@ redirect=0
 # its own backdrop; its games have no screen shots
 backdrop=console.pcx
 screenshots=0
+readmefile=console.txt

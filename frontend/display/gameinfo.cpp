@@ -4,6 +4,7 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
@@ -127,7 +128,7 @@ void showGameInfo(int index, bool opening) {
 
 void closeGameInfo() {
     returnFromWindow(kStateGameInfo);
-    viewerText.clear();
+    emptyViewerText();
     if (!infoWindow.pictureShown) return;
     infoWindow.pictureShown = false;
     // the list's own picture of the cursor's game comes back on the next pass

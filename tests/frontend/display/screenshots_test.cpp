@@ -6,6 +6,7 @@
 #include "frontend/display/pictures.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
@@ -410,10 +411,12 @@ TEST_F(GameInfoWindowTest, TheGameInfoWindowOverItsPictureAndWithout) {
     showFrame(false);
     EXPECT_TRUE(tlvtest::matchesGoldenFrame("frontend/display/golden/gameinfo-picture-320.png"));
     // closing it: the backdrop again and the viewers' text emptied
-    viewerText = "help";
+    viewerText.text = "help";
+    viewerText.content = kViewerHelp;
     writeFile("tlv.pcx", makePcx(8, 1, 4, 4, 4, std::string(16, 9), std::string(768, 0)));
     closeGameInfo();
-    EXPECT_EQ(viewerText, "");
+    EXPECT_EQ(viewerText.content, kViewerEmpty);
+    EXPECT_EQ(viewerText.text, "");
     EXPECT_EQ(browse.pictureName, kBackdropShown);
 }
 
