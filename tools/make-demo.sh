@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Lays out the bundled demo cabinet in demo/cabinet: the start directory with
-# its settings, the stand-in emulator as MAME and as a second emulator, and
+# its settings and samples, the stand-in emulator as MAME and as a second emulator, and
 # ROM archives for most of the games (one is missing on purpose). A
 # directory given as the argument is laid out instead (tests).
 set -euo pipefail
@@ -12,6 +12,8 @@ mkdir -p "$cab/mame/roms" "$cab/console/roms"
 [ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
 cp demo/template/console.app demo/template/console.nms demo/template/mame.dat "$cab/"
 cp build/talvoren.fnt "$cab/"
+# the six samples, made by our own tool
+build/bin/mksamples "$cab"
 install -m 0755 "$emu" "$cab/mame/mame"
 install -m 0755 "$emu" "$cab/console/console"
 tmp=$(mktemp -d)
