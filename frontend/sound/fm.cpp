@@ -1,6 +1,5 @@
 // Beeps: through the FM chip of a Sound Blaster when one answered at start-up
 // (`beepfm`), otherwise through the PC speaker.
-#include "frontend/input/pump.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "platform/audio/audio.h"
@@ -36,13 +35,13 @@ void fmWrite(int reg, int value) {
         aud::inPort(kDataPort);
 }
 
-// Until the process clock reaches `deadline`, keeping sound and input going
-// when `pump` (the detection at start-up runs before a window or a keyboard
-// handler exists, so scripted keys would be played into nothing).
-void waitUntil(double deadline, bool pump) {
+// Until the process clock reaches `deadline`, the sound kept going. These
+// waits are short (a beep's 100 ms, the detection's 900 ms) and do not pump
+// the input: a pump here would take a key press the loop has not seen, and
+// the detection runs before a window or a keyboard handler exists.
+void waitUntil(double deadline) {
     while (dos::clockSeconds() < deadline) {
         updateSound();
-        if (pump) pumpInput();
         dos::waitUntilClockSeconds(std::min(deadline, dos::clockSeconds() + 0.02));
     }
 }
@@ -60,7 +59,7 @@ bool detectFm() {
     int s1 = aud::inPort(kIndexPort);
     fmWrite(0x02, 0xFF);
     fmWrite(0x04, 0x21);
-    waitUntil(dos::clockSeconds() + 0.9, false);
+    waitUntil(dos::clockSeconds() + 0.9);
     int s2 = aud::inPort(kIndexPort);
     fmWrite(0x04, 0x60);
     fmWrite(0x04, 0x80);
@@ -139,11 +138,11 @@ void beep(int count) {
             aud::speakerOn(kSpeakerHz);
         }
         // deadlines from the first beep: the waits do not add up their rounding
-        waitUntil(at += 0.1, true);
+        waitUntil(at += 0.1);
         if (fmPresent)
             fmKeyOff(1);
         else
             aud::speakerOff();
-        waitUntil(at += 0.1, true);
+        waitUntil(at += 0.1);
     }
 }

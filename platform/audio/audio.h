@@ -74,8 +74,8 @@ int outputRate();
 // Tries the default SDL device without keeping it: its name, or why not.
 bool probeSdlDevice(std::string& what);
 
-// The null output: what was mixed, interleaved stereo 16-bit frames (the
-// last two minutes at most).
+// The null output: what was mixed, interleaved stereo 16-bit frames (two
+// minutes at least, four at most).
 const std::vector<int16_t>& nullOutput();
 void clearNullOutput();
 // Mixes this many frames now (null and WAV outputs), whatever the clock says.

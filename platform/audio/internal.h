@@ -15,5 +15,8 @@ extern std::mutex lock;
 extern uint8_t oplRegisters[256];
 // Passes one register write to the emulator (lock held by the caller).
 void oplEmulatorWrite(int reg, int value);
+// A beep (speaker or FM key) opens the output at its first sound and keeps
+// it for the run.
+void beeperNeedsOutput();
 
 } // namespace aud::detail

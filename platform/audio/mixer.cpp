@@ -263,8 +263,9 @@ void emitFrames(int frames) {
         return;
     }
     nullBuffer.insert(nullBuffer.end(), out.begin(), out.end());
+    // trimmed now and then, not at every update: the copy costs
     size_t keep = static_cast<size_t>(kNullSeconds) * rate * 2;
-    if (nullBuffer.size() > keep)
+    if (nullBuffer.size() > 2 * keep)
         nullBuffer.erase(nullBuffer.begin(), nullBuffer.end() - static_cast<long>(keep));
 }
 
@@ -485,17 +486,14 @@ void detail::oplEmulatorWrite(int reg, int value) {
     if (reg >= 0xB0 && reg <= 0xB8) oplQuietFrames = static_cast<int64_t>(rate) * 5; // release tail
 }
 
-namespace {
-// The first beep opens the output and keeps it for the run.
-void beeperNeedsOutput() {
+void detail::beeperNeedsOutput() {
     if (users & kBeeper) return;
     std::string why;
     acquire(kBeeper, 0, why); // no device: the beep is silent, its time still passes
 }
-} // namespace
 
 void speakerOn(int hz) {
-    beeperNeedsOutput();
+    detail::beeperNeedsOutput();
     update();
     std::lock_guard<std::mutex> hold(lock);
     speakerHz = clampTo(hz, 0, 20000);

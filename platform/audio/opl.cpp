@@ -79,7 +79,10 @@ void outPort(int port, int value) {
         writeTimerControl(value);
         return; // timers are the model's; the emulator never sees them
     }
-    if (selected >= 0xB0 && selected <= 0xB8) update(); // a key starts or ends at its time
+    if (selected >= 0xB0 && selected <= 0xB8) {
+        if (value & 0x20) detail::beeperNeedsOutput();
+        update(); // a key starts or ends at its time
+    }
     std::lock_guard<std::mutex> hold(detail::lock);
     detail::oplRegisters[selected] = static_cast<uint8_t>(value);
     detail::oplEmulatorWrite(selected, value);
