@@ -284,16 +284,18 @@ bool openSdl(std::string& why) {
     want.freq = rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // about 20 ms: short enough that a sample starts at once, long enough
-    // that a busy pass never starves the device
-    int frames = 256;
-    while (frames < rate / 50)
+    // about 12 ms: a sample reaches the device within two of them (under
+    // 40 ms); the callback is a thread of its own, so a busy pass of the
+    // menu never starves it
+    int frames = 128;
+    while (frames < rate / 100)
         frames *= 2;
     want.samples = static_cast<Uint16>(frames);
     want.callback = sdlCallback;
     sdlDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (sdlDevice == 0) {
         why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO); // the next try looks for devices afresh
         return false;
     }
     sdlFrames = have.samples;
