@@ -251,8 +251,7 @@ void writeWav(const int16_t* frames, int count) {
 
 // ---- the stream ----
 
-void emitFrames(int frames) {
-    if (frames <= 0) return;
+void emitSome(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -267,6 +266,14 @@ void emitFrames(int frames) {
     size_t keep = static_cast<size_t>(kNullSeconds) * rate * 2;
     if (nullBuffer.size() > 2 * keep)
         nullBuffer.erase(nullBuffer.begin(), nullBuffer.end() - static_cast<long>(keep));
+}
+
+// A second at a time; after a long stretch without updates (a command the
+// menu ran) the last 10 seconds are mixed and the time before is let go.
+void emitFrames(int frames) {
+    frames = std::min(frames, 10 * rate);
+    for (int done = 0; done < frames; done += rate)
+        emitSome(std::min(rate, frames - done));
 }
 
 void closeStream();
@@ -489,7 +496,9 @@ void detail::oplEmulatorWrite(int reg, int value) {
 }
 
 void detail::beeperNeedsOutput() {
-    if (users & kBeeper) return;
+    static bool tried = false;
+    if ((users & kBeeper) || tried) return;
+    tried = true; // once: without a device every beep would try again
     std::string why;
     acquire(kBeeper, 0, why); // no device: the beep is silent, its time still passes
 }
