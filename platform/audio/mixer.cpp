@@ -107,8 +107,8 @@ void mixVoice(Voice& v, int32_t* acc, int frames, Steady::time_point mixStart) {
             break;
         }
         int32_t a = s[i], b = i + 1 < n ? s[i + 1] : a;
-        int32_t frac = static_cast<int32_t>((pos >> 16) & 0xFFFF);
-        int32_t x = a + (((b - a) * frac) >> 16);
+        int64_t frac = static_cast<int64_t>((pos >> 16) & 0xFFFF);
+        int32_t x = a + static_cast<int32_t>(((b - a) * frac) >> 16); // 17 bits by 16
         acc[2 * f] += (x * gainL) >> 14;
         acc[2 * f + 1] += (x * gainR) >> 14;
         pos += step;

@@ -6,6 +6,7 @@
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "platform/audio/audio.h"
+#include "platform/dos/dos.h"
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool opened = false;
     if (!opened) {
         tlvfuzz::cabinet();
+        dos::useTestClock(2026, 6, 1, 12, 0, 0); // only what is asked for is mixed
         setenv("TALVOREN_AUDIO", "null", 1);
         std::string why;
         tlvfuzz::check(aud::openDevice(1, 22050, why), "the null output opens", why);
@@ -25,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parseWav(bytes, w)) return 0;
     tlvfuzz::check(w.bits == 8 || w.bits == 16, "8 or 16 bits");
     tlvfuzz::check(w.length == static_cast<int>(w.data.size()), "the length is the data's");
-    tlvfuzz::check(w.data.size() + 44 <= size, "no more data than the file holds after its headers");
+    tlvfuzz::check(w.data.size() + 44 <= size,
+                   "no more data than the file holds after its headers");
     tlvfuzz::check(w.bits == 8 || w.data.size() % 2 == 0, "whole 16-bit samples");
     std::string raw(w.data.begin(), w.data.end());
     if (w.bits == 8)

@@ -82,7 +82,7 @@ TEST_F(FmTest, StatusFlagsFollowTheTimers) {
     write(0x04, 0x80);
     EXPECT_EQ(aud::inPort(0x388) & 0xE0, 0x00);
     write(0x02, 0xFF);
-    write(0x04, 0x21); // timer 1, 80 microseconds to run
+    write(0x04, 0x21);                          // timer 1, 80 microseconds to run
     EXPECT_EQ(aud::inPort(0x388) & 0xE0, 0x00); // no time has passed
     dos::waitUntilClockSeconds(dos::clockSeconds() + 0.01);
     EXPECT_EQ(aud::inPort(0x388) & 0xE0, 0xC0);
@@ -141,7 +141,7 @@ TEST_F(FmTest, SetFrequencyReplacesTheHighBits) {
     EXPECT_EQ(fmKeyRegisterShadow(1), (5 << 2) | 0x03);
     fmSetFrequency(1, 0x16B);
     EXPECT_EQ(fmKeyRegisterShadow(1), (5 << 2) | 0x01); // not 0x03 kept from before
-    fmSetBlock(1, 8); // ignored
+    fmSetBlock(1, 8);                                   // ignored
     EXPECT_EQ(fmKeyRegisterShadow(1), (5 << 2) | 0x01);
     fmKeyOn(1);
     EXPECT_EQ(fmKeyRegisterShadow(1), 0x20 | (5 << 2) | 0x01);

@@ -43,9 +43,10 @@ class RecordingTest : public tlvtest::TempDirTest {
         std::vector<int16_t> frames;
         int bits = static_cast<uint8_t>(b[34]);
         for (size_t at = 44; at + bits / 8 <= b.size(); at += bits / 8)
-            frames.push_back(bits == 8 ? static_cast<int16_t>((static_cast<uint8_t>(b[at]) - 128) * 256)
-                                       : static_cast<int16_t>(static_cast<uint8_t>(b[at]) |
-                                                              static_cast<uint8_t>(b[at + 1]) << 8));
+            frames.push_back(bits == 8
+                                 ? static_cast<int16_t>((static_cast<uint8_t>(b[at]) - 128) * 256)
+                                 : static_cast<int16_t>(static_cast<uint8_t>(b[at]) |
+                                                        static_cast<uint8_t>(b[at + 1]) << 8));
         return frames;
     }
     // The demo cabinet's layout: its settings (and `extra`) and samples, the
@@ -123,7 +124,7 @@ TEST_F(RecordingTest, TheDemoCycleRecordsTheStartupSampleAndTheWindowSound) {
     std::vector<int16_t> left = cycle();
     std::string log = readFile("Talvoren.LOG");
     ASSERT_NE(log.find(">>Stop  Game<<"), std::string::npos) << log;
-    EXPECT_EQ(log.find("wav"), std::string::npos) << log; // every sample loaded
+    EXPECT_EQ(log.find("wav"), std::string::npos) << log;    // every sample loaded
     EXPECT_EQ(log.find("for FM"), std::string::npos) << log; // `beepfm` is off
 
     std::vector<int16_t> startup = sampleFrames("startup.wav");

@@ -54,7 +54,8 @@ std::string sine16(int rate, double hz, double seconds, int amplitude) {
     std::string d;
     int n = static_cast<int>(rate * seconds);
     for (int i = 0; i < n; ++i) {
-        int16_t v = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
+        int16_t v =
+            static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
         d += static_cast<char>(v & 0xFF);
         d += static_cast<char>((v >> 8) & 0xFF);
     }
@@ -103,6 +104,25 @@ TEST_F(SoundTest, PitchScalesTheFilesRate) {
     EXPECT_TRUE(aud::voiceStopped(kSoundGame));
 }
 
+// Half the rate: every other output frame lies half-way between two of the
+// file's, the widest steps of 16 bits included.
+TEST_F(SoundTest, ResamplingInterpolatesBetweenFrames) {
+    std::string d;
+    for (int v : {0, 32767, -32768, 32767}) {
+        d += static_cast<char>(v & 0xFF);
+        d += static_cast<char>((v >> 8) & 0xFF);
+    }
+    writeFile("game.wav", wavFile(kRate, 16, 1, d));
+    ASSERT_TRUE(startSound());
+    settings.gamefreq = 25;
+    std::vector<int16_t> out = play(kSoundGame, 10);
+    const int expected[] = {0, 16383, 32767, -1, -32768, -1, 32767, 32767};
+    for (int f = 0; f < 8; ++f)
+        EXPECT_EQ(out[2 * f], expected[f]) << f;
+    EXPECT_EQ(out[16], 0); // past the last frame the voice has stopped
+    EXPECT_TRUE(aud::voiceStopped(kSoundGame));
+}
+
 TEST_F(SoundTest, VolumesAsTheKitGetsThemAndAsTheyAreHeard) {
     EXPECT_EQ(voiceVolumeFor(15), 64);
     EXPECT_EQ(voiceVolumeFor(7), 29);
@@ -119,10 +139,7 @@ TEST_F(SoundTest, VolumesAsTheKitGetsThemAndAsTheyAreHeard) {
     struct Case {
         int volume, soundvol, level;
     } cases[] = {
-        {15, 15, 16000},
-        {15, 7, 16000 * 119 / 256},
-        {7, 15, 16000 * 29 / 64},
-        {0, 15, 0},
+        {15, 15, 16000}, {15, 7, 16000 * 119 / 256}, {7, 15, 16000 * 29 / 64}, {0, 15, 0},
         {15, 0, 0},
     };
     for (const Case& c : cases) {
@@ -155,8 +172,8 @@ TEST_F(SoundTest, WavFilesAsTheReaderTakesThem) {
         const char* what;
         std::string file;
         int ok, rate, bits;
-        std::string data;       // as handed to the kit
-        const char* logged;     // expected in the log, or nullptr
+        std::string data;   // as handed to the kit
+        const char* logged; // expected in the log, or nullptr
     } cases[] = {
         {"plain 8-bit", wavFile(11025, 8, 1, pcm8), 1, 11025, 8, std::string("\x80\x00\x7F\x90", 4),
          nullptr},
@@ -180,8 +197,8 @@ TEST_F(SoundTest, WavFilesAsTheReaderTakesThem) {
         {"not RIFF", "RIFX" + wavFile(22050, 8, 1, pcm8).substr(4), 0, 0, 0, "",
          "File not a valid WAV file"},
         {"not PCM", wavFile(22050, 8, 1, pcm8, "", 3), 0, 0, 0, "", "File is not in PCM format"},
-        {"16-bit stereo: the stereo message first", wavFile(22050, 16, 2, "\x01\x02\x03\x04"), 0,
-         0, 0, "", "File is a stereo WAV file, not supported by Torvane"},
+        {"16-bit stereo: the stereo message first", wavFile(22050, 16, 2, "\x01\x02\x03\x04"), 0, 0,
+         0, "", "File is a stereo WAV file, not supported by Torvane"},
         {"stereo of 24 bits too", wavFile(22050, 24, 2, "\x01\x02\x03"), 0, 0, 0, "",
          "File is a stereo WAV file, not supported by Torvane"},
         {"24-bit mono", wavFile(22050, 24, 1, "\x01\x02\x03"), 0, 0, 0, "",
