@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (w.bits == 8)
         for (char& c : raw)
             c = static_cast<char>(static_cast<uint8_t>(c) + 128);
-    tlvfuzz::check(bytes.find(raw, 44) != std::string::npos, "the data comes from the file");
+    // the data chunk may come before "fmt ": its body starts at byte 20 at the earliest
+    tlvfuzz::check(bytes.find(raw, 20) != std::string::npos, "the data comes from the file");
     tlvfuzz::check(w.rate >= 0, "a rate is not negative");
 
     int handle = aud::createSample(w.data.data(), w.data.size(), w.bits);
