@@ -222,7 +222,10 @@ bool openWav(std::string& why) {
 }
 
 void writeWav(const int16_t* frames, int count) {
-    if (!wavFile || count <= 0) return;
+    // a WAV file ends at 4 GB: past that the recording stops
+    constexpr uint32_t kMaxData = 0xFFFFFFFFu - 36 - 4 * 65536;
+    if (!wavFile || count <= 0 || wavDataBytes > kMaxData - static_cast<uint32_t>(count) * 4)
+        return;
     uint8_t bytes[4096];
     size_t at = 0;
     for (int i = 0; i < count * 2; ++i) {

@@ -52,23 +52,25 @@ class RecordingTest : public tlvtest::TempDirTest {
     // The demo cabinet's layout: its settings (and `extra`) and samples, the
     // stand-in MAME.
     void layOutCabinet(const std::string& extra) {
+        std::string bin = tlvtest::program("tlvbios");
+        std::string build = bin.substr(0, bin.rfind("/bin/"));
+        ASSERT_EQ(run("cd " TLV_SOURCE_DIR " && TLV_BUILD_DIR=" + build + " tools/make-demo.sh " +
+                      root + " >/dev/null"),
+                  0);
         std::ifstream in(TLV_SOURCE_DIR "/demo/template/talvoren.cfg", std::ios::binary);
         std::string cfg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_NE(cfg.find("soundcard=1"), std::string::npos);
         writeFile("talvoren.cfg", cfg + "ticks=91\n" + extra);
-        ASSERT_EQ(run(tlvtest::program("mksamples") + " " + root), 0);
-        makeDir("mame/roms");
-        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        for (const char* g : {"astrobl", "towerup", "vecwars", "pinchase"})
-            writeFile(std::string("mame/roms/") + g + ".zip", "z");
-        std::filesystem::copy_file(TLV_FONT_FILE, path("talvoren.fnt"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        // the cycle's runtime directory stays inside the test's
+        mkdir(path("run").c_str(), 0700);
     }
     // Runs the cycle; the left channel of what it played.
     std::vector<int16_t> cycle() {
         std::remove(path("heard.wav").c_str());
-        EXPECT_EQ(run(tlvtest::program("tlvbios") + " run >" + path("out.txt") + " 2>&1"), 0)
+        // a cycle that does not end is stopped, before its recording grows large
+        EXPECT_EQ(run("timeout --kill-after=5 60 " + tlvtest::program("tlvbios") + " run >" +
+                      path("out.txt") + " 2>&1"),
+                  0)
             << readFile("out.txt");
         std::string wav = readFile("heard.wav");
         std::vector<int16_t> left;
