@@ -247,8 +247,10 @@ void playSoundEffect(int effect) {
     if (s.handle < 0) return;
     aud::setMasterVolume(masterVolumeFor(settings.soundvol));
     aud::setVoiceVolume(effect, voiceVolumeFor(volumeSetting(effect)));
-    aud::playVoice(effect, s.handle);
     int hz = voiceFrequencyFor(s.rate, pitchSetting(effect));
+    // set before the start too: SDL's callback may mix between the two calls
+    aud::setVoiceFrequency(effect, hz);
+    aud::playVoice(effect, s.handle);
     aud::setVoiceFrequency(effect, hz);
     // at 0 Hz the voice would hold its place for ever and keep every
     // shutdown waiting its full 5 seconds
