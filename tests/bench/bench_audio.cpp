@@ -88,6 +88,9 @@ int main() {
     aud::setVoiceFrequency(0, kRate);
     double sum = 0, worst = 0;
     int n = 0;
+    std::vector<double> all;
+    // the device's first buffers come when it has started its stream
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (int i = 0; i < 50; ++i) {
         // start at an arbitrary moment of the device's cycle
         std::this_thread::sleep_for(std::chrono::microseconds(7000 + 1931 * (i % 11)));
@@ -98,13 +101,17 @@ int main() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (l < 0) continue;
         sum += l;
+        all.push_back(l);
         worst = std::max(worst, l);
         ++n;
     }
     double buffer = double(aud::sdlBufferFrames()) / kRate;
     std::printf("SDL driver %s, buffer %d frames (%.1f ms)\n", driver, aud::sdlBufferFrames(),
                 buffer * 1000);
-    std::printf("play to mixed: mean %.1f ms, worst %.1f ms over %d starts\n", 1000 * sum / n,
+    std::sort(all.begin(), all.end());
+    std::printf("play to mixed: mean %.1f ms, median %.1f ms, 90 %% %.1f ms, worst %.1f ms over "
+                "%d starts\n",
+                1000 * sum / n, 1000 * all[all.size() / 2], 1000 * all[all.size() * 9 / 10],
                 1000 * worst, n);
     std::printf("play to the device (worst + one buffer): %.1f ms\n", 1000 * (worst + buffer));
     aud::closeDevice();
