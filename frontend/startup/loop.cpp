@@ -410,8 +410,9 @@ void browsePass() {
     browse.firstPass = false;
     if (input || anyDown(browse.actions)) {
         browse.idleClock = dos::clockTicks();
-        if (startup.jukeboxReturn && !browse.saverTimeBack) {
+        if (startup.saverTimeLent) {
             settings.savertime = startup.savedSaverTime;
+            startup.saverTimeLent = false;
             browse.saverTimeBack = true;
         }
     }

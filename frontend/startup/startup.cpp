@@ -36,11 +36,13 @@ std::string settingsFile() {
     return std::string(startDirectory) + "talvoren.cfg";
 }
 
-// What the run changed for itself only goes back before the file is written.
+// What the run changed for itself only goes back before the file is written:
+// the display type, and a jukebox return's saver time not yet given back. A
+// scheme or saver time the player picked is kept; so is the Christmas scheme.
 void writeSettings() {
     settings.incabinet = startup.savedIncabinet;
-    settings.scheme = startup.savedScheme;
-    settings.savertime = startup.savedSaverTime;
+    if (startup.saverTimeLent) settings.savertime = startup.savedSaverTime;
+    startup.saverTimeLent = false;
     if (saveSettings(titleText, settingsFile().c_str()) != 0)
         logCannotWrite(settingsFile().c_str(), dos::lastErrorText());
 }
@@ -177,21 +179,19 @@ int frontendMain(int argc, const char* const* argv) {
     dos::getDate(today);
     startup.christmas = today.month == 12 && today.day >= 20;
     startup.savedSaverTime = settings.savertime;
-    startup.savedScheme = settings.scheme;
     startup.savedIncabinet = settings.incabinet;
     returnStart = argc > 1 && argv[1][0] == '~';
     if (returnStart) {
         startup.returnText = argv[1] + 1;
         startup.svgaFlag = argc > 2 ? std::atoi(argv[2]) : 0;
         if (argc == 4 && residentCall('k') != kResidentYes) {
-            startup.jukeboxReturn = true;
+            startup.jukeboxReturn = startup.saverTimeLent = true;
             settings.savertime = 3;
         }
     } else {
         startup.svgaFlag = argc > 1 ? std::atoi(argv[1]) : 0;
         if (parseCommandLine(argc, argv, kVersionTitle) == 1) return 0;
         startup.savedIncabinet = settings.incabinet; // the command line's values are kept
-        startup.savedScheme = settings.scheme;
         startup.savedSaverTime = settings.savertime;
     }
     // 9. to 11.
@@ -227,8 +227,8 @@ int frontendMain(int argc, const char* const* argv) {
         std::snprintf(titleText, sizeof titleText, "Merry Xmas");
         settings.scheme = kBaseScheme + 4; // for this run only
     }
-    // 17. to 21.
-    computeLayout();
+    // 17. to 21. (the layout waits for the emulator: it follows its orientation)
+    clearCurrentWindow();
     if (returnStart || settings.startlastgame == kBaseStartlastgame) settings.runstate = 0;
     if (settings.shiftkey != 1 && settings.shiftkey != 2) settings.shiftkey = 1;
     resolveJoystickActions();
@@ -263,6 +263,7 @@ int frontendMain(int argc, const char* const* argv) {
                 break;
             }
     slot = currentSlot();
+    computeLayout(); // for the current emulator, not MAME's before the list was read
     // 28. to 30.
     int count = 0;
     int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot]);

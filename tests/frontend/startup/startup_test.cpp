@@ -1,5 +1,6 @@
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
 #include "frontend/display/video.h"
 #include "frontend/display/windows.h"
 #include "frontend/input/keyboard.h"
@@ -169,7 +170,32 @@ TEST_F(StartupTest, Christmas) {
     run({"1"}, "scheme=1\n");
     EXPECT_NE(readFile("talvoren.cfg").find("# Merry Xmas Config File #"), std::string::npos);
     EXPECT_NE(console.find("Merry Xmas\n"), std::string::npos);
-    EXPECT_EQ(saved("scheme"), "1"); // the owner's scheme is kept
+    EXPECT_EQ(saved("scheme"), "4"); // and written so
+}
+
+// What the player picked while the menu ran is what the file keeps; only a
+// jukebox return's 3 seconds not yet given back go back to the saved time.
+TEST_F(StartupTest, APickedSchemeAndSaverTimeAreWritten) {
+    dos::changeDirectory("c:\\");
+    rememberStartDirectory();
+    struct Case {
+        bool lent;
+        const char* savertime;
+    } cases[] = {{false, "50"}, {true, "100"}};
+    for (const Case& c : cases) {
+        setDefaults();
+        settings.logging = 0;
+        startup = StartupState();
+        startup.savedSaverTime = 100; // as loaded
+        startup.jukeboxReturn = startup.saverTimeLent = c.lent;
+        settings.scheme += 2; // picked in the configuration pages
+        settings.savertime = c.lent ? 3 : 50;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(fatalStop("stop\n"), 1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(saved("savertime"), c.savertime) << c.lent;
+        EXPECT_EQ(saved("scheme"), "2") << c.lent;
+    }
 }
 
 TEST_F(StartupTest, EmulatorChoiceAndReturnStarts) {
@@ -269,6 +295,28 @@ TEST_F(StartupTest, RandomGameAndNextEmulator) {
     EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
     EXPECT_EQ(saved("curremu"), "1");
     EXPECT_EQ(readFile("Emu.rms").size(), 10u + 240);
+}
+
+// The menu comes up laid out for the current emulator: turned for its
+// turned monitor at a normal start and at the return from one of its games.
+TEST_F(StartupTest, TheLayoutFollowsTheCurrentEmulator) {
+    makeDir("emu/roms");
+    writeFile("emu/emu", "#!/bin/sh\n");
+    chmod(path("emu/emu").c_str(), 0755);
+    writeFile("emu/roms/duck.zip", "z");
+    writeFile("emu.app", "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\nsupportsrot=1\n"
+                         "rompathid=@c:\\emu\\roms\nrompath=c:\\emu\\roms\\\ndescfile=emu.nms\n");
+    writeFile("emu.nms", "Duck Hunt|duck\n");
+    const char* cfg = "logging=0\n640x480=0\ncurremu=1\norientation=0\norientation2=1\n";
+    for (std::vector<const char*> args :
+         {std::vector<const char*>{"1"}, {"~Emu:Emu Game:Duck Hunt", "1"}}) {
+        textGeometry = TextGeometry();
+        EXPECT_EQ(run(args, cfg), 0);
+        EXPECT_EQ(textGeometry.orientation, 1) << args[0];
+        EXPECT_EQ(textGeometry.listRows, 31) << args[0];
+        EXPECT_EQ(listRows, 31) << args[0];
+        EXPECT_EQ(saved("orientation2"), "1");
+    }
 }
 
 TEST_F(StartupTest, EscHeldFromTheGame) {
