@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 Surface surface;
 TextGeometry textGeometry;
@@ -86,6 +87,18 @@ bool frameMatchesSize() {
     return !surface.frame.empty() && surface.frame.size() == size_t(surface.width) * surface.height;
 }
 
+// Storage that may not be there: a failure is a result (the start-up has
+// its message for it), never an exception through the program.
+bool allocZeroed(std::vector<uint8_t>& v, size_t bytes) {
+    try {
+        v.assign(bytes, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        v = {};
+        return false;
+    }
+}
+
 bool inFrame(int x, int y, int w, int h) {
     return x >= 0 && x < surface.width - w && y >= 0 && y < surface.height - h;
 }
@@ -146,9 +159,11 @@ void computeTextGeometry() {
 }
 
 bool allocGlyphTables() {
-    smallGlyphs.assign(256 * 64, 0);
-    mainGlyphs.assign(256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight, 0);
     cursorGlyph = 219;
+    if (!allocZeroed(smallGlyphs, 256 * 64)) return false;
+    // without the main table the menu draws no text, but it still runs
+    allocZeroed(mainGlyphs,
+                256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight);
     return true;
 }
 
@@ -343,13 +358,11 @@ void blitKeyed(const uint8_t* bitmap, int x, int y, int key, int w, int h) {
 }
 
 bool allocFrame() {
-    surface.frame.assign(size_t(surface.size), 0);
-    return true;
+    return allocZeroed(surface.frame, size_t(surface.size));
 }
 
 bool allocBackdrop() {
-    surface.backdrop.assign(size_t(surface.size), 0);
-    return true;
+    return allocZeroed(surface.backdrop, size_t(surface.size));
 }
 
 void freeSurfaceMemory() {

@@ -3,6 +3,7 @@
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
 #include "frontend/display/video.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
@@ -273,10 +274,12 @@ int frontendMain(int argc, const char* const* argv) {
     }
     prepareRandomOrder(records > 0 ? records : 0);
     // 31. to 41.
-    if (!allocateSurfaces()) {
-        return fatalStop("Failed to allocate memory for backdrop\n");
-    }
+    if (!allocBackdrop()) return fatalStop("Failed to allocate memory for backdrop\n");
     loadFirstPicture();
+    if (!allocFrame()) {
+        freeSurfaceMemory(); // the backdrop first
+        return fatalStop("Failed to Allocate Memory for display\n");
+    }
     loadOptionDefs();
     loadOptionValues();
     showGameLcd(nullptr);

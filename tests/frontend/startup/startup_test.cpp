@@ -17,13 +17,41 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
+
+// Storage that runs out: while armed, the allocation of exactly failSize
+// bytes fails after failSkip such allocations succeeded.
+namespace {
+size_t failSize = 0;
+int failSkip = 0;
+} // namespace
+
+void* operator new(size_t size) {
+    if (failSize != 0 && size == failSize && failSkip-- == 0) {
+        failSize = 0;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// the pair of the operator new above, which the compiler cannot see as such
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -388,6 +416,40 @@ TEST_F(StartupTest, AFatalStopClosesTheWindowFirst) {
     EXPECT_NE(log.find("Failed to initialise display"), std::string::npos) << log;
     EXPECT_NE(log.find(kGameListMemoryFailure), std::string::npos) << log;
     EXPECT_TRUE(exists("talvoren.cfg")); // an error stop writes the settings
+}
+
+// Storage that cannot be had is the start-up's message and its error stop,
+// each in its own step, not the end of the process.
+TEST_F(StartupTest, StorageThatRunsOut) {
+    struct Case {
+        size_t size;
+        int skip;
+        const char* message;
+    } cases[] = {
+        {320 * 200, 0, "Failed to allocate memory for backdrop\n"},
+        {320 * 200, 1, "Failed to Allocate Memory for display\n"},
+        {256 * 64, 0, "Failed to initialise display\n"},
+    };
+    for (const Case& c : cases) {
+        script("wait 30\ntap Esc\n");
+        writeFile("talvoren.cfg", "logging=0\n640x480=0\n");
+        if (server <= 0) startServer();
+        writeFile("input.txt", "wait 30\ntap Esc\n");
+        std::string error;
+        ASSERT_EQ(inp::loadScript(path("input.txt").c_str(), 1, keyNames, kKeyNames, error), 0);
+        dos::changeDirectory("c:\\");
+        const char* argv[] = {"talvoren", "1"};
+        testing::internal::CaptureStdout();
+        failSize = c.size;
+        failSkip = c.skip;
+        int code = frontendMain(2, argv);
+        failSize = 0;
+        console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 1) << c.message;
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        EXPECT_EQ(saved("logging"), "0"); // the error stop wrote the settings
+        unlink(path("talvoren.cfg").c_str());
+    }
 }
 
 TEST_F(StartupTest, Failures) {
