@@ -82,7 +82,8 @@ int keyCode(const std::string& word, const char* const* names, int count) {
 std::string shown(const std::string& word) {
     constexpr size_t kShown = 40;
     std::string out;
-    for (size_t i = 0; i < word.size() && i < kShown; ++i) {
+    size_t i = 0;
+    for (; i < word.size() && out.size() < kShown; ++i) {
         unsigned char c = static_cast<unsigned char>(word[i]);
         if (c < 0x20 || c == 0x7F) {
             char hex[8];
@@ -92,7 +93,7 @@ std::string shown(const std::string& word) {
             out += word[i];
         }
     }
-    if (word.size() > kShown) out += "...";
+    if (i < word.size()) out += "...";
     return out;
 }
 

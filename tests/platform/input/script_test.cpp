@@ -119,6 +119,7 @@ TEST_F(Script, BadInputIsShownShortAndADirectoryIsRefused) {
         {std::string("ta\0p A\n", 7), "unknown command \"ta\\x00p\""},
         {std::string("tap A\0B\n", 9), "no key is named \"A\\x00B\""},
         {"press \x1b[2J\n", "no key is named \"\\x1B[2J\""},
+        {"ne" + std::string(1000, '\0') + "xt\n", "unknown command \"ne\\x00\\x00"},
         {std::string(1 << 20, 'w') + "\n", "unknown command \"" + std::string(40, 'w') + "...\""},
         {"tap " + std::string(1 << 20, 'k') + "\n",
          "no key is named \"" + std::string(40, 'k') + "...\""},
