@@ -1,11 +1,13 @@
 #include "frontend/display/surface.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -42,6 +44,7 @@ constexpr int kPictures = 23;
 constexpr int kFirstPicture = 200;
 constexpr long kSmallFontFromEnd = 11264;
 constexpr long kFontFileMinimum = 32736;
+constexpr const char* kFontFile = "talvoren.fnt";
 
 int drawTextCalls = 0;
 
@@ -101,6 +104,25 @@ bool allocZeroed(std::vector<uint8_t>& v, size_t bytes) {
 
 bool inFrame(int x, int y, int w, int h) {
     return x >= 0 && x < surface.width - w && y >= 0 && y < surface.height - h;
+}
+
+// The cabinet's font, else the one installed with the programs. The frame
+// pieces are pictures of the font file: a menu without one shows neither
+// text nor frame, so that is said once, on the console and in the log. Only
+// a plain file is read (a FIFO of that name would hold the start).
+std::string fontFile() {
+    if (dos::isRegularFile(kFontFile)) return kFontFile;
+    std::string installed = dos::installedFile(kFontFile);
+    if (!installed.empty()) return installed;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        const char* why = "No font file talvoren.fnt in the cabinet directory nor installed with "
+                          "the programs: the menu shows no text and no frames";
+        logMessage(0, "%s", why);
+        std::fprintf(stderr, "%s\n", why);
+    }
+    return "";
 }
 
 } // namespace
@@ -187,7 +209,8 @@ void loadFont() {
     if (gh != f.height || smallGlyphs.size() != 256 * 64 ||
         mainGlyphs.size() != 256 * size_t(gw) * gh)
         return; // the tables do not match the geometry
-    dos::File* file = dos::fileOpen("talvoren.fnt", "rb");
+    std::string name = fontFile();
+    dos::File* file = name.empty() ? nullptr : dos::fileOpen(name.c_str(), "rb");
     if (!file) return;
     // a file too short to hold the fonts and pictures counts as missing
     long length = dos::fileLength(file);

@@ -204,6 +204,13 @@ void initClockFromEnvironment();
 std::string homeDirectory();
 // The same as a host path ("/home/ann"); a relative HOME counts as none.
 std::string homeHostDirectory();
+// A data file installed with the programs: in the install's
+// share/talvoren/ beside its bin/, or in the build tree for the programs of
+// build/bin. Its host path in DOS form, or empty when there is none.
+std::string installedFile(const char* name);
+// True for a plain file (not a directory, FIFO or device: those can block
+// or never end where a file is read whole).
+bool isRegularFile(const char* dosPath);
 // Why the last failed file operation failed ("Permission denied").
 std::string lastErrorText();
 // True when the file can be written (made or replaced) by this user; else

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,27 @@ std::string homeHostDirectory() {
 
 std::string homeDirectory() {
     return dosForm(homeHostDirectory());
+}
+
+std::string installedFile(const char* name) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    exe[n] = 0;
+    std::string bin(exe);
+    bin.erase(bin.find_last_of('/') + 1); // ".../bin/"
+    for (const char* dir : {"../share/talvoren/", "../"}) {
+        std::string host = bin + dir + name;
+        struct stat st;
+        if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return dosForm(host);
+    }
+    return "";
+}
+
+bool isRegularFile(const char* dosPath) {
+    std::string host;
+    struct stat st;
+    return hostPath(dosPath, host) == PathOk && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string lastErrorText() {
