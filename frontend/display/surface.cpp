@@ -177,6 +177,9 @@ void computeTextGeometry() {
         g.turnMainCol = g.turnSmallCol = 39;
     }
     if (*g.widthSetting > limit) *g.widthSetting = limit; // and saved so
+    // at least as wide as the title bar's list tab (small columns 15 to 26)
+    int least = (27 * 6 + adv - 1) / adv - 4;
+    if (*g.widthSetting < least) *g.widthSetting = least;
     g.mainWidth = *g.widthSetting;
 }
 

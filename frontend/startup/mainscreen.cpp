@@ -71,7 +71,11 @@ void drawStatusLine() {
     int col = 0;
     bool first = true;
     for (const StatusPiece& p : statusLine(settings.vga640x480 != 0)) {
-        drawText(col, textGeometry.textRows, p.text.c_str(), p.colour, true, 0, 0, 1);
+        // cut at the frame's last column (a long emulator name when turned)
+        int room = textGeometry.textCols - col;
+        if (room <= 0) break;
+        drawText(col, textGeometry.textRows, p.text.substr(0, size_t(room)).c_str(), p.colour, true,
+                 0, 0, 1);
         col += static_cast<int>(p.text.size()) + (first ? 0 : 1);
         first = false;
     }

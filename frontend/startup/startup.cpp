@@ -86,6 +86,18 @@ void logVideoLine() {
     if (line) logMessage(1, "%s", line);
 }
 
+// A colour is a palette index: one outside it (a negative one is drawn as a
+// picture, the smallest cannot even be negated) is the setting's default.
+void checkColours() {
+    for (const char* key :
+         {"backcolour", "forecolour", "clonecolour", "extracolour", "cursorcolour", "discolour"}) {
+        const NumberSetting* row = findNumberSetting(key);
+        if (!row) continue;
+        int32_t& value = *static_cast<int32_t*>(row->var);
+        if (value < 0 || value > 255) value = row->def;
+    }
+}
+
 std::string mameMissing(const char* mamepath) {
     return std::string("-------------------------------------------------------------\n") +
            "Talvoren was unable to find MAME in the directory " + mamepath + "\n" +
@@ -222,6 +234,7 @@ int frontendMain(int argc, const char* const* argv) {
     if (settings.incabinet != 0) settings.scanlines = 1; // off
     settings.centerx = std::clamp(settings.centerx, -8, 8);
     settings.centery = std::clamp(settings.centery, -16, 16);
+    checkColours();
     applyMonitorTimings(settings.centerx, settings.centery);
     if (returnStart) setVideoMode();
     if (startup.christmas) {

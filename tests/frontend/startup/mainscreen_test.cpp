@@ -142,6 +142,30 @@ TEST_F(MainScreenTest, TheListNameIsCutToItsTab) {
     EXPECT_FALSE(nameIn(28, 40));
 }
 
+// The turned 320x200 status line has 30 columns (0 to 29); a long emulator
+// name is cut there: column 30 would still land inside the frame (at its
+// top or bottom edge) and is left empty.
+TEST_F(MainScreenTest, ALongEmulatorNameIsCutAtTheTurnedFramesEdge) {
+    for (int orientation : {1, 2}) {
+        start(false, kInfoFull, kCount, orientation);
+        std::strcpy(emulators[0].name, "AnEmulatorOfTwentyNineLetters");
+        draw();
+        ASSERT_EQ(textGeometry.textCols, 30);
+        CellPlace last = placeCell(29, textGeometry.textRows, 1);
+        CellPlace past = placeCell(30, textGeometry.textRows, 1);
+        auto inked = [](const CellPlace& c) {
+            int n = 0;
+            for (int y = std::max(c.y, 0); y < std::min(c.y + c.height, 200); ++y)
+                for (int x = std::max(c.x, 0); x < std::min(c.x + c.width, 320); ++x)
+                    n += pixel(x, y) == settings.extracolour;
+            return n;
+        };
+        EXPECT_GT(inked(last), 0) << orientation; // the line reaches the last column
+        EXPECT_EQ(inked(past), 0) << orientation;
+        std::strcpy(emulators[0].name, "MAME");
+    }
+}
+
 // An empty view (here after the display mode left no game) counts nothing.
 TEST_F(MainScreenTest, AnEmptyViewShowsNoneOfNone) {
     start(true, kInfoFull, 0);

@@ -161,6 +161,27 @@ TEST_F(StartupTest, Rules) {
         {"ticks from the file stay", {"1"}, "ticks=45\n", "ticks", "45"},
         {"ticks 0 is measured", {"1"}, "ticks=0\n", "ticks", "91"},
         {"shiftkey 3 becomes 1", {"1"}, "shiftkey=3\n", "shiftkey", "1"},
+        // settings that would break the screen: a colour is a palette index
+        {"forecolour of the least int", {"1"}, "forecolour=-2147483648\n", "forecolour", "15"},
+        {"a negative clonecolour", {"1"}, "clonecolour=-1\n", "clonecolour", "7"},
+        {"discolour past the palette", {"1"}, "discolour=256\n", "discolour", "8"},
+        {"cursorcolour 255 is one", {"1"}, "cursorcolour=255\n", "cursorcolour", "255"},
+        // the list is at least as wide as the title's tab
+        {"widthhor 0", {"0"}, "widthhor=0\n640x480=0\n", "widthhor", "23"},
+        {"hreswidthhor of the least int",
+         {"1"},
+         "hreswidthhor=-2147483648\n",
+         "hreswidthhor",
+         "23"},
+        {"hreswidthver -5, 8x16",
+         {"1"},
+         "hreswidthver=-5\nfontsize=3\norientation=1\n",
+         "hreswidthver",
+         "17"},
+        {"widthver 23 stays", {"0"}, "widthver=23\norientation=1\n640x480=0\n", "widthver", "23"},
+        // a scroll offset of the least int, or far below 0, is 0 at once
+        {"offset of the least int", {"1"}, "offset=-2147483648\n", "offset", "0"},
+        {"offset -2000000000", {"1"}, "offset=-2000000000\n", "offset", "0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args, c.cfg.empty() ? "logging=0\n" : c.cfg), 0) << c.name;
@@ -258,6 +279,21 @@ TEST_F(StartupTest, StartLastGame) {
     run({"~Emu:MAME Game:Tower Up", "1"}, "startlastgame=2\nrunstate=1\n");
     EXPECT_EQ(held(), kNothingToRun);
     EXPECT_EQ(saved("runstate"), "0");
+}
+
+// A `ticks` from the file far from the clock's rate is not a second: the
+// 3-second command text before a run still lasts 3 seconds.
+TEST_F(StartupTest, TheCommandTextEndsWhateverTicksSays) {
+    for (const char* ticks : {"2147483647", "1"}) {
+        script("wait 30\ntap 1\n");
+        int64_t before = dos::clockTicks();
+        EXPECT_EQ(run({"1"}, std::string("logging=0\nshowcommand=1\nticks=") + ticks + "\n"), 0);
+        EXPECT_EQ(held(), "mame.exe ASTROBL > c:\\m.tmp\n\n$NOSHIFTS$\n") << ticks;
+        int64_t counts = dos::clockTicks() - before;
+        EXPECT_GE(counts, 3 * 91) << ticks;
+        EXPECT_LT(counts, 5 * 91) << ticks;
+        EXPECT_EQ(saved("ticks"), ticks); // the file keeps its value
+    }
 }
 
 TEST_F(StartupTest, BrowseDownAndRun) {
