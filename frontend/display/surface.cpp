@@ -125,6 +125,36 @@ std::string fontFile() {
     return "";
 }
 
+// The main window of the main screen: main-font columns 0 to width
+// + 4 and listRows rows, plus 1 small column and 3 small rows; in small cells.
+int mainWindowRight(int width) {
+    return (width + 4) * textGeometry.mainAdvance / 6 + 1;
+}
+int mainWindowBottom(int rows) {
+    return rows * textGeometry.mainGlyphHeight / 8 + 3;
+}
+
+bool rightSideFits(int width) {
+    CellPlace p = placeCell(mainWindowRight(width) - 1, 2, 0);
+    return inFrame(p.x, p.y, 8, 8);
+}
+
+// The physical extent across the rows (y, or x when turned) of a cell.
+void acrossRows(const CellPlace& p, int font, int& from, int& to) {
+    int w, h;
+    bitmapSize(font, w, h);
+    bool turned = textGeometry.orientation != 0;
+    from = turned ? p.x : p.y;
+    to = from + (turned ? w : h);
+}
+
+bool statusOverlapsFrame(int rows) {
+    int f0, f1, s0, s1;
+    acrossRows(placeCell(0, mainWindowBottom(rows) - 1, 0), 0, f0, f1);
+    acrossRows(placeCell(0, textGeometry.textRows, 1), 1, s0, s1);
+    return f0 < s1 && s0 < f1;
+}
+
 } // namespace
 
 void computeTextGeometry() {
@@ -176,6 +206,13 @@ void computeTextGeometry() {
         g.turnMainRow = g.turnSmallRow = 32;
         g.turnMainCol = g.turnSmallCol = 39;
     }
+    // the list's rows, one fewer where the status line under the window
+    // would lie on the window's bottom frame (8x16 in 640x480)
+    if (statusOverlapsFrame(g.listRows)) --g.listRows;
+    // the window's right side must fit whole on the screen, or the glyph
+    // rule drops it, its close box and its scroll bar (widthhor 47 in 320x200)
+    while (limit > 0 && !rightSideFits(limit))
+        --limit;
     if (*g.widthSetting > limit) *g.widthSetting = limit; // and saved so
     // at least as wide as the title bar's list tab (small columns 15 to 26)
     int least = (27 * 6 + adv - 1) / adv - 4;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kModeNames[4] = {"(All)", "(Horziontal)", "(Rotated)", "(Disabled)"};
+const char* const kModeNames[4] = {"(All)", "(Horizontal)", "(Rotated)", "(Disabled)"};
 const char* const kShortModeNames[4] = {"(All)", "(Horz)", "(Rot'd)", "(Dis.)"};
 
 } // namespace

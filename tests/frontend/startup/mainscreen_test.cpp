@@ -5,6 +5,7 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/video.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
@@ -48,8 +49,9 @@ class MainScreenTest : public tlvtest::TempDirTest {
     }
     // The menu of a catalogue of kCount games (clones, a disabled one) in
     // the mode, with `information` form, `count` games shown.
-    void start(bool hires, int information, int count = kCount, int orientation = 0) {
-        tlvtest::startDisplay(hires, 0, orientation);
+    void start(bool hires, int information, int count = kCount, int orientation = 0,
+               int fontsize = 0) {
+        tlvtest::startDisplay(hires, fontsize, orientation);
         tlvtest::useBuiltInMame();
         settings.orientation[0] = orientation;
         settings.vga640x480 = hires ? 1 : 0;
@@ -163,6 +165,34 @@ TEST_F(MainScreenTest, ALongEmulatorNameIsCutAtTheTurnedFramesEdge) {
         EXPECT_GT(inked(last), 0) << orientation; // the line reaches the last column
         EXPECT_EQ(inked(past), 0) << orientation;
         std::strcpy(emulators[0].name, "MAME");
+    }
+}
+
+// Screens that did not fit: 8x16 in 640x480 put the status line on the
+// window's bottom frame (in every orientation), widthhor 47 in 320x200 put
+// the right side, close box and scroll bar off the screen.
+TEST_F(MainScreenTest, ScreensThatFit) {
+    for (int orientation : {0, 1, 2}) {
+        start(true, kInfoFull, 3 * kCount, orientation, 3);
+        draw();
+        EXPECT_EQ(listRows, orientation == 0 ? 25 : 32);
+        EXPECT_TRUE(tlvtest::matchesGoldenFrame(
+            golden(("full-8x16-" + std::to_string(orientation) + ".png").c_str())));
+    }
+    start(false, kInfoFull, 3 * kCount);
+    settings.widthhor = 47;
+    computeLayout();
+    draw();
+    EXPECT_EQ(settings.widthhor, 45);
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("full-320x200-widest.png")));
+}
+
+TEST_F(MainScreenTest, TheDisplayModeNames) {
+    start(true, kInfoFull);
+    const char* names[4] = {"(All)", "(Horizontal)", "(Rotated)", "(Disabled)"};
+    for (int mode = 0; mode < 4; ++mode) {
+        settings.disprot[0] = mode;
+        EXPECT_EQ(statusLine(true)[1].text, names[mode]);
     }
 }
 
