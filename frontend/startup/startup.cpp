@@ -312,5 +312,12 @@ int frontendMain(int argc, const char* const* argv) {
 
     // 42.
     prepareLoop();
+    // a cabinet that cannot be written loses its settings and runs no game:
+    // the player is told at once, not after a run that never happened
+    std::string why;
+    if (!dos::canWrite(settingsFile().c_str(), why)) {
+        logMessage(0, "Cannot write the cabinet directory %s: %s", startDirectory, why.c_str());
+        showMessage("Cannot write the cabinet directory", why.c_str());
+    }
     return shutdown(runBrowseLoop());
 }
