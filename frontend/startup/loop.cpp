@@ -108,7 +108,10 @@ void runWatchers() {
     }
     changed(watched.shifton, settings.shifton);
     if (changed(watched.scanlines, settings.scanlines)) {
-        if (settings.vga640x480 == 0) setVideoMode();
+        if (settings.vga640x480 == 0) {
+            setVideoMode();
+            browse.pictureChanged = true; // the mode set loaded the standard palette
+        }
         settings.lastgame[slot] = -1;
     }
 }

@@ -16,6 +16,8 @@
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "platform/video/backend.h"
+#include "platform/video/host.h"
+#include "platform/video/vga.h"
 #include "tests/support/display.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
@@ -185,6 +187,23 @@ TEST_F(MainScreenTest, ScreensThatFit) {
     draw();
     EXPECT_EQ(settings.widthhor, 45);
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("full-320x200-widest.png")));
+}
+
+// Setting 13h again for the scan lines loads the standard palette; the
+// menu's own comes back at once (at 16 to 31 the darkened interface colours
+// of the see-through windows, not the standard greys).
+TEST_F(MainScreenTest, TheScanLinesWatcherKeepsTheInterfaceColours) {
+    start(false, kInfoFull);
+    browsePass();
+    vid::ShownFrame f;
+    ASSERT_TRUE(vid::lastFrame(&f));
+    std::vector<uint8_t> composed(f.rgb, f.rgb + 768);
+    ASSERT_NE(composed[17 * 3 + 2], vid::kDefaultVgaPalette[17 * 3 + 2] << 2);
+    settings.scanlines = settings.scanlines != 0 ? 0 : 1;
+    browsePass();
+    browsePass();
+    ASSERT_TRUE(vid::lastFrame(&f));
+    EXPECT_EQ(std::vector<uint8_t>(f.rgb, f.rgb + 768), composed);
 }
 
 TEST_F(MainScreenTest, TheDisplayModeNames) {
