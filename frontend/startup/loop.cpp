@@ -266,21 +266,25 @@ void nextEmulator() {
     clampView(listRows);
 }
 
-void randomGame() {
+bool randomGame() {
     writeBack(catalogueCount);
     int pick = nextRandomGame();
-    if (pick < 0) return;
+    if (pick < 0) return false;
     listCursor = pick;
     settings.offset[currentSlot()] = 0;
     clampView(listRows);
     browse.randomRun = true;
+    return true;
 }
 
 } // namespace
 
-// The main list marks what it opens: its close comes back here.
-static void openFromMainList(int state) {
-    if (enterState(state)) openedFromMainList[state] = true;
+// The main list marks what it opens: its close comes back here. False when
+// the state has no screen (yet): nothing was opened.
+static bool openFromMainList(int state) {
+    if (!enterState(state)) return false;
+    openedFromMainList[state] = true;
+    return true;
 }
 
 void mainListHandler() {
@@ -302,16 +306,19 @@ void mainListHandler() {
     browse.lastActionMoved =
         action == kMainMove || (action == kMainNone && directionHeld(actionStates));
     if (action == kMainNone) return;
-    if (action != kMainRun) settings.runstate = 0;
+    // only an action carried out forgets the last run (a key whose screen
+    // is not there, a move at the end of the list do nothing)
+    bool done = true;
     switch (action) {
     case kMainRun:
         launchFromMainList();
+        done = false;
         break;
     case kMainGameInfo:
-        openFromMainList(kStateGameInfo);
+        done = openFromMainList(kStateGameInfo);
         break;
     case kMainRandom:
-        randomGame();
+        done = randomGame();
         break;
     case kMainNextEmulator:
         nextEmulator();
@@ -321,13 +328,13 @@ void mainListHandler() {
         clampView(listRows);
         break;
     case kMainCustomListChoice:
-        openFromMainList(kStateCustomListChoice);
+        done = openFromMainList(kStateCustomListChoice);
         break;
     case kMainEmulatorMenu:
-        openFromMainList(kStateEmulatorMenu);
+        done = openFromMainList(kStateEmulatorMenu);
         break;
     case kMainGameCustomList:
-        openFromMainList(kStateGameCustomList);
+        done = openFromMainList(kStateGameCustomList);
         break;
     case kMainCycleClass:
         cycleGameClass();
@@ -342,13 +349,18 @@ void mainListHandler() {
     case kMainLock:
         settings.menulocked = settings.menulocked != 0 ? 0 : 1;
         break;
-    case kMainMove:
+    case kMainMove: {
+        int cursor = listCursor, offset = settings.offset[currentSlot()];
         moveMainListCursor(browse.actions);
         clampView(listRows);
-        break;
-    case kMainNone:
+        done = listCursor != cursor || settings.offset[currentSlot()] != offset;
         break;
     }
+    case kMainNone:
+        done = false;
+        break;
+    }
+    if (done) settings.runstate = 0;
 }
 
 void registerMainListScreen() {

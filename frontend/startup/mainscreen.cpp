@@ -33,7 +33,7 @@ std::vector<StatusPiece> statusLine(bool hires) {
     if (hires) {
         line.push_back({kModeNames[mode], settings.extracolour});
         if (!fps.empty()) {
-            line.push_back({"FPS:", settings.forecolour});
+            line.push_back({frameRateLabel(browse.fpsText), settings.forecolour});
             line.push_back({fps, settings.extracolour});
         }
         line.push_back({"Emulator:", settings.forecolour});

@@ -12,6 +12,7 @@
 #include "frontend/settings/settings.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/mainscreen.h"
+#include "frontend/state/screens.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
@@ -204,6 +205,43 @@ TEST_F(MainScreenTest, TheScanLinesWatcherKeepsTheInterfaceColours) {
     browsePass();
     ASSERT_TRUE(vid::lastFrame(&f));
     EXPECT_EQ(std::vector<uint8_t>(f.rgb, f.rgb + 768), composed);
+}
+
+// Today's MAME gives its speed, not a frame rate: the status line says so.
+TEST_F(MainScreenTest, TodaysMameSpeedIsNoFrameRate) {
+    start(true, kInfoFull);
+    std::snprintf(browse.fpsText, sizeof browse.fpsText, "Average speed: 96.29%% (2 s)");
+    std::vector<StatusPiece> line = statusLine(true);
+    ASSERT_EQ(line.size(), 6u);
+    EXPECT_EQ(line[2].text, "Speed:");
+    EXPECT_EQ(line[3].text, "96.29%");
+}
+
+// Only an action carried out forgets the last run: not a key whose screen
+// is not there, nor a move at the end of the list; a move that moves does.
+TEST_F(MainScreenTest, OnlyAnActionCarriedOutClearsTheRunState) {
+    start(true, kInfoFull);
+    registerUiState(kStateGameInfo, UiStateRow{}); // no information window here
+    listCursor = 0;
+    settings.offset[0] = 0;
+    settings.runstate = 1;
+    browsePass();
+    for (uint8_t key : {uint8_t(0x48), uint8_t(0x06)}) { // Up at the first game; 5
+        inp::virtualKey(key);
+        browsePass();
+        inp::virtualKey(uint8_t(key | 0x80));
+        browsePass();
+        browsePass();
+        EXPECT_EQ(settings.runstate, 1) << int(key);
+        EXPECT_EQ(uiState, kStateMainList);
+    }
+    EXPECT_EQ(listCursor, 0);
+    inp::virtualKey(0x50);
+    browsePass();
+    inp::virtualKey(0xD0);
+    browsePass();
+    EXPECT_EQ(listCursor, 1);
+    EXPECT_EQ(settings.runstate, 0);
 }
 
 TEST_F(MainScreenTest, TheDisplayModeNames) {

@@ -519,6 +519,13 @@ TEST_F(StartupTest, Failures) {
     EXPECT_NE(readFile("Talvoren.LOG").find("Talvoren was unable to find MAME in the directory"),
               std::string::npos);
 
+    // the start-up forgets a window of an earlier run (step 17, before the
+    // stop at the MAME check)
+    PopupWindow stale;
+    registerWindow(stale);
+    EXPECT_EQ(run({"1", "-mamepath", "c:\\nowhere"}, "logging=0\n"), 1);
+    EXPECT_EQ(currentWindow.window, nullptr);
+
     EXPECT_EQ(run({"1", "-infoexe", "info.exe"}, "logging=0\n"), 1);
     EXPECT_EQ(console,
               "The supplied 'info' exe - c:\\mame\\info.exe\nDoes not exist or is corrupt\n");
