@@ -186,6 +186,7 @@ int frontendMain(int argc, const char* const* argv) {
     std::snprintf(titleText, sizeof titleText, "%s", kVersionTitle);
     queryVesaMode();
     bindMameSettings();
+    bool newCabinet = !dos::fileExists("talvoren.cfg");
     loadSettings("talvoren.cfg");
     if (static_cast<uint32_t>(settings.playercontrol) > 1) settings.playercontrol = 0;
     dos::Date today;
@@ -210,6 +211,9 @@ int frontendMain(int argc, const char* const* argv) {
     // 9. to 11.
     if (settings.ticks <= 0 || returnStart) settings.ticks = calibrateTicks();
     if (settings.logging != 0) logOpen(startDirectory, returnStart, startup.returnText.c_str());
+    if (settings.logging == 0 && newCabinet)
+        std::fprintf(stderr, "No activity log: logging is 0 (set logging=1 in talvoren.cfg for "
+                             "Talvoren.LOG)\n");
     logMessage(1, startup.svgaFlag ? "Found Supported SVGA chipset"
                                    : "No supported SVGA chipset found");
     logMessage(1, "Long Filenames active (running in DOS Box)");
@@ -294,6 +298,13 @@ int frontendMain(int argc, const char* const* argv) {
         return fatalStop("Failed to Allocate Memory for display\n");
     }
     loadOptionDefs();
+    const EmulatorDef& current = currentEmulator();
+    if (!returnStart && current.configfile[0] && !dos::fileExists(current.configfile)) {
+        // the game is run without the menu's options, and nothing else says why
+        logMessage(1, "No option menu %s: %s gets no options", current.configfile, current.name);
+        std::fprintf(stderr, "No option menu %s in the cabinet directory: %s gets no options\n",
+                     current.configfile, current.name);
+    }
     loadOptionValues();
     showGameLcd(nullptr);
     if (!returnStart) setVideoMode();

@@ -190,6 +190,7 @@ TEST_F(ProgramTest, TheFontInstalledWithThePrograms) {
     const std::string script = "wait 100\nshot " + path("menu.png") + "\ntap Esc\n";
     writeFile("input.txt", script);
     writeFile("talvoren.cfg", "logging=1\nticks=91\n");
+    writeFile("mame.dat", "video,1,0,1,0,Video\n"); // nothing else to say on standard error
     std::string out, err;
     // the cabinet's own font, then the build tree's, for build/bin/talvoren
     ASSERT_EQ(runFile(tlvtest::program("talvoren"), {"1"}, &out, &err), 0);

@@ -99,8 +99,10 @@ class StartupTest : public tlvtest::TempDirTest {
             << error;
         args.insert(args.begin(), "talvoren");
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         int code = frontendMain(static_cast<int>(args.size()), args.data());
         console = testing::internal::GetCapturedStdout();
+        errors = testing::internal::GetCapturedStderr();
         return code;
     }
     // A value of the settings file as written.
@@ -117,7 +119,7 @@ class StartupTest : public tlvtest::TempDirTest {
     void script(const std::string& text) { nextScript = text; }
     std::string nextScript;
     pid_t server = -1;
-    std::string console;
+    std::string console, errors;
 };
 
 TEST_F(StartupTest, AWholeRunOfTheDemoEmulator) {
@@ -203,6 +205,22 @@ TEST_F(StartupTest, CalibrationTakesTheClocksRateAtOnce) {
     EXPECT_EQ(dos::clockTicks(), before); // no seconds spent watching the time of day
     run({"~Emu:MAME Game:Astro Blaster", "1"}, "ticks=45\nlogging=0\n");
     EXPECT_EQ(saved("ticks"), "91"); // a return start calibrates
+}
+
+// What an owner of a new cabinet would wonder about is said at start-up, on
+// standard error: no option menu for MAME, and no log.
+TEST_F(StartupTest, ANewCabinetSaysWhatItLacks) {
+    const std::string noMenu = "No option menu mame.dat in the cabinet directory: MAME gets no "
+                               "options\n";
+    const std::string noLog = "No activity log: logging is 0 (set logging=1 in talvoren.cfg for "
+                              "Talvoren.LOG)\n";
+    EXPECT_EQ(run({"1"}), 0); // no talvoren.cfg yet
+    EXPECT_EQ(errors, noLog + noMenu);
+    EXPECT_EQ(run({"1"}), 0); // the cabinet's own settings now: it chose no log
+    EXPECT_EQ(errors, noMenu);
+    writeFile("mame.dat", "video,1,0,1,0,Video\n");
+    EXPECT_EQ(run({"1"}), 0);
+    EXPECT_EQ(errors, "");
 }
 
 TEST_F(StartupTest, OptionList) {
