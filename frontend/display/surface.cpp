@@ -112,7 +112,7 @@ bool inFrame(int x, int y, int w, int h) {
 // a plain file is read (a FIFO of that name would hold the start).
 std::string fontFile() {
     if (dos::isRegularFile(kFontFile)) return kFontFile;
-    std::string installed = dos::installedFile(kFontFile);
+    std::string installed = dos::dataFile(kFontFile);
     if (!installed.empty()) return installed;
     static bool told = false;
     if (!told) {

@@ -204,10 +204,14 @@ void initClockFromEnvironment();
 std::string homeDirectory();
 // The same as a host path ("/home/ann"); a relative HOME counts as none.
 std::string homeHostDirectory();
-// A data file installed with the programs: in the install's
-// share/talvoren/ beside its bin/, or in the build tree for the programs of
-// build/bin. Its host path in DOS form, or empty when there is none.
-std::string installedFile(const char* name);
+// The programs' shared data (font, help, option files, samples) as a host
+// directory with a trailing "/": share/talvoren/ beside the programs' bin/,
+// where an install puts it and where the build tree keeps its copy.
+// TALVOREN_DATA names another. Empty when there is none.
+std::string dataHostDirectory();
+// A plain file of the shared data as a DOS path (the host path in DOS
+// form), or empty when there is none.
+std::string dataFile(const char* name);
 // True for a plain file (not a directory, FIFO or device: those can block
 // or never end where a file is read whole).
 bool isRegularFile(const char* dosPath);

@@ -3,9 +3,9 @@
 #include "platform/dos/dos.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,21 +36,6 @@ std::string homeDirectory() {
     return dosForm(homeHostDirectory());
 }
 
-std::string installedFile(const char* name) {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    exe[n] = 0;
-    std::string bin(exe);
-    bin.erase(bin.find_last_of('/') + 1); // ".../bin/"
-    for (const char* dir : {"../share/talvoren/", "../"}) {
-        std::string host = bin + dir + name;
-        struct stat st;
-        if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return dosForm(host);
-    }
-    return "";
-}
-
 bool isRegularFile(const char* dosPath) {
     std::string host;
     struct stat st;
@@ -77,6 +62,33 @@ bool canWrite(const char* dosPath, std::string& why) {
         return false;
     }
     return true;
+}
+
+std::string dataHostDirectory() {
+    struct stat st;
+    auto isDirectory = [&](const std::string& d) {
+        return stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    const char* named = std::getenv("TALVOREN_DATA");
+    if (named && named[0] == '/') {
+        std::string d = named;
+        if (d.back() != '/') d += '/';
+        return isDirectory(d) ? d : "";
+    }
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    std::string bin(exe, static_cast<size_t>(n));
+    bin.erase(bin.find_last_of('/') + 1); // ".../bin/"
+    std::string d = bin + "../share/talvoren/";
+    return isDirectory(d) ? d : "";
+}
+
+std::string dataFile(const char* name) {
+    std::string dir = dataHostDirectory();
+    struct stat st;
+    if (dir.empty() || stat((dir + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return dosForm(dir + name);
 }
 
 } // namespace dos
