@@ -34,6 +34,8 @@ size_t failSize = 0;
 int failSkip = 0;
 } // namespace
 
+// Every plain form goes through malloc and free, so the runtime's own
+// (a sanitizer's too) never frees what these allocated.
 void* operator new(size_t size) {
     if (failSize != 0 && size == failSize && failSkip-- == 0) {
         failSize = 0;
@@ -42,13 +44,38 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-// the pair of the operator new above, which the compiler cannot see as such
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+// the pairs of the operators above, which the compiler cannot see as such
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 #pragma GCC diagnostic pop
@@ -493,10 +520,16 @@ TEST_F(StartupTest, StorageThatRunsOut) {
         ASSERT_EQ(inp::loadScript(path("input.txt").c_str(), 1, keyNames, kKeyNames, error), 0);
         dos::changeDirectory("c:\\");
         const char* argv[] = {"talvoren", "1"};
+        freeSurfaces(); // an earlier test's storage would be used again
         testing::internal::CaptureStdout();
         failSize = c.size;
         failSkip = c.skip;
-        int code = frontendMain(2, argv);
+        int code = -1;
+        try {
+            code = frontendMain(2, argv);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "the failed allocation ended the start-up";
+        }
         failSize = 0;
         console = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, 1) << c.message;
