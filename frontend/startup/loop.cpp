@@ -94,6 +94,8 @@ void runWatchers() {
     changed(watched.mousetype, settings.mousetype);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
     if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();
+    // the joystick is detected again when its configuration page closes
+    // (detectJoystick), once, not at every pass that sees a changed type
     changed(watched.joytype, settings.joytype);
     if (changed(watched.vga640x480, settings.vga640x480)) {
         computeLayout();
@@ -220,6 +222,12 @@ WatchedSettings watchSettings() {
             s.mousesensy, s.joytype,  s.shifton,     s.scanlines,  s.vga640x480};
 }
 
+void switchEmulator(int slot) {
+    changeEmulator(slot);
+    rebuildLayout(); // the emulator has its own orientation
+    clampView(listRows);
+}
+
 void turnMenu() {
     int slot = currentSlot();
     settings.orientation[slot] = (usableOrientation(slot) + 1) % 3;
@@ -261,9 +269,7 @@ void launchFromMainList() {
 }
 
 void nextEmulator() {
-    changeEmulator(currentSlot() + 1);
-    rebuildLayout(); // the emulator has its own orientation
-    clampView(listRows);
+    switchEmulator(currentSlot() + 1);
 }
 
 bool randomGame() {
@@ -280,11 +286,9 @@ bool randomGame() {
 } // namespace
 
 // The main list marks what it opens: its close comes back here. False when
-// the state has no screen (yet): nothing was opened.
+// the state has no screen: nothing was opened.
 static bool openFromMainList(int state) {
-    if (!enterState(state)) return false;
-    openedFromMainList[state] = true;
-    return true;
+    return enterState(state, true);
 }
 
 void mainListHandler() {
