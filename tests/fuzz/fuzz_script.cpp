@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (run == 1) first = result;
         tlvfuzz::check(result == first, "every part is checked whichever is played", text);
         if (result != 0) {
-            tlvfuzz::check(error.find(file) != std::string::npos, "an error names the file",
-                           error);
+            tlvfuzz::check(error.find(file) != std::string::npos, "an error names the file", error);
             tlvfuzz::check(error.size() < file.size() + 160, "an error is short", error);
             for (char c : error)
                 tlvfuzz::check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
@@ -49,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // a few passes of the loop: the script's step, then the poll
         received.clear();
-        for (int pass = 0; pass < 48 && (inp::scriptRunning() || inp::pendingKeys() > 0);
-             ++pass) {
+        for (int pass = 0; pass < 48 && (inp::scriptRunning() || inp::pendingKeys() > 0); ++pass) {
             inp::playScript();
             inp::deliverKeys();
         }
