@@ -1,14 +1,22 @@
 // The SDL window: the frame through the DAC palette, 4:3 like the cabinet's
 // monitor. 640x480 grows by whole factors; 320x200 grows by a whole factor
 // and is then stretched smoothly to 4:3, so its pixels keep their shape.
+// A 1:1 copy of an 8-bit frame needs no GPU: where OpenGL would be drawn
+// by a software rasteriser (or there is no GPU at all) SDL's own software
+// renderer does it at a fraction of the cost. Only the rows that changed
+// are converted and uploaded; an unchanged frame is not presented again.
 #include "platform/video/backend.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
+#include <strings.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vid {
@@ -46,16 +54,15 @@ class SdlHost : public HostBackend {
         fullscreen = full && std::strcmp(full, "1") == 0;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // the software renderer draws into the window's own (shared memory)
+        // surface, not through a GL texture
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window = SDL_CreateWindow("Talvoren", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                                   480, flags);
-        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) {
+        if (!window || !chooseRenderer()) {
             why = SDL_GetError();
             return false;
         }
-        SDL_RendererInfo info;
-        vsync = SDL_GetRendererInfo(renderer, &info) == 0 &&
-                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         SDL_ShowCursor(SDL_DISABLE);
         holdKeyboard();
         return true;
@@ -66,16 +73,16 @@ class SdlHost : public HostBackend {
             SDL_ShowWindow(window);
             hidden = false;
             holdKeyboard();
+            redraw = true;
         }
-        if (!prepare(frame.width, frame.height)) return;
-        argb.resize(size_t(frame.width) * frame.height);
-        for (size_t i = 0; i < argb.size(); ++i) {
-            const uint8_t* c = frame.rgb + frame.pixels[i] * 3;
-            argb[i] = 0xFF000000u | Uint32(c[0]) << 16 | Uint32(c[1]) << 8 | c[2];
-        }
-        SDL_UpdateTexture(texture, nullptr, argb.data(), frame.width * 4);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        if (ow != outW || oh != outH) redraw = true;
+        outW = ow;
+        outH = oh;
+        if (!prepare(frame.width, frame.height)) return;
+        if (!upload(frame) && !redraw) return; // the window already shows it
+        redraw = false;
         SDL_Rect area = aspectArea(ow, oh);
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -93,7 +100,9 @@ class SdlHost : public HostBackend {
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_RenderCopy(renderer, upscaled, nullptr, &area);
         }
+        auto t0 = std::chrono::steady_clock::now();
         SDL_RenderPresent(renderer);
+        if (vsync) timePresent(std::chrono::steady_clock::now() - t0);
     }
 
     void hide() override {
@@ -115,6 +124,11 @@ class SdlHost : public HostBackend {
                 queueCloseRequest();
                 continue;
             }
+            // what the window showed may be gone: the next frame is drawn whole
+            if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+                e.type == SDL_RENDER_DEVICE_RESET)
+                redraw = true;
+            if (e.type == SDL_RENDER_DEVICE_RESET) shown.clear(); // the textures were lost
             if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) continue;
             HostKeyEvent k;
             k.scancode = e.key.keysym.scancode;
@@ -124,7 +138,11 @@ class SdlHost : public HostBackend {
         }
     }
 
-    bool pacedByRefresh() const override { return vsync; }
+    // Only presents measured to wait for the refresh pace the frames; a
+    // vsync flag alone may not block at all.
+    bool pacedByRefresh() const override { return presentsBlock; }
+
+    const std::string& choice() const { return chosen; }
 
   private:
     // Full screen is the cabinet's own screen: its keys (Alt-Tab and the
@@ -154,14 +172,19 @@ class SdlHost : public HostBackend {
         if (upscaled) SDL_DestroyTexture(upscaled);
         if (texture) SDL_DestroyTexture(texture);
         upscaled = nullptr;
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    w, h);
+        // no alpha: the copy to the window is a plain copy, not a blend
+        texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture) return false;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        shown.clear(); // a new texture holds nothing yet
+        redraw = true;
         if (w != 640) {
-            upscaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_TARGET, w * factor, h * factor);
+            upscaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                         w * factor, h * factor);
             if (!upscaled) return false;
+            SDL_SetTextureBlendMode(upscaled, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(upscaled, SDL_ScaleModeLinear);
         }
         texW = w;
@@ -170,21 +193,160 @@ class SdlHost : public HostBackend {
         return true;
     }
 
+    // The rows of the frame that differ from what the texture holds are
+    // converted through the palette table straight into the texture, a run
+    // of rows at a time; false when nothing differed.
+    bool upload(const ShownFrame& frame) {
+        int w = frame.width, h = frame.height;
+        bool all = shown.size() != size_t(w) * h || std::memcmp(shownRgb, frame.rgb, 768) != 0;
+        if (all) {
+            std::memcpy(shownRgb, frame.rgb, 768);
+            for (int i = 0; i < 256; ++i) {
+                const uint8_t* c = frame.rgb + i * 3;
+                table[i] = Uint32(c[0]) << 16 | Uint32(c[1]) << 8 | c[2];
+            }
+            shown.resize(size_t(w) * h);
+        }
+        bool any = false;
+        for (int y = 0; y < h;) {
+            auto differs = [&](int row) {
+                const uint8_t* src = frame.pixels + size_t(row) * w;
+                uint8_t* had = &shown[size_t(row) * w];
+                if (!all && std::memcmp(src, had, size_t(w)) == 0) return false;
+                std::memcpy(had, src, size_t(w));
+                return true;
+            };
+            if (!differs(y)) {
+                ++y;
+                continue;
+            }
+            int first = y++;
+            while (y < h && differs(y))
+                ++y;
+            SDL_Rect rows = {0, first, w, y - first};
+            void* out = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture, &rows, &out, &pitch) != 0) {
+                shown.clear(); // try them all again next time
+                return true;
+            }
+            for (int r = first; r < y; ++r) {
+                const uint8_t* src = frame.pixels + size_t(r) * w;
+                Uint32* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(out) +
+                                                        size_t(r - first) * pitch);
+                for (int x = 0; x < w; ++x)
+                    dst[x] = table[src[x]];
+            }
+            SDL_UnlockTexture(texture);
+            any = true;
+        }
+        return any;
+    }
+
+    // A GPU of some kind: a DRM device or NVIDIA's own.
+    static bool gpuPresent() {
+        if (access("/dev/nvidia0", F_OK) == 0) return true;
+        DIR* d = opendir("/dev/dri");
+        if (!d) return false;
+        bool found = false;
+        while (dirent* e = readdir(d))
+            if (std::strncmp(e->d_name, "card", 4) == 0 ||
+                std::strncmp(e->d_name, "renderD", 7) == 0)
+                found = true;
+        closedir(d);
+        return found;
+    }
+
+    // The rasteriser behind an OpenGL renderer (GL_RENDERER), or empty.
+    static std::string glRendererName() {
+        using GetString = const unsigned char* (*)(unsigned);
+        auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = get ? get(0x1F01) : nullptr; // GL_RENDERER
+        return name ? reinterpret_cast<const char*>(name) : "";
+    }
+
+    static bool softwareRasteriser(const std::string& name) {
+        for (const char* s : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+            if (strcasestr(name.c_str(), s)) return true;
+        return false;
+    }
+
+    bool software(const std::string& why) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return false;
+        chosen = "SDL software renderer (" + why + ")";
+        return true;
+    }
+
+    // TALVOREN_RENDERER=software|accelerated forces the choice; otherwise
+    // the accelerated renderer is kept only where a GPU draws it.
+    bool chooseRenderer() {
+        const char* asked = std::getenv("TALVOREN_RENDERER");
+        std::string unknown;
+        if (asked && strcasecmp(asked, "software") == 0)
+            return software("TALVOREN_RENDERER=software");
+        bool forced = asked && strcasecmp(asked, "accelerated") == 0;
+        if (asked && *asked && !forced)
+            unknown = std::string("TALVOREN_RENDERER \"") + asked +
+                      "\" is neither software nor accelerated; ";
+        if (!forced && !gpuPresent()) return software(unknown + "no GPU found");
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) return software(unknown + "no accelerated renderer: " + SDL_GetError());
+        SDL_RendererInfo info;
+        std::string name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "";
+        if (name == "software") {
+            chosen = "SDL software renderer (SDL chose it)";
+            return true;
+        }
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        std::string gl = name.rfind("opengl", 0) == 0 ? glRendererName() : "";
+        if (!forced && softwareRasteriser(gl)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            vsync = false;
+            return software(unknown + "OpenGL is drawn by " + gl);
+        }
+        chosen = "SDL " + name + " renderer" + (gl.empty() ? "" : " on " + gl) +
+                 (vsync ? ", vsync" : "") + " (" +
+                 (forced ? "TALVOREN_RENDERER=accelerated" : unknown + "a GPU draws it") + ")";
+        return true;
+    }
+
+    // The first presents tell whether they wait for the refresh: then the
+    // refresh paces the frames, otherwise the process clock does.
+    void timePresent(std::chrono::steady_clock::duration took) {
+        if (presentsTimed >= kPresentsTimed) return;
+        presentSeconds[presentsTimed++] = std::chrono::duration<double>(took).count();
+        if (presentsTimed < kPresentsTimed) return;
+        std::sort(presentSeconds, presentSeconds + kPresentsTimed);
+        // called at random points of a refresh, a blocking present waits
+        // half a refresh on average; 2 ms is far above a present that does not
+        presentsBlock = presentSeconds[kPresentsTimed / 2] > 0.002;
+    }
+
+    static constexpr int kPresentsTimed = 15;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Texture* upscaled = nullptr;
-    int texW = 0, texH = 0, upFactor = 0;
-    bool vsync = false, hidden = false, initialised = false;
-    bool fullscreen = false, keyboardLent = false;
-    std::vector<Uint32> argb;
+    int texW = 0, texH = 0, upFactor = 0, outW = 0, outH = 0;
+    bool vsync = false, hidden = false, initialised = false, redraw = true;
+    bool fullscreen = false, keyboardLent = false, presentsBlock = false;
+    int presentsTimed = 0;
+    double presentSeconds[kPresentsTimed] = {};
+    std::string chosen;
+    std::vector<uint8_t> shown; // the frame the texture holds
+    uint8_t shownRgb[768] = {};
+    Uint32 table[256] = {};
 };
 
 } // namespace
 
-std::unique_ptr<HostBackend> openSdlHost(std::string& why) {
+std::unique_ptr<HostBackend> openSdlHost(std::string& why, std::string& choice) {
     auto h = std::make_unique<SdlHost>();
     if (!h->open(why)) return nullptr;
+    choice = h->choice();
     return h;
 }
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The window's figures (bench_window) under a private Xvfb server: the
+# renderer SDL picks there is the one a cabinet without a GPU gets.
+# Usage: tools/bench-window.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+if ! command -v Xvfb >/dev/null; then
+    echo "bench-window: skipped, Xvfb is not installed (tools/setup-deps.sh installs it)"
+    exit 0
+fi
+if [ ! -x "$build/bin/bench_window" ]; then
+    echo "bench-window: $build/bin/bench_window is not built" >&2
+    exit 1
+fi
+# a display number nobody holds
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.05
+done
+DISPLAY=":$n" "$build/bin/bench_window"
