@@ -47,5 +47,9 @@ int loadNamesList(TextList& list, const char* fileName, ListKind kind);
 // One of MAME's information lists, whatever emulator is current: made when
 // missing, stale or empty. 1, 0 or -1 as loadNamesList.
 int loadInformationList(TextList& list, const char* fileName);
+// An information list of the start directory keeps its sorted index beside
+// it ("mame.lst": "mame.idx"), stamped like the list; it is made when the
+// list is first read and dropped when the lists are made anew.
+void forgetListIndex(const char* listName);
 // Reads a names file ("description|name" lines) into records "^NAME{description{".
 int readNamesFile(TextList& list, const char* fileName);
