@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -69,10 +70,28 @@ uint32_t getWord(const std::string& in, size_t at) {
     return v;
 }
 
-// The kept index when it belongs to exactly this list: same stamp and
-// length, as many keys as records, each on a record's name, in order.
-// Anything else (none, stale, cut short) leaves the list to be sorted.
+// How many records ('^') the text holds, eight bytes at a time.
+size_t countRecords(const std::string& text) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, low7 = 0x7F7F7F7F7F7F7F7FULL;
+    size_t n = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, text.data() + i, 8);
+        v ^= ones * '^'; // a record's byte becomes 0
+        uint64_t zero = ~(((v & low7) + low7) | v | low7);
+        n += static_cast<size_t>(((zero >> 7) * ones) >> 56); // the bytes' sum
+    }
+    for (; i < text.size(); ++i)
+        n += text[i] == '^';
+    return n;
+}
+
+// The kept index when it belongs to this list: the same stamp and length,
+// one key for each record, each on a record's "^NAME{", in order. Anything
+// else (none, stale, cut short) leaves the list to be sorted.
 bool readIndex(TextList& list, const std::string& stamp, const std::string& path) {
+    static_assert(std::endian::native == std::endian::little && sizeof(TextList::Key) == 8,
+                  "the keys are read as they are stored");
     std::string bytes;
     if (!dos::readWholeFile(path.c_str(), bytes)) return false;
     size_t head = stamp.size() + 8;
@@ -80,22 +99,19 @@ bool readIndex(TextList& list, const std::string& stamp, const std::string& path
     const std::string& text = list.text;
     uint32_t length = getWord(bytes, stamp.size()), count = getWord(bytes, stamp.size() + 4);
     if (length != text.size() || bytes.size() != head + size_t(count) * 8) return false;
-    if (static_cast<size_t>(std::count(text.begin(), text.end(), '^')) != count) return false;
+    if (countRecords(text) != count) return false;
     std::vector<TextList::Key> keys(count);
+    std::memcpy(keys.data(), bytes.data() + head, size_t(count) * 8);
     std::string_view all(text);
     for (uint32_t i = 0; i < count; ++i) {
-        TextList::Key k{getWord(bytes, head + size_t(i) * 8),
-                        getWord(bytes, head + size_t(i) * 8 + 4)};
+        const TextList::Key& k = keys[i];
         size_t end = size_t(k.at) + 1 + k.size;
         if (end >= text.size() || text[k.at] != '^' || text[end] != '{') return false;
-        if (all.substr(k.at + 1, k.size).find_first_of("^{") != std::string_view::npos)
-            return false;
         if (i > 0) {
             const TextList::Key& p = keys[i - 1];
             int c = all.substr(p.at + 1, p.size).compare(all.substr(k.at + 1, k.size));
             if (c > 0 || (c == 0 && p.at >= k.at)) return false;
         }
-        keys[i] = k;
     }
     list.index = std::move(keys);
     return true;

@@ -147,12 +147,18 @@ void setMode(int mode) {
     openHost();
 }
 
-// Waits for the next 1/70 s slot of the process clock.
+// Waits for the next 1/70 s slot of the process clock, as the retrace
+// comes. A frame after a pause of a slot or more (the first of all, the
+// next pass of an idle menu) is not held back: its refresh has come already.
+double lastSlot = -1;
 void waitForSlot() {
     if (host.backend && host.backend->pacedByRefresh() && !dos::testClockActive()) return;
     double now = dos::clockSeconds();
-    double slot = (std::floor(now * kRefresh) + 1) / kRefresh;
-    dos::waitUntilClockSeconds(slot);
+    if (lastSlot >= 0 && now - lastSlot < 1 / kRefresh) {
+        double slot = (std::floor(now * kRefresh) + 1) / kRefresh;
+        dos::waitUntilClockSeconds(slot);
+    }
+    lastSlot = dos::clockSeconds();
 }
 
 void fillMode(VideoRegs& r) {
@@ -380,6 +386,7 @@ bool takeKeyEvent(HostKeyEvent* event) {
 void closeHost() {
     host = Host();
     vga = Vga();
+    lastSlot = -1;
 }
 
 } // namespace vid
