@@ -17,6 +17,7 @@
 #include <string>
 #include <strings.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vid {
@@ -82,16 +83,23 @@ class SdlHost : public HostBackend {
         outH = oh;
         if (!prepare(frame.width, frame.height)) return;
         if (!upload(frame) && !redraw) return; // the window already shows it
+        bool whole = redraw;
         redraw = false;
         SDL_Rect area = aspectArea(ow, oh);
         SDL_SetRenderTarget(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        SDL_Rect dest = area;
+        int n = std::min(area.w / 640, area.h / 480);
+        if (frame.width == 640 && n >= 1)
+            dest = {(ow - 640 * n) / 2, (oh - 480 * n) / 2, 640 * n, 480 * n};
+        // the black around the picture: a software window keeps it from
+        // the last time it was drawn whole
+        bool covered = dest.x == 0 && dest.y == 0 && dest.w == ow && dest.h == oh;
+        if (!covered && (whole || !softwareRenderer)) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
         if (frame.width == 640) {
             // whole factors; a window too small for 1:1 shrinks smoothly
-            int n = std::min(area.w / 640, area.h / 480);
-            SDL_Rect dest = area;
-            if (n >= 1) dest = {(ow - 640 * n) / 2, (oh - 480 * n) / 2, 640 * n, 480 * n};
             SDL_SetTextureScaleMode(texture, n >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             SDL_RenderCopy(renderer, texture, nullptr, &dest);
         } else {
@@ -207,21 +215,35 @@ class SdlHost : public HostBackend {
             }
             shown.resize(size_t(w) * h);
         }
+        // the columns of each row that changed ([x0, x1), empty when none)
+        spans.resize(size_t(h));
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* src = frame.pixels + size_t(y) * w;
+            uint8_t* had = &shown[size_t(y) * w];
+            int x0 = 0, x1 = w;
+            if (!all && std::memcmp(src, had, size_t(w)) == 0) {
+                x0 = x1 = 0;
+            } else if (!all) {
+                while (x0 + 8 <= w && word(src + x0) == word(had + x0))
+                    x0 += 8;
+                while (x0 < w && src[x0] == had[x0])
+                    ++x0;
+                while (x1 - 8 > x0 && word(src + x1 - 8) == word(had + x1 - 8))
+                    x1 -= 8;
+                while (x1 > x0 && src[x1 - 1] == had[x1 - 1])
+                    --x1;
+            }
+            if (x0 < x1) std::memcpy(had + x0, src + x0, size_t(x1 - x0));
+            spans[size_t(y)] = {x0, x1};
+        }
         bool any = false;
         for (int y = 0; y < h;) {
-            auto differs = [&](int row) {
-                const uint8_t* src = frame.pixels + size_t(row) * w;
-                uint8_t* had = &shown[size_t(row) * w];
-                if (!all && std::memcmp(src, had, size_t(w)) == 0) return false;
-                std::memcpy(had, src, size_t(w));
-                return true;
-            };
-            if (!differs(y)) {
+            if (spans[size_t(y)].first >= spans[size_t(y)].second) {
                 ++y;
                 continue;
             }
             int first = y++;
-            while (y < h && differs(y))
+            while (y < h && spans[size_t(y)].first < spans[size_t(y)].second)
                 ++y;
             SDL_Rect rows = {0, first, w, y - first};
             void* out = nullptr;
@@ -234,13 +256,23 @@ class SdlHost : public HostBackend {
                 const uint8_t* src = frame.pixels + size_t(r) * w;
                 Uint32* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(out) +
                                                         size_t(r - first) * pitch);
-                for (int x = 0; x < w; ++x)
+                // SDL's own renderers keep what was written before; another
+                // may not, so it gets whole rows
+                int x0 = keepsPixels ? spans[size_t(r)].first : 0,
+                    x1 = keepsPixels ? spans[size_t(r)].second : w;
+                for (int x = x0; x < x1; ++x)
                     dst[x] = table[src[x]];
             }
             SDL_UnlockTexture(texture);
             any = true;
         }
         return any;
+    }
+
+    static uint64_t word(const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
     }
 
     // A GPU of some kind: a DRM device or NVIDIA's own.
@@ -275,6 +307,7 @@ class SdlHost : public HostBackend {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) return false;
         chosen = "SDL software renderer (" + why + ")";
+        keepsPixels = softwareRenderer = true;
         return true;
     }
 
@@ -297,8 +330,10 @@ class SdlHost : public HostBackend {
         std::string name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "";
         if (name == "software") {
             chosen = "SDL software renderer (SDL chose it)";
+            keepsPixels = softwareRenderer = true;
             return true;
         }
+        keepsPixels = name == "opengl" || name == "opengles2";
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         std::string gl = name.rfind("opengl", 0) == 0 ? glRendererName() : "";
         if (!forced && softwareRasteriser(gl)) {
@@ -337,6 +372,8 @@ class SdlHost : public HostBackend {
     double presentSeconds[kPresentsTimed] = {};
     std::string chosen;
     std::vector<uint8_t> shown; // the frame the texture holds
+    std::vector<std::pair<int, int>> spans;
+    bool keepsPixels = false, softwareRenderer = false;
     uint8_t shownRgb[768] = {};
     Uint32 table[256] = {};
 };
