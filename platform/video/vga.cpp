@@ -354,6 +354,10 @@ const char* hostRendererChoice() {
     return host.rendererChoice.c_str();
 }
 
+const char* hostRenderer() {
+    return host.rendererChoice.empty() ? nullptr : host.rendererChoice.c_str();
+}
+
 void serviceHost() {
     if (host.backend) host.backend->service();
 }
