@@ -140,13 +140,27 @@ void selectPixels(uint8_t* p, int n, uint32_t glyph, uint32_t shade, uint64_t co
 // its own; a glyph pixel wins over a shadow's.
 void blitGlyph(const uint8_t* bitmap, int x, int y, int colour, int w, int h, const Offset* shadows,
                int count) {
-    if (!frameMatchesSize() || w <= 0 || h <= 0 || w > 24) return;
+    if (!frameMatchesSize() || w <= 0 || h <= 0) return;
     bool glyph = inFrame(x, y, w, h);
     Offset kept[4];
     int n = 0;
     for (int i = 0; i < count && n < 4; ++i)
         if (inFrame(x + shadows[i].dx, y + shadows[i].dy, w, h)) kept[n++] = shadows[i];
     if (!glyph && n == 0) return;
+    if (w > 24 || h > 24) {
+        // larger than any glyph: one blit after the other, a test per pixel
+        auto one = [&](int bx, int by, uint8_t c) {
+            for (int j = 0; j < h; ++j) {
+                uint8_t* row = &surface.frame[size_t(by + j) * surface.width + bx];
+                for (int i = 0; i < w; ++i)
+                    if (bitmap[j * w + i]) row[i] = c;
+            }
+        };
+        for (int i = 0; i < n; ++i)
+            one(x + kept[i].dx, y + kept[i].dy, 0);
+        if (glyph) one(x, y, uint8_t(colour));
+        return;
+    }
     // the span of columns and rows all of them cover
     int left = glyph ? 0 : 99, right = glyph ? w : -99, top = glyph ? 0 : 99,
         bottom = glyph ? h : -99;
@@ -158,12 +172,18 @@ void blitGlyph(const uint8_t* bitmap, int x, int y, int colour, int w, int h, co
     }
     uint64_t colours = 0x0101010101010101ULL * uint8_t(colour);
     int span = right - left;
+    // the glyph's rows as bits once, for the glyph and each shadow
+    uint32_t bits[24], any = 0;
+    int rows = h;
+    for (int j = 0; j < rows; ++j)
+        any |= bits[j] = rowBits(bitmap + j * w, w);
+    if (!any) return; // a blank, as most of a list's cells are
     for (int r = top; r < bottom; ++r) {
         // bit i: column x + left + i
-        uint32_t g = glyph && r >= 0 && r < h ? rowBits(bitmap + r * w, w) << -left : 0, s = 0;
+        uint32_t g = glyph && r >= 0 && r < rows ? bits[r] << -left : 0, s = 0;
         for (int i = 0; i < n; ++i) {
             int j = r - kept[i].dy;
-            if (j >= 0 && j < h) s |= rowBits(bitmap + j * w, w) << (kept[i].dx - left);
+            if (j >= 0 && j < rows) s |= bits[j] << (kept[i].dx - left);
         }
         if (!(g | s)) continue;
         uint8_t* out = &surface.frame[size_t(y + r) * surface.width + x + left];
@@ -383,14 +403,29 @@ void fillCells(int col, int row, int cols, int rows, int colour) {
         std::memset(&surface.frame[size_t(y) * surface.width + x0], colour & 0xFF, size_t(x1 - x0));
 }
 
-void shadeCell(int col, int row, int font) {
-    int x0, y0, x1, y1;
-    if (!cellRect(col, row, 1, 1, font, x0, y0, x1, y1)) return;
+namespace {
+
+// Every pixel of the rectangle through the shade table, a row at a time.
+void shadeRect(int x0, int y0, int x1, int y1) {
+    uint8_t shade[256]; // a copy the frame's bytes cannot alias
+    std::memcpy(shade, surface.shadeTable, sizeof shade);
     for (int y = y0; y < y1; ++y) {
         uint8_t* p = &surface.frame[size_t(y) * surface.width];
         for (int x = x0; x < x1; ++x)
-            p[x] = surface.shadeTable[p[x]];
+            p[x] = shade[p[x]];
     }
+}
+
+} // namespace
+
+void shadeCell(int col, int row, int font) {
+    int x0, y0, x1, y1;
+    if (cellRect(col, row, 1, 1, font, x0, y0, x1, y1)) shadeRect(x0, y0, x1, y1);
+}
+
+void shadeCells(int col, int row, int cols, int rows, int font) {
+    int x0, y0, x1, y1;
+    if (cellRect(col, row, cols, rows, font, x0, y0, x1, y1)) shadeRect(x0, y0, x1, y1);
 }
 
 void clearFrame() {

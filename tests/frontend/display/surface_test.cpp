@@ -201,7 +201,7 @@ TEST_F(SurfaceTest, AGlyphAndItsShadowsInOnePassAsBlittedOneByOne) {
             one(x + o.dx, y + o.dy, 0);
         one(x, y, colour);
     };
-    const int sizes[][2] = {{8, 8}, {8, 12}, {8, 16}, {12, 8}, {16, 8}, {3, 5}};
+    const int sizes[][2] = {{8, 8}, {8, 12}, {8, 16}, {12, 8}, {16, 8}, {3, 5}, {30, 26}};
     const std::vector<std::vector<Offset>> shadowSets = {
         {}, {{1, 1}}, {{2, 1}, {1, 1}}, {{2, -1}, {1, -1}}, {{-2, 1}, {-1, 1}}};
     for (auto [w, h] : sizes)
