@@ -82,15 +82,29 @@ class SdlHost : public HostBackend {
         outW = ow;
         outH = oh;
         if (!prepare(frame.width, frame.height)) return;
-        if (!upload(frame) && !redraw) return; // the window already shows it
-        bool whole = redraw;
-        redraw = false;
         SDL_Rect area = aspectArea(ow, oh);
-        SDL_SetRenderTarget(renderer, nullptr);
         SDL_Rect dest = area;
         int n = std::min(area.w / 640, area.h / 480);
         if (frame.width == 640 && n >= 1)
             dest = {(ow - 640 * n) / 2, (oh - 480 * n) / 2, 640 * n, 480 * n};
+        // SDL's software renderer draws into the window's surface; a picture
+        // at a whole factor goes there straight, without the texture
+        bool direct = softwareRenderer && frame.width == 640 && n >= 1 && windowSurface(ow, oh);
+        if (direct != wasDirect) {
+            shown.clear(); // the other way's pixels are not up to date
+            redraw = true;
+            wasDirect = direct;
+        }
+        bool changed = compare(frame);
+        if (!changed && !redraw) return; // the window already shows it
+        bool whole = redraw;
+        redraw = false;
+        if (direct) {
+            toWindow(frame, dest, n, whole);
+            return;
+        }
+        if (changed && !toTexture(frame)) return;
+        SDL_SetRenderTarget(renderer, nullptr);
         // the black around the picture: a software window keeps it from
         // the last time it was drawn whole
         bool covered = dest.x == 0 && dest.y == 0 && dest.w == ow && dest.h == oh;
@@ -201,10 +215,10 @@ class SdlHost : public HostBackend {
         return true;
     }
 
-    // The rows of the frame that differ from what the texture holds are
-    // converted through the palette table straight into the texture, a run
-    // of rows at a time; false when nothing differed.
-    bool upload(const ShownFrame& frame) {
+    // The columns of each row that differ from what the window was last
+    // given ([x0, x1), empty when none), taken in; false when nothing
+    // differed. A new palette changes them all.
+    bool compare(const ShownFrame& frame) {
         int w = frame.width, h = frame.height;
         bool all = shown.size() != size_t(w) * h || std::memcmp(shownRgb, frame.rgb, 768) != 0;
         if (all) {
@@ -215,8 +229,8 @@ class SdlHost : public HostBackend {
             }
             shown.resize(size_t(w) * h);
         }
-        // the columns of each row that changed ([x0, x1), empty when none)
         spans.resize(size_t(h));
+        bool any = false;
         for (int y = 0; y < h; ++y) {
             const uint8_t* src = frame.pixels + size_t(y) * w;
             uint8_t* had = &shown[size_t(y) * w];
@@ -233,10 +247,19 @@ class SdlHost : public HostBackend {
                 while (x1 > x0 && src[x1 - 1] == had[x1 - 1])
                     --x1;
             }
-            if (x0 < x1) std::memcpy(had + x0, src + x0, size_t(x1 - x0));
+            if (x0 < x1) {
+                std::memcpy(had + x0, src + x0, size_t(x1 - x0));
+                any = true;
+            }
             spans[size_t(y)] = {x0, x1};
         }
-        bool any = false;
+        return any;
+    }
+
+    // The changed rows through the palette table straight into the
+    // texture, a run of rows at a time.
+    bool toTexture(const ShownFrame& frame) {
+        int w = frame.width, h = frame.height;
         for (int y = 0; y < h;) {
             if (spans[size_t(y)].first >= spans[size_t(y)].second) {
                 ++y;
@@ -250,7 +273,7 @@ class SdlHost : public HostBackend {
             int pitch = 0;
             if (SDL_LockTexture(texture, &rows, &out, &pitch) != 0) {
                 shown.clear(); // try them all again next time
-                return true;
+                return false;
             }
             for (int r = first; r < y; ++r) {
                 const uint8_t* src = frame.pixels + size_t(r) * w;
@@ -264,9 +287,60 @@ class SdlHost : public HostBackend {
                     dst[x] = table[src[x]];
             }
             SDL_UnlockTexture(texture);
-            any = true;
         }
-        return any;
+        return true;
+    }
+
+    // The window's own surface when the picture can be written into it: 32
+    // bits of red, green and blue, the size of the output.
+    bool windowSurface(int ow, int oh) {
+        SDL_Surface* ws = SDL_GetWindowSurface(window);
+        return ws && ws->w == ow && ws->h == oh && ws->format->BytesPerPixel == 4 &&
+               (ws->format->format == SDL_PIXELFORMAT_RGB888 ||
+                ws->format->format == SDL_PIXELFORMAT_ARGB8888);
+    }
+
+    // The changed rows into the window's surface, each pixel n x n, and only
+    // those rows shown (the whole window when it was lost).
+    void toWindow(const ShownFrame& frame, const SDL_Rect& dest, int n, bool whole) {
+        SDL_Surface* ws = SDL_GetWindowSurface(window);
+        if (!ws || (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0)) return;
+        if (whole) SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+        int w = frame.width, h = frame.height;
+        Uint32 opaque = ws->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
+        std::vector<SDL_Rect> rects;
+        for (int y = 0; y < h; ++y) {
+            int x0 = whole ? 0 : spans[size_t(y)].first, x1 = whole ? w : spans[size_t(y)].second;
+            if (x0 >= x1) continue;
+            const uint8_t* src = frame.pixels + size_t(y) * w;
+            uint8_t* line = static_cast<uint8_t*>(ws->pixels) + size_t(dest.y + y * n) * ws->pitch;
+            Uint32* out = reinterpret_cast<Uint32*>(line) + dest.x;
+            if (n == 1) {
+                for (int x = x0; x < x1; ++x)
+                    out[x] = table[src[x]] | opaque;
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    std::fill_n(out + x * n, n, table[src[x]] | opaque);
+                for (int k = 1; k < n; ++k)
+                    std::memcpy(line + size_t(k) * ws->pitch + size_t(dest.x + x0 * n) * 4,
+                                out + x0 * n, size_t(x1 - x0) * n * 4);
+            }
+            SDL_Rect r = {dest.x + x0 * n, dest.y + y * n, (x1 - x0) * n, n};
+            // a run of rows goes as one rectangle
+            if (!rects.empty() && rects.back().y + rects.back().h == r.y) {
+                SDL_Rect& last = rects.back();
+                int left = std::min(last.x, r.x), right = std::max(last.x + last.w, r.x + r.w);
+                last = {left, last.y, right - left, last.h + r.h};
+            } else {
+                rects.push_back(r);
+            }
+        }
+        if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+        if (whole) {
+            SDL_UpdateWindowSurface(window);
+        } else if (!rects.empty()) {
+            SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+        }
     }
 
     static uint64_t word(const uint8_t* p) {
@@ -373,7 +447,7 @@ class SdlHost : public HostBackend {
     std::string chosen;
     std::vector<uint8_t> shown; // the frame the texture holds
     std::vector<std::pair<int, int>> spans;
-    bool keepsPixels = false, softwareRenderer = false;
+    bool keepsPixels = false, softwareRenderer = false, wasDirect = false;
     uint8_t shownRgb[768] = {};
     Uint32 table[256] = {};
 };
