@@ -6,14 +6,19 @@
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
+#include "platform/input/input.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -239,6 +244,25 @@ TEST_F(WindowDrawTest, CommandShownForThreeSeconds) {
     EXPECT_GT(soundUpdateCount, updates);
     EXPECT_EQ(surface.frame[0], 0);
     EXPECT_EQ(at(0, 0), 15); // the 'c' in column 0, row 0 (main and small cells coincide)
+    dos::useRealClock();
+}
+
+// The command text's wait is a wait of the menu: the input pump goes on, so
+// a scripted key reaches the keyboard handler while the command is shown.
+TEST_F(WindowDrawTest, TheCommandTextKeepsTheInputPumpGoing) {
+    static std::vector<uint8_t> seen;
+    seen.clear();
+    inp::installKeyHandler([](uint8_t byte) { seen.push_back(byte); });
+    std::string error;
+    const char* path = "command-text.input";
+    { std::ofstream(path) << "wait 1000\ntap 1\n"; }
+    ASSERT_EQ(inp::loadScript(path, 1, keyNames, kKeyNames, error), 0) << error;
+    dos::useTestClock(2001, 1, 1, 0, 0, 0);
+    showCommandText("c:\\mame\\mame.exe pacman");
+    EXPECT_EQ(seen, (std::vector<uint8_t>{0x02, 0x82}));
+    EXPECT_FALSE(inp::scriptRunning());
+    inp::removeKeyHandler();
+    std::remove(path);
     dos::useRealClock();
 }
 
