@@ -90,10 +90,28 @@ size_t countRecords(const std::string& text) {
 // one key for each record, each on a record's "^NAME{", in order. Anything
 // else (none, stale, cut short) leaves the list to be sorted.
 bool readIndex(TextList& list, const std::string& stamp, const std::string& path) {
+    std::string bytes;
+    return dos::readWholeFile(path.c_str(), bytes) && adoptListIndex(list, stamp, bytes);
+}
+
+// Written beside the list and renamed into place; a lost index costs one
+// sort at the next start, so it is not forced to the disk.
+void writeIndex(const TextList& list, const std::string& stamp, const std::string& path) {
+    std::string bytes = listIndexBytes(list, stamp);
+    std::string temp = path.substr(0, path.size() - 1) + "$";
+    dos::File* f = dos::fileOpen(temp.c_str(), "wb");
+    if (!f) return;
+    bool ok = dos::fileWrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = dos::fileClose(f) == 0 && ok;
+    dos::fileDelete(path.c_str());
+    if (!ok || dos::fileRename(temp.c_str(), path.c_str()) != 0) dos::fileDelete(temp.c_str());
+}
+
+} // namespace
+
+bool adoptListIndex(TextList& list, const std::string& stamp, const std::string& bytes) {
     static_assert(std::endian::native == std::endian::little && sizeof(TextList::Key) == 8,
                   "the keys are read as they are stored");
-    std::string bytes;
-    if (!dos::readWholeFile(path.c_str(), bytes)) return false;
     size_t head = stamp.size() + 8;
     if (bytes.size() < head || bytes.compare(0, stamp.size(), stamp) != 0) return false;
     const std::string& text = list.text;
@@ -117,9 +135,7 @@ bool readIndex(TextList& list, const std::string& stamp, const std::string& path
     return true;
 }
 
-// Written beside the list and renamed into place; a lost index costs one
-// sort at the next start, so it is not forced to the disk.
-void writeIndex(const TextList& list, const std::string& stamp, const std::string& path) {
+std::string listIndexBytes(const TextList& list, const std::string& stamp) {
     std::string bytes = stamp;
     putWord(bytes, static_cast<uint32_t>(list.text.size()));
     putWord(bytes, static_cast<uint32_t>(list.index.size()));
@@ -127,16 +143,8 @@ void writeIndex(const TextList& list, const std::string& stamp, const std::strin
         putWord(bytes, k.at);
         putWord(bytes, k.size);
     }
-    std::string temp = path.substr(0, path.size() - 1) + "$";
-    dos::File* f = dos::fileOpen(temp.c_str(), "wb");
-    if (!f) return;
-    bool ok = dos::fileWrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = dos::fileClose(f) == 0 && ok;
-    dos::fileDelete(path.c_str());
-    if (!ok || dos::fileRename(temp.c_str(), path.c_str()) != 0) dos::fileDelete(temp.c_str());
+    return bytes;
 }
-
-} // namespace
 
 void forgetListIndex(const char* listName) {
     std::string path = indexName(listName);
