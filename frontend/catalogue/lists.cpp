@@ -119,7 +119,7 @@ bool adoptListIndex(TextList& list, const std::string& stamp, const std::string&
     if (length != text.size() || bytes.size() != head + size_t(count) * 8) return false;
     if (countRecords(text) != count) return false;
     std::vector<TextList::Key> keys(count);
-    std::memcpy(keys.data(), bytes.data() + head, size_t(count) * 8);
+    if (count > 0) std::memcpy(keys.data(), bytes.data() + head, size_t(count) * 8);
     std::string_view all(text);
     for (uint32_t i = 0; i < count; ++i) {
         const TextList::Key& k = keys[i];
