@@ -86,6 +86,20 @@ size_t countRecords(const std::string& text) {
     return n;
 }
 
+// The first eight bytes of a name as one number that orders as the bytes do.
+uint64_t namePrefix(std::string_view name) {
+    uint64_t v = 0;
+    std::memcpy(&v, name.data(), std::min<size_t>(8, name.size()));
+    return __builtin_bswap64(v);
+}
+
+// As string_view's compare, most names told apart by their first eight bytes.
+int compareNames(std::string_view a, std::string_view b) {
+    uint64_t pa = namePrefix(a), pb = namePrefix(b);
+    if (pa != pb) return pa < pb ? -1 : 1;
+    return a.compare(b);
+}
+
 // The kept index when it belongs to this list: the same stamp and length,
 // one key for each record, each on a record's "^NAME{", in order. Anything
 // else (none, stale, cut short) leaves the list to be sorted.
@@ -127,7 +141,7 @@ bool adoptListIndex(TextList& list, const std::string& stamp, const std::string&
         if (end >= text.size() || text[k.at] != '^' || text[end] != '{') return false;
         if (i > 0) {
             const TextList::Key& p = keys[i - 1];
-            int c = all.substr(p.at + 1, p.size).compare(all.substr(k.at + 1, k.size));
+            int c = compareNames(all.substr(p.at + 1, p.size), all.substr(k.at + 1, k.size));
             if (c > 0 || (c == 0 && p.at >= k.at)) return false;
         }
     }
