@@ -107,8 +107,10 @@ class WindowTest : public tlvtest::TempDirTest {
         if (xvfb == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
+            // -noreset: the host is closed and opened again for each renderer,
+            // and a server resetting after its last client refuses the next
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                  "-cc", "4", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                  "-cc", "4", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
