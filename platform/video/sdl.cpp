@@ -39,6 +39,18 @@ class SdlHost : public HostBackend {
         // SIGINT and SIGTERM keep ending the program: SDL would turn them
         // into a quit event, and tlvbios stops a cycle with SIGTERM
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The menu takes keys, never text: the X input method SDL opens need
+        // not read the locale's whole compose table (thousands of lines, a
+        // good part of opening the window). Only while the window opens; the
+        // programs the menu starts get the environment as it was.
+        bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
+        if (!composeSet) setenv("XCOMPOSEFILE", "/dev/null", 1);
+        bool opened = openWindow(why);
+        if (!composeSet) unsetenv("XCOMPOSEFILE");
+        return opened;
+    }
+
+    bool openWindow(std::string& why) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             why = SDL_GetError();
             return false;
