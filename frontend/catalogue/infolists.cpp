@@ -136,6 +136,9 @@ struct ListFiles : GameSink {
         }
     }
     bool commit() {
+        // the indexes kept beside the old lists do not fit the new ones
+        for (const char* name : kListFiles)
+            forgetListIndex(name);
         bool ok = true;
         for (int i = 0; i < 4; ++i) // the disk writes the four at once
             ok = dos::fileStartSync(files[i]) == 0 && ok;
@@ -743,12 +746,17 @@ int generateInfoLists() {
         dos::closeCommandOutput(in, proc);
         todays = games > 0 && !mameHasConfigFile();
     }
-    std::string romDirs;
+    std::string romDirs, snapshots;
     if (todays) {
-        // its own ROM directories, asked once with the lists
+        // its own ROM and snapshot directories, asked once with the lists
         runListing("-showconfig");
         in = dos::fileOpen(temp, "r");
-        if (in) romDirs = showConfigRomPath(in), dos::fileClose(in);
+        if (in) {
+            romDirs = showConfigRomPath(in);
+            dos::fileSeek(in, 0, SEEK_SET);
+            snapshots = showConfigSnapshotDirectory(in);
+            dos::fileClose(in);
+        }
     }
     dos::fileDelete(temp);
     if (games <= 0 || !lists.commit()) {
@@ -756,7 +764,8 @@ int generateInfoLists() {
         return 0;
     }
     // applied at once: the run that learns it uses it
-    if (!mameHasConfigFile() && keepRomPathList(stamp, todays, romDirs)) applyTodaysMame();
+    if (!mameHasConfigFile() && keepRomPathList(stamp, todays, romDirs, snapshots))
+        applyTodaysMame();
     std::printf("\n");
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
+#include "frontend/display/pictures.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/video.h"
@@ -17,7 +18,6 @@
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/mainscreen.h"
-#include "frontend/startup/pending.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
@@ -106,13 +106,19 @@ void runWatchers() {
         initialiseText();
         loadFont();
         clampView(listRows);
+        // the new backdrop layer is empty: the backdrop until the game's picture comes
+        showBackdropPicture();
+        browse.pictureName = kBackdropShown;
         settings.lastgame[slot] = -1;
         browse.pictureChanged = true; // the mode set loaded the standard palette
         if (mouse.found) setMouseRange();
     }
     changed(watched.shifton, settings.shifton);
     if (changed(watched.scanlines, settings.scanlines)) {
-        if (settings.vga640x480 == 0) setVideoMode();
+        if (settings.vga640x480 == 0) {
+            setVideoMode();
+            browse.pictureChanged = true; // the mode set loaded the standard palette
+        }
         settings.lastgame[slot] = -1;
     }
 }
@@ -234,8 +240,11 @@ void turnMenu() {
     settings.offset[slot] = turnedOffset(settings.offset[slot], listCursor, listRows);
     displayModeForOrientation(settings.orientation[slot]);
     if (isYes(settings.uselastshot) && listCursor >= 0 && listCursor < catalogueCount &&
-        browse.pictureName == gameCatalogue[listCursor].name)
+        browse.pictureName == gameCatalogue[listCursor].name) {
+        // a picture turned with the menu is laid out again for the new turn
+        if (isYes(settings.rotatepic)) settings.lastgame[slot] = -1;
         return;
+    }
     showBackdropPicture();
     browse.pictureName = kBackdropShown;
     browse.pictureChanged = true;
@@ -271,21 +280,23 @@ void nextEmulator() {
     switchEmulator(currentSlot() + 1);
 }
 
-void randomGame() {
+bool randomGame() {
     writeBack(catalogueCount);
     int pick = nextRandomGame();
-    if (pick < 0) return;
+    if (pick < 0) return false;
     listCursor = pick;
     settings.offset[currentSlot()] = 0;
     clampView(listRows);
     browse.randomRun = true;
+    return true;
 }
 
 } // namespace
 
-// The main list marks what it opens: its close comes back here.
-static void openFromMainList(int state) {
-    enterState(state, true);
+// The main list marks what it opens: its close comes back here. False when
+// the state has no screen: nothing was opened.
+static bool openFromMainList(int state) {
+    return enterState(state, true);
 }
 
 void mainListHandler() {
@@ -307,16 +318,19 @@ void mainListHandler() {
     browse.lastActionMoved =
         action == kMainMove || (action == kMainNone && directionHeld(actionStates));
     if (action == kMainNone) return;
-    if (action != kMainRun) settings.runstate = 0;
+    // only an action carried out forgets the last run (a key whose screen
+    // is not there, a move at the end of the list do nothing)
+    bool done = true;
     switch (action) {
     case kMainRun:
         launchFromMainList();
+        done = false;
         break;
     case kMainGameInfo:
-        openFromMainList(kStateGameInfo);
+        done = openFromMainList(kStateGameInfo);
         break;
     case kMainRandom:
-        randomGame();
+        done = randomGame();
         break;
     case kMainNextEmulator:
         nextEmulator();
@@ -326,13 +340,13 @@ void mainListHandler() {
         clampView(listRows);
         break;
     case kMainCustomListChoice:
-        openFromMainList(kStateCustomListChoice);
+        done = openFromMainList(kStateCustomListChoice);
         break;
     case kMainEmulatorMenu:
-        openFromMainList(kStateEmulatorMenu);
+        done = openFromMainList(kStateEmulatorMenu);
         break;
     case kMainGameCustomList:
-        openFromMainList(kStateGameCustomList);
+        done = openFromMainList(kStateGameCustomList);
         break;
     case kMainCycleClass:
         cycleGameClass();
@@ -347,13 +361,18 @@ void mainListHandler() {
     case kMainLock:
         settings.menulocked = settings.menulocked != 0 ? 0 : 1;
         break;
-    case kMainMove:
+    case kMainMove: {
+        int cursor = listCursor, offset = settings.offset[currentSlot()];
         moveMainListCursor(browse.actions);
         clampView(listRows);
-        break;
-    case kMainNone:
+        done = listCursor != cursor || settings.offset[currentSlot()] != offset;
         break;
     }
+    case kMainNone:
+        done = false;
+        break;
+    }
+    if (done) settings.runstate = 0;
 }
 
 void registerMainListScreen() {
@@ -409,7 +428,7 @@ void browsePass() {
     int input = pumpInput();
     std::memcpy(browse.actions, actionStates, kKeyActions);
     filterActions(browse.filter, browse.actions, settings.autorepeat, browse.buttonsRepeat);
-    if (browse.actions[ksshot]) saveMenuShot();
+    if (browse.actions[ksshot]) saveScreenShot(); // F12, in any state
     browse.autoRun = browse.autoRunPending;
     if (browse.autoRun) {
         browse.actions[runAction(settings.playercontrol)] = 1;
@@ -418,8 +437,9 @@ void browsePass() {
     browse.firstPass = false;
     if (input || anyDown(browse.actions)) {
         browse.idleClock = dos::clockTicks();
-        if (startup.jukeboxReturn && !browse.saverTimeBack) {
+        if (startup.saverTimeLent) {
             settings.savertime = startup.savedSaverTime;
+            startup.saverTimeLent = false;
             browse.saverTimeBack = true;
         }
     }
