@@ -161,17 +161,17 @@ bool parseJoy(const std::string& arg, Step& step, std::string& why) {
         if (sameNoCase(w[2], "x")) control = 1;
         if (sameNoCase(w[2], "y")) control = 2;
         if (!control && (!decimal(w[2], kScriptedAxes, control) || control < 1)) {
-            why = "no axis \"" + w[2] + "\" (1 to 4, x or y)";
+            why = "no axis \"" + shown(w[2]) + "\" (1 to 4, x or y)";
             return false;
         }
         if (!signedValue(w[3], step.value)) {
-            why = "an axis goes from -32768 to 32767, not \"" + w[3] + "\"";
+            why = "an axis goes from -32768 to 32767, not \"" + shown(w[3]) + "\"";
             return false;
         }
     } else if (sameNoCase(w[1], "hat")) {
         step.kind = Step::JoyHat;
         if (!decimal(w[2], kScriptedHats, control) || control < 1) {
-            why = "no hat \"" + w[2] + "\" (1)";
+            why = "no hat \"" + shown(w[2]) + "\" (1)";
             return false;
         }
         const struct {
@@ -183,13 +183,13 @@ bool parseJoy(const std::string& arg, Step& step, std::string& why) {
         for (const auto& way : ways)
             if (sameNoCase(w[3], way.word)) step.value = way.value;
         if (step.value < 0) {
-            why = "a hat goes up, down, left, right or centre, not \"" + w[3] + "\"";
+            why = "a hat goes up, down, left, right or centre, not \"" + shown(w[3]) + "\"";
             return false;
         }
     } else if (sameNoCase(w[1], "button")) {
         step.kind = Step::JoyButton;
         if (!decimal(w[2], kPadButtons, control) || control < 1) {
-            why = "no button \"" + w[2] + "\" (1 to 10)";
+            why = "no button \"" + shown(w[2]) + "\" (1 to 10)";
             return false;
         }
         if (sameNoCase(w[3], "down"))
@@ -197,11 +197,11 @@ bool parseJoy(const std::string& arg, Step& step, std::string& why) {
         else if (sameNoCase(w[3], "up"))
             step.value = 0;
         else {
-            why = "a button goes down or up, not \"" + w[3] + "\"";
+            why = "a button goes down or up, not \"" + shown(w[3]) + "\"";
             return false;
         }
     } else {
-        why = "a joystick has an axis, a hat or a button, not \"" + w[1] + "\"";
+        why = "a joystick has an axis, a hat or a button, not \"" + shown(w[1]) + "\"";
         return false;
     }
     step.control = static_cast<int>(control);
@@ -239,7 +239,7 @@ bool parsePointer(const std::string& command, const std::string& arg, Step& step
     for (const auto& b : buttons)
         if (sameNoCase(w[0], b.word)) step.control = b.bit;
     if (!step.control) {
-        why = "a pointer button is left, right or middle, not \"" + w[0] + "\"";
+        why = "a pointer button is left, right or middle, not \"" + shown(w[0]) + "\"";
         return false;
     }
     if (click) {
