@@ -3,6 +3,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
+#include "frontend/startup/configpages.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/menus.h"
 
@@ -13,4 +14,5 @@ void registerScreens() {
     registerViewerScreens();
     registerFileMenuScreens();
     registerRomCheckScreen();
+    registerConfigScreens();
 }
