@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 OptionWindowState optionWindow;
 int configPageSelected = 0;
@@ -42,6 +43,20 @@ struct ItemRef {
     bool yesNo = false; // memory 0 yes, anything else no
 };
 ItemRef itemRefs[kMaxSettingItems];
+
+// What the items of the shown page were stepped to and reset to, kept over
+// the rebuilds of the page while it stays open.
+struct KeptItem {
+    ItemRef ref;
+    int16_t value;
+    int resetValue;
+};
+std::vector<KeptItem> keptItems;
+
+bool sameItem(const ItemRef& a, const ItemRef& b) {
+    if (a.setting || b.setting) return a.setting == b.setting;
+    return a.keyRow >= 0 && a.keyRow == b.keyRow;
+}
 
 // The emulator's item list while the page list is open.
 SettingItem savedItems[kMaxSettingItems];
@@ -419,6 +434,7 @@ const char* windowTitle(std::string& buffer) {
 // ---- the UI states ----
 
 void openOptionWindow() {
+    keptItems.clear();
     optionWindow.selected = 0;
     settingFirstShown = 0;
     browse.buttonsRepeat = false;
@@ -670,23 +686,24 @@ void configPageSettingChanged(int page) {
     if (uiState != kStateOptionWindow || optionWindowTarget != kOptionsOfPage ||
         optionWindow.page != page)
         return;
-    SettingItem oldItems[kMaxSettingItems];
-    ItemRef oldRefs[kMaxSettingItems];
-    const int oldCount = settingItemCount;
-    std::copy(settingItems, settingItems + oldCount, oldItems);
-    std::copy(itemRefs, itemRefs + oldCount, oldRefs);
+    // what the items were stepped to (key rows are not stored yet) and what
+    // they reset to outlives items that go away and come back
+    for (int i = 0; i < settingItemCount; ++i) {
+        KeptItem k{itemRefs[i], settingItems[i].value, settingItems[i].resetValue};
+        auto at = std::find_if(keptItems.begin(), keptItems.end(),
+                               [&](const KeptItem& e) { return sameItem(e.ref, k.ref); });
+        if (at != keptItems.end())
+            *at = k;
+        else
+            keptItems.push_back(k);
+    }
     const int selected = optionWindow.selected, first = settingFirstShown;
     int n = buildConfigPage(page);
-    // the items that stay keep what was stepped (key rows are not stored
-    // yet) and what they reset to
     for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < oldCount; ++j) {
-            bool same = itemRefs[i].setting ? itemRefs[i].setting == oldRefs[j].setting
-                                            : itemRefs[i].keyRow >= 0 && !oldRefs[j].setting &&
-                                                  itemRefs[i].keyRow == oldRefs[j].keyRow;
-            if (!same) continue;
-            if (!itemRefs[i].setting) settingItems[i].value = oldItems[j].value;
-            settingItems[i].resetValue = oldItems[j].resetValue;
+        for (const KeptItem& k : keptItems) {
+            if (!sameItem(itemRefs[i], k.ref)) continue;
+            if (!itemRefs[i].setting) settingItems[i].value = k.value;
+            settingItems[i].resetValue = k.resetValue;
             break;
         }
     }
