@@ -1,12 +1,15 @@
 #include "frontend/display/surface.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 Surface surface;
 TextGeometry textGeometry;
@@ -41,6 +44,7 @@ constexpr int kPictures = 23;
 constexpr int kFirstPicture = 200;
 constexpr long kSmallFontFromEnd = 11264;
 constexpr long kFontFileMinimum = 32736;
+constexpr const char* kFontFile = "talvoren.fnt";
 
 int drawTextCalls = 0;
 
@@ -86,8 +90,69 @@ bool frameMatchesSize() {
     return !surface.frame.empty() && surface.frame.size() == size_t(surface.width) * surface.height;
 }
 
+// Storage that may not be there: a failure is a result (the start-up has
+// its message for it), never an exception through the program.
+bool allocZeroed(std::vector<uint8_t>& v, size_t bytes) {
+    try {
+        v.assign(bytes, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        v = {};
+        return false;
+    }
+}
+
 bool inFrame(int x, int y, int w, int h) {
     return x >= 0 && x < surface.width - w && y >= 0 && y < surface.height - h;
+}
+
+// The cabinet's font, else the one installed with the programs. The frame
+// pieces are pictures of the font file: a menu without one shows neither
+// text nor frame, so that is said once, on the console and in the log. Only
+// a plain file is read (a FIFO of that name would hold the start).
+std::string fontFile() {
+    if (dos::isRegularFile(kFontFile)) return kFontFile;
+    std::string installed = dos::dataFile(kFontFile);
+    if (!installed.empty()) return installed;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        const char* why = "No font file talvoren.fnt in the cabinet directory nor installed with "
+                          "the programs: the menu shows no text and no frames";
+        logMessage(0, "%s", why);
+        std::fprintf(stderr, "%s\n", why);
+    }
+    return "";
+}
+
+// The main window of the main screen: main-font columns 0 to width
+// + 4 and listRows rows, plus 1 small column and 3 small rows; in small cells.
+int mainWindowRight(int width) {
+    return (width + 4) * textGeometry.mainAdvance / 6 + 1;
+}
+int mainWindowBottom(int rows) {
+    return rows * textGeometry.mainGlyphHeight / 8 + 3;
+}
+
+bool rightSideFits(int width) {
+    CellPlace p = placeCell(mainWindowRight(width) - 1, 2, 0);
+    return inFrame(p.x, p.y, 8, 8);
+}
+
+// The physical extent across the rows (y, or x when turned) of a cell.
+void acrossRows(const CellPlace& p, int font, int& from, int& to) {
+    int w, h;
+    bitmapSize(font, w, h);
+    bool turned = textGeometry.orientation != 0;
+    from = turned ? p.x : p.y;
+    to = from + (turned ? w : h);
+}
+
+bool statusOverlapsFrame(int rows) {
+    int f0, f1, s0, s1;
+    acrossRows(placeCell(0, mainWindowBottom(rows) - 1, 0), 0, f0, f1);
+    acrossRows(placeCell(0, textGeometry.textRows, 1), 1, s0, s1);
+    return f0 < s1 && s0 < f1;
 }
 
 } // namespace
@@ -141,14 +206,26 @@ void computeTextGeometry() {
         g.turnMainRow = g.turnSmallRow = 32;
         g.turnMainCol = g.turnSmallCol = 39;
     }
+    // the list's rows, one fewer where the status line under the window
+    // would lie on the window's bottom frame (8x16 in 640x480)
+    if (statusOverlapsFrame(g.listRows)) --g.listRows;
+    // the window's right side must fit whole on the screen, or the glyph
+    // rule drops it, its close box and its scroll bar (widthhor 47 in 320x200)
+    while (limit > 0 && !rightSideFits(limit))
+        --limit;
     if (*g.widthSetting > limit) *g.widthSetting = limit; // and saved so
+    // at least as wide as the title bar's list tab (small columns 15 to 26)
+    int least = (27 * 6 + adv - 1) / adv - 4;
+    if (*g.widthSetting < least) *g.widthSetting = least;
     g.mainWidth = *g.widthSetting;
 }
 
 bool allocGlyphTables() {
-    smallGlyphs.assign(256 * 64, 0);
-    mainGlyphs.assign(256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight, 0);
     cursorGlyph = 219;
+    if (!allocZeroed(smallGlyphs, 256 * 64)) return false;
+    // without the main table the menu draws no text, but it still runs
+    allocZeroed(mainGlyphs,
+                256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight);
     return true;
 }
 
@@ -172,7 +249,8 @@ void loadFont() {
     if (gh != f.height || smallGlyphs.size() != 256 * 64 ||
         mainGlyphs.size() != 256 * size_t(gw) * gh)
         return; // the tables do not match the geometry
-    dos::File* file = dos::fileOpen("talvoren.fnt", "rb");
+    std::string name = fontFile();
+    dos::File* file = name.empty() ? nullptr : dos::fileOpen(name.c_str(), "rb");
     if (!file) return;
     // a file too short to hold the fonts and pictures counts as missing
     long length = dos::fileLength(file);
@@ -343,13 +421,11 @@ void blitKeyed(const uint8_t* bitmap, int x, int y, int key, int w, int h) {
 }
 
 bool allocFrame() {
-    surface.frame.assign(size_t(surface.size), 0);
-    return true;
+    return allocZeroed(surface.frame, size_t(surface.size));
 }
 
 bool allocBackdrop() {
-    surface.backdrop.assign(size_t(surface.size), 0);
-    return true;
+    return allocZeroed(surface.backdrop, size_t(surface.size));
 }
 
 void freeSurfaceMemory() {

@@ -1,6 +1,7 @@
 #include "frontend/display/windows.h"
 
 #include "frontend/display/output.h"
+#include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/input/pump.h"
 #include "frontend/settings/settings.h"
@@ -107,7 +108,8 @@ int scrollEntryAt(int rows, int p, int n) {
 int messageBoxWidth(int length1, int length2) {
     int w = std::max(length1, length2) + 1;
     if (settings.vga640x480 != 0) w = std::max(w, 29);
-    return w + 2;
+    // never narrower than its footer inside its frame (short lines in 320x200)
+    return std::max(w + 2, static_cast<int>(std::strlen(kFooterContinue)) + 2);
 }
 
 void showMessage(const char* line1, const char* line2) {
@@ -335,7 +337,9 @@ void presentScreen() {
     showFrame(false);
 }
 
-void showGameScreenShot(int, int) {}
+void showGameScreenShot(int index, int pictureKind) {
+    showGamePicture(index, false, true, pictureKind);
+}
 
 void registerMessageBoxScreen() {
     UiStateRow row{drawMessageBox, nullptr, closeMessageBox};

@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
+#include "frontend/display/pictures.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/video.h"
@@ -110,6 +111,9 @@ void runWatchers() {
         initialiseText();
         loadFont();
         clampView(listRows);
+        // the new backdrop layer is empty: the backdrop until the game's picture comes
+        showBackdropPicture();
+        browse.pictureName = kBackdropShown;
         settings.lastgame[slot] = -1;
         browse.pictureChanged = true; // the mode set loaded the standard palette
         watched.mainwidth = mainWidthSetting();
@@ -121,7 +125,10 @@ void runWatchers() {
     }
     if (changed(watched.shifton, settings.shifton)) configPageSettingChanged(kPageShiftKeys);
     if (changed(watched.scanlines, settings.scanlines)) {
-        if (settings.vga640x480 == 0) setVideoMode();
+        if (settings.vga640x480 == 0) {
+            setVideoMode();
+            browse.pictureChanged = true; // the mode set loaded the standard palette
+        }
         settings.lastgame[slot] = -1;
     }
 }
@@ -243,8 +250,11 @@ void turnMenu() {
     settings.offset[slot] = turnedOffset(settings.offset[slot], listCursor, listRows);
     displayModeForOrientation(settings.orientation[slot]);
     if (isYes(settings.uselastshot) && listCursor >= 0 && listCursor < catalogueCount &&
-        browse.pictureName == gameCatalogue[listCursor].name)
+        browse.pictureName == gameCatalogue[listCursor].name) {
+        // a picture turned with the menu is laid out again for the new turn
+        if (isYes(settings.rotatepic)) settings.lastgame[slot] = -1;
         return;
+    }
     showBackdropPicture();
     browse.pictureName = kBackdropShown;
     browse.pictureChanged = true;
@@ -280,21 +290,23 @@ void nextEmulator() {
     switchEmulator(currentSlot() + 1);
 }
 
-void randomGame() {
+bool randomGame() {
     writeBack(catalogueCount);
     int pick = nextRandomGame();
-    if (pick < 0) return;
+    if (pick < 0) return false;
     listCursor = pick;
     settings.offset[currentSlot()] = 0;
     clampView(listRows);
     browse.randomRun = true;
+    return true;
 }
 
 } // namespace
 
-// The main list marks what it opens: its close comes back here.
-static void openFromMainList(int state) {
-    enterState(state, true);
+// The main list marks what it opens: its close comes back here. False when
+// the state has no screen: nothing was opened.
+static bool openFromMainList(int state) {
+    return enterState(state, true);
 }
 
 void mainListHandler() {
@@ -316,16 +328,19 @@ void mainListHandler() {
     browse.lastActionMoved =
         action == kMainMove || (action == kMainNone && directionHeld(actionStates));
     if (action == kMainNone) return;
-    if (action != kMainRun) settings.runstate = 0;
+    // only an action carried out forgets the last run (a key whose screen
+    // is not there, a move at the end of the list do nothing)
+    bool done = true;
     switch (action) {
     case kMainRun:
         launchFromMainList();
+        done = false;
         break;
     case kMainGameInfo:
-        openFromMainList(kStateGameInfo);
+        done = openFromMainList(kStateGameInfo);
         break;
     case kMainRandom:
-        randomGame();
+        done = randomGame();
         break;
     case kMainNextEmulator:
         nextEmulator();
@@ -335,13 +350,13 @@ void mainListHandler() {
         clampView(listRows);
         break;
     case kMainCustomListChoice:
-        openFromMainList(kStateCustomListChoice);
+        done = openFromMainList(kStateCustomListChoice);
         break;
     case kMainEmulatorMenu:
-        openFromMainList(kStateEmulatorMenu);
+        done = openFromMainList(kStateEmulatorMenu);
         break;
     case kMainGameCustomList:
-        openFromMainList(kStateGameCustomList);
+        done = openFromMainList(kStateGameCustomList);
         break;
     case kMainCycleClass:
         cycleGameClass();
@@ -356,13 +371,18 @@ void mainListHandler() {
     case kMainLock:
         settings.menulocked = settings.menulocked != 0 ? 0 : 1;
         break;
-    case kMainMove:
+    case kMainMove: {
+        int cursor = listCursor, offset = settings.offset[currentSlot()];
         moveMainListCursor(browse.actions);
         clampView(listRows);
-        break;
-    case kMainNone:
+        done = listCursor != cursor || settings.offset[currentSlot()] != offset;
         break;
     }
+    case kMainNone:
+        done = false;
+        break;
+    }
+    if (done) settings.runstate = 0;
 }
 
 void registerMainListScreen() {
@@ -420,7 +440,7 @@ void browsePass() {
     // only the option window's wide ranges repeat their buttons
     if (uiState != kStateOptionWindow) browse.buttonsRepeat = false;
     filterActions(browse.filter, browse.actions, settings.autorepeat, browse.buttonsRepeat);
-    if (browse.actions[ksshot]) saveMenuShot();
+    if (browse.actions[ksshot]) saveScreenShot(); // F12, in any state
     browse.autoRun = browse.autoRunPending;
     if (browse.autoRun) {
         browse.actions[runAction(settings.playercontrol)] = 1;
@@ -429,8 +449,9 @@ void browsePass() {
     browse.firstPass = false;
     if (input || anyDown(browse.actions)) {
         browse.idleClock = dos::clockTicks();
-        if (startup.jukeboxReturn && !browse.saverTimeBack) {
+        if (startup.saverTimeLent) {
             settings.savertime = startup.savedSaverTime;
+            startup.saverTimeLent = false;
             browse.saverTimeBack = true;
         }
     }

@@ -54,19 +54,24 @@ TEST_F(SurfaceTest, GridSizesAndOffsetsForEveryModeOrientationAndFontSize) {
         {true, 0, 0, 100, 57, 53, 98, 6, 8, 12, 8, 0, 0, 0, 0},
         {true, 1, 0, 75, 57, 53, 73, 8, 8, 12, 8, 0, 0, 0, 0},
         {true, 2, 0, 75, 38, 35, 73, 8, 12, 10, 0, 0, 0, 0, 0},
-        {true, 3, 0, 75, 28, 26, 73, 8, 16, 12, -6, 0, 0, 0, 0},
+        // 8x16: 26 rows put the window's bottom frame (small row 54, y 440..447)
+        // under the status line (y 442): one row fewer
+        {true, 3, 0, 75, 28, 25, 73, 8, 16, 12, -6, 0, 0, 0, 0},
         {true, 0, 1, 75, 71, 67, 73, 6, 8, 12, -8, 79, 79, 79, 79},
         {true, 1, 1, 56, 71, 67, 54, 8, 8, 12, -8, 59, 79, 79, 79},
         {true, 2, 1, 56, 47, 44, 54, 8, 12, 4, -6, 59, 52, 79, 79},
-        {true, 3, 1, 56, 35, 33, 54, 8, 16, -4, -4, 59, 39, 79, 79},
+        {true, 3, 1, 56, 35, 32, 54, 8, 16, -4, -4, 59, 39, 79, 79},
         {true, 0, 2, 75, 71, 67, 73, 6, 8, -12, 8, 79, 79, 79, 79},
         {true, 1, 2, 56, 71, 67, 54, 8, 8, -12, 8, 59, 79, 79, 79},
         {true, 2, 2, 56, 47, 44, 54, 8, 12, 0, 6, 59, 52, 79, 79},
-        {true, 3, 2, 56, 35, 33, 54, 8, 16, 4, 4, 59, 39, 79, 79},
-        // 320x200 takes the 6x8 font whatever the setting
-        {false, 3, 0, 49, 22, 19, 47, 6, 8, 12, 8, 0, 0, 0, 0},
-        {false, 2, 1, 30, 35, 31, 28, 6, 8, 12, -8, 32, 39, 32, 39},
-        {false, 1, 2, 30, 35, 31, 28, 6, 8, -12, 8, 32, 39, 32, 39},
+        {true, 3, 2, 56, 35, 32, 54, 8, 16, 4, 4, 59, 39, 79, 79},
+        // 320x200 takes the 6x8 font whatever the setting. The window's right
+        // side (small column width + 4) must lie whole in the frame: x = 6
+        // (w + 4) + 12 < 312 gives 45; turned, y = 6 (32 - (w + 4)) - 8 >= 0
+        // and y = 6 (w + 4) + 8 < 192 give 26
+        {false, 3, 0, 49, 22, 19, 45, 6, 8, 12, 8, 0, 0, 0, 0},
+        {false, 2, 1, 30, 35, 31, 26, 6, 8, 12, -8, 32, 39, 32, 39},
+        {false, 1, 2, 30, 35, 31, 26, 6, 8, -12, 8, 32, 39, 32, 39},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "640x480 " << c.hires << " font " << c.fontsize
@@ -106,10 +111,10 @@ TEST_F(SurfaceTest, AWidthOverItsLimitIsLoweredAndSavedSo) {
     settings.widthhor = 60;
     settings.hreswidthhor = 60; // the other mode's setting is left alone
     computeTextGeometry();
-    EXPECT_EQ(textGeometry.mainWidth, 47);
+    EXPECT_EQ(textGeometry.mainWidth, 45); // what fits on the screen
     EXPECT_EQ(textGeometry.widthSetting, &settings.widthhor);
     std::string file = settingsFileText("Talvoren 2.45");
-    EXPECT_NE(file.find("widthhor=47"), std::string::npos);
+    EXPECT_NE(file.find("widthhor=45"), std::string::npos);
     EXPECT_NE(file.find("hreswidthhor=60"), std::string::npos);
     settings.widthhor = 30; // within the limit: kept
     computeTextGeometry();
