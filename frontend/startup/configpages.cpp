@@ -347,15 +347,9 @@ bool runPressedThisPass(const uint8_t* actions) {
     return actions[runAction(settings.playercontrol)] != 0;
 }
 
-// The setting of a page item takes its new value; what the run had only
-// for itself (the scheme, the saver time) is the owner's choice now.
+// The setting of a page item takes its new value.
 void writeItemSetting(int i) {
-    int32_t* s = itemRefs[i].setting;
-    if (!s) return;
-    int32_t v = usableItemValue(i);
-    *s = v;
-    if (s == &settings.scheme) startup.savedScheme = v;
-    if (s == &settings.savertime) startup.savedSaverTime = v;
+    if (int32_t* s = itemRefs[i].setting) *s = usableItemValue(i);
 }
 
 // Keeps the selection inside the list and on a shown row.

@@ -53,8 +53,6 @@ class ConfigPagesTest : public tlvtest::TempDirTest {
         settings.information = kBaseInformation + int(kInfoGames);
         applySettingsLine("explodewin=0");
         startup = StartupState();
-        startup.savedSaverTime = settings.savertime;
-        startup.savedScheme = settings.scheme;
         menuSelections = MenuSelections();
         resolveJoystickActions();
         fillSettingOptionLists(); // as the start-up does
@@ -172,9 +170,6 @@ TEST_F(ConfigPagesTest, StepsWrapAtTheEndsAndResetsGiveTheResetValue) {
         // written into the setting at once
         EXPECT_EQ(*c.setting, c.expected) << c.label;
     }
-    // the owner's saver time and scheme are the ones the settings file keeps
-    EXPECT_EQ(startup.savedSaverTime, 360);
-    EXPECT_EQ(startup.savedScheme, 720);
 }
 
 TEST_F(ConfigPagesTest, TheRandomActionResetsEveryItem) {
