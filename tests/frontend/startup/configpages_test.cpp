@@ -343,8 +343,11 @@ TEST_F(ConfigPagesTest, TheDisplayPageFollowsTheModeAndTheOutput) {
         EXPECT_GE(item(c.present), 0) << c.present << " " << c.displayMode << c.svga << c.hires;
         EXPECT_EQ(item(c.absent), -1) << c.absent << " " << c.displayMode << c.svga << c.hires;
     }
+    startup.extensionDisplayMode = 0;
     settings.vga640x480 = 0;
     buildConfigPage(kPageDisplay);
+    ASSERT_GE(item("320x200 mode"), 0);
+    ASSERT_GE(item("Main Width"), 0);
     const SettingItem& width = settingItems[item("Main Width")];
     EXPECT_EQ(width.minimum, 24);
     EXPECT_EQ(width.maximum, textGeometry.textCols - 2);
