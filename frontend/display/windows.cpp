@@ -211,9 +211,7 @@ void drawWindow(PopupWindow& w, int c, bool dropShadow, bool opening, const char
                 shadeCell(L + W, y, kSmall);
         }
     } else {
-        for (int y = T; y < T + H; ++y)
-            for (int x = L; x < L + W; ++x)
-                shadeCell(x, y, kSmall);
+        shadeCells(L, T, W, H, kSmall);
     }
     drawFrame(w);
     drawPiece(L + W - 2, T, kCloseBox, 2, 4);

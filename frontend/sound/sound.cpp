@@ -121,7 +121,7 @@ int parseWav(const std::string& b, WavSample& out) {
         return 0;
     }
     if (le16(b, fmt + 2) != 1) {
-        logMessage(1, "File is a stereo WAV file, not supported by Torvane");
+        logMessage(1, "File is a stereo WAV file, not supported by Talvoren");
         return 0;
     }
     int bits = le16(b, fmt + 14);
@@ -188,6 +188,11 @@ bool startSound() {
     }
     for (int i = 0; i < kSoundSlots; ++i) {
         std::string name = sampleFileName(sampleSetting(i));
+        // a cabinet without a sample of its own plays the installed one
+        if (!dos::isRegularFile(name.c_str())) {
+            std::string installed = dos::dataFile(name.c_str());
+            if (!installed.empty()) name = installed;
+        }
         WavSample w;
         int handle = -1;
         if (readWavFile(name.c_str(), w)) {

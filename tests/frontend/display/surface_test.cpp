@@ -184,6 +184,53 @@ TEST_F(SurfaceTest, ABlitIsDrawnWholeOrNotAtAll) {
     }
 }
 
+// A glyph and its shadows in one pass give the frame that blitting each of
+// them on its own gives, in order (shadows first, in colour 0): for glyph
+// widths of the fonts turned and not, any non-zero byte as a set pixel, at
+// the frame's edges where a shadow or the glyph alone is left out, and
+// with the shadow steps of every orientation.
+TEST_F(SurfaceTest, AGlyphAndItsShadowsInOnePassAsBlittedOneByOne) {
+    tlvtest::startDisplay(true, 3, 0);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    auto reference = [&](const std::vector<uint8_t>& bm, int x, int y, int colour, int w, int h,
+                         const std::vector<Offset>& shadows) {
+        auto one = [&](int bx, int by, int c) {
+            if (bx < 0 || bx >= surface.width - w || by < 0 || by >= surface.height - h) return;
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i)
+                    if (bm[size_t(j * w + i)])
+                        surface.frame[size_t(by + j) * 640 + bx + i] = uint8_t(c);
+        };
+        for (const Offset& o : shadows)
+            one(x + o.dx, y + o.dy, 0);
+        one(x, y, colour);
+    };
+    const int sizes[][2] = {{8, 8}, {8, 12}, {8, 16}, {12, 8}, {16, 8}, {3, 5}, {30, 26}};
+    const std::vector<std::vector<Offset>> shadowSets = {
+        {}, {{1, 1}}, {{2, 1}, {1, 1}}, {{2, -1}, {1, -1}}, {{-2, 1}, {-1, 1}}};
+    for (auto [w, h] : sizes)
+        for (const auto& shadows : shadowSets)
+            for (int at = 0; at < 12; ++at) {
+                std::vector<uint8_t> bm(size_t(w * h));
+                for (uint8_t& b : bm)
+                    b = next() % 3 == 0 ? uint8_t(next() % 256) : 0;
+                // the right and bottom edges, the left and top, and inside
+                int x = at < 4 ? 640 - w - 1 - at % 4 : at < 8 ? at % 4 : 100 + at;
+                int y = at % 2 ? 480 - h - 1 - at % 3 : at % 3;
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " at " << x << "," << y
+                                                << " shadows " << shadows.size());
+                for (size_t p = 0; p < surface.frame.size(); ++p)
+                    surface.frame[p] = uint8_t(p * 7);
+                reference(bm, x, y, 13, w, h, shadows);
+                std::vector<uint8_t> want = surface.frame;
+                for (size_t p = 0; p < surface.frame.size(); ++p)
+                    surface.frame[p] = uint8_t(p * 7);
+                blitGlyph(bm.data(), x, y, 13, w, h, shadows.data(), int(shadows.size()));
+                ASSERT_TRUE(surface.frame == want);
+            }
+}
+
 // Small font, orientation 0: cell (2, 1) is at (2 * 6 + 12, 8 + 8) = (24, 16).
 TEST_F(SurfaceTest, ShadowsZeroOneAndTwo) {
     writeMarkerFont();
