@@ -109,7 +109,7 @@ TEST_F(CabinetTest, FakeTodaysMameAsANormalUser) {
     writeFile("romsA/mslug.zip", "z");
     writeFile("romsB/asteroid.zip", "z");
     cabinet(dosForm(path("mame")), "");
-    writeFile("cab/mame.lfg", "video=3\nwindow=1\nvolume=-12\n");
+    writeFile("cab/mame.lfg", "video=3\nwindow=0\nvolume=-12\n");
     std::string mameBefore = tlvtest::treeListing(path("mame"));
     std::string outsideBefore = tlvtest::treeListing(root, {"cab", "home/.local"});
 
