@@ -4,6 +4,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
+#include "frontend/startup/configpages.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/menus.h"
 
@@ -15,4 +16,5 @@ void registerScreens() {
     registerGameInfoScreen();
     registerFileMenuScreens();
     registerRomCheckScreen();
+    registerConfigScreens();
 }
