@@ -30,8 +30,8 @@ enum WindowPiece {
     kPieceThumb,
     kPieceCloseBox
 };
-// What of w lies under frame pixel (px, py); *row the entry of a row hit.
-// `thumb` is the scroll bar's last drawn thumb position (0: no bar).
+// What of w lies under frame pixel (px, py); *entry the entry of a row hit.
+// The scroll bar answers only when it was drawn on the window's last pass.
 WindowPiece windowPieceAt(const PopupWindow& w, int px, int py, int* entry = nullptr);
 
 // The mouse handler of list windows and boxes: a left press selects the

@@ -241,12 +241,3 @@ int pollMouse() {
     }
     return input;
 }
-
-void resetMouseState() {
-    bool found = mouse.found;
-    int maxX = mouse.maxX, maxY = mouse.maxY;
-    mouse = MouseState();
-    mouse.found = found;
-    mouse.maxX = maxX;
-    mouse.maxY = maxY;
-}

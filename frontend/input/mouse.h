@@ -54,5 +54,3 @@ bool mouseButtonPressed(int bx, int i);
 // and the trackball's or spinner's motion into `actionStates`. Non-zero
 // when input arrived.
 int pollMouse();
-// Forgets the buttons and the first movement (a new run of the menu).
-void resetMouseState();
