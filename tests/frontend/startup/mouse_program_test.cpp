@@ -222,6 +222,21 @@ TEST_F(MouseRunTest, TheRightButtonOpensTheControlMenuUnlessLocked) {
     EXPECT_EQ(saved("lastgame"), "4"); // from 3, one down: no row was picked
 }
 
+// Through the windows by mouse alone: the right button opens the control
+// menu, a double click on "Talvoren Config" (entry 7, row 11) opens the page
+// list, one on "Mouse" (page 8, row 15) its page, and a click picks its third
+// item, "Double Click" (row 4), which Ctrl then lowers.
+TEST_F(MouseRunTest, DoubleClicksOpenTheConfigurationPages) {
+    ASSERT_EQ(runMenu("wait 200\n" + onRow(4) + "wait 100\nclick right\nwait 200\n" +
+                      "move 40 100\nwait 100\nclick left\nclick left\nwait 200\n" +
+                      "move 40 132\nwait 100\nclick left\nclick left\nwait 200\n" +
+                      "move 60 44\nwait 100\nclick left\nwait 100\ntap Ctrl\nwait 100\n" +
+                      "tap 2\nwait 100\ntap 2\nwait 100\ntap 2\nwait 100\n"),
+              0);
+    EXPECT_EQ(saved("dblclick"), "3");
+    EXPECT_EQ(saved("lastgame"), "4");
+}
+
 // A trackball steps the cursor as it rolls up and down and not sideways;
 // its left button runs the game. A spinner steps it as it turns.
 TEST_F(MouseRunTest, TrackballAndSpinnerMoveTheCursor) {
