@@ -18,8 +18,8 @@ class SaverGolden : public tlvtest::SaverTest, public testing::WithParamInterfac
         tlvtest::drawSampleScreen();
     }
     std::string golden(const char* effect) const {
-        return std::string("frontend/savers/golden/") + effect + (GetParam() ? "-640x480" : "-320x200") +
-               ".png";
+        return std::string("frontend/savers/golden/") + effect +
+               (GetParam() ? "-640x480" : "-320x200") + ".png";
     }
 };
 
