@@ -94,6 +94,8 @@ void runWatchers() {
     changed(watched.mousetype, settings.mousetype);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
     if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();
+    // the joystick is detected again when its configuration page closes
+    // (detectJoystick), once, not at every pass that sees a changed type
     changed(watched.joytype, settings.joytype);
     if (changed(watched.vga640x480, settings.vga640x480)) {
         computeLayout();
@@ -228,6 +230,12 @@ WatchedSettings watchSettings() {
             s.mousesensy, s.joytype,  s.shifton,     s.scanlines,  s.vga640x480};
 }
 
+void switchEmulator(int slot) {
+    changeEmulator(slot);
+    rebuildLayout(); // the emulator has its own orientation
+    clampView(listRows);
+}
+
 void turnMenu() {
     int slot = currentSlot();
     settings.orientation[slot] = (usableOrientation(slot) + 1) % 3;
@@ -269,9 +277,7 @@ void launchFromMainList() {
 }
 
 void nextEmulator() {
-    changeEmulator(currentSlot() + 1);
-    rebuildLayout(); // the emulator has its own orientation
-    clampView(listRows);
+    switchEmulator(currentSlot() + 1);
 }
 
 void randomGame() {
@@ -288,7 +294,7 @@ void randomGame() {
 
 // The main list marks what it opens: its close comes back here.
 static void openFromMainList(int state) {
-    if (enterState(state)) openedFromMainList[state] = true;
+    enterState(state, true);
 }
 
 void mainListHandler() {

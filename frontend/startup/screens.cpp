@@ -1,12 +1,16 @@
 // The screens of the browse loop, each registered by its own module.
+#include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/startup/loop.h"
+#include "frontend/startup/menus.h"
 
 void registerScreens() {
     registerMainListScreen();
     registerMessageBoxScreen();
+    registerPopupMenus();
+    registerViewerScreens();
     registerFileMenuScreens();
     registerRomCheckScreen();
 }

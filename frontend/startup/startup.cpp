@@ -4,9 +4,11 @@
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/video.h"
+#include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/launch.h"
@@ -112,7 +114,9 @@ int shutdown(ExitKind kind) {
     }
     stopSound();
     freeSurfaces();
+    freeViewerText();
     dos::fileDelete("c:\\x.tmp");
+    if (kind == kExitToShell) setTextMode(); // the shell gets the screen as text
     if (final) {
         if (settings.incabinet == 0) {
             std::printf("%s\n", titleText);
@@ -221,6 +225,7 @@ int frontendMain(int argc, const char* const* argv) {
     fillSettingOptionLists();
     fillKeyNameTexts();
     logVideoLine();
+    detectJoystick();
     // 22. to 27.
     if (loadEmulatorDefs() <= 0) {
         return fatalStop("No Emulators Found\n");

@@ -35,7 +35,7 @@ if ! command -v Xvfb >/dev/null; then
     echo "Xvfb is not installed: the kiosk start is not run"
     exit 0
 fi
-(cd "$src" && tools/make-demo.sh "$tmp/cabinet" >/dev/null)
+(cd "$src" && TLV_BUILD_DIR="$build" tools/make-demo.sh "$tmp/cabinet" >/dev/null)
 cp "$src/demo/template/talvoren.cfg" "$tmp/cabinet/"
 printf 'wait 500\ntap Down\nwait 300\ntap 1\nnext\nwait 500\ntap Esc\n' > "$tmp/input"
 display=:$((50 + RANDOM % 400))
@@ -46,6 +46,9 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 code=0
+# the X server's path loads and unloads system libraries (GL, D-Bus) whose
+# allocations a leak check cannot name: leaks are checked by the other tests
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 DISPLAY=$display TALVOREN_CABINET="$tmp/cabinet" TALVOREN_INPUT="$tmp/input" \
     TALVOREN_VIDEO=sdl PATH="$build/bin:$PATH" \
     timeout 60 "$src/tools/cabinet/talvoren-kiosk" || code=$?
