@@ -481,6 +481,27 @@ TEST_F(SaverTest, AJukeBoxOutsideTheMainListIsAScreensSlideShow) {
     uiState = kStateMainList;
 }
 
+// A disabled game is never a jukebox game; a launch that hands nothing
+// over (here: no MAME program) is no jukebox result, the menu goes on.
+TEST_F(SaverTest, TheJukeBoxSkipsDisabledGamesAndNeedsAHandOver) {
+    start(false);
+    for (int i = 0; i < catalogueCount; ++i)
+        setGameClass(gameCatalogue[size_t(i)], i == 7 ? kClassNormal : kClassDisabled);
+    listCursor = 0;
+    EXPECT_EQ(runSaver(kSaverJukeBox), 1);
+    EXPECT_EQ(listCursor, 7);
+    EXPECT_EQ(settings.lastgame[0], 7);
+    EXPECT_TRUE(loads.empty()); // no slide show
+    uiState = kStateMainList;
+}
+
+TEST_F(SaverTest, TheJukeBoxOfAnEmptyViewIsAScreensSlideShow) {
+    start(false, 0);
+    script("wait 300\ntap Esc\n");
+    EXPECT_EQ(runSaver(kSaverJukeBox), 1);
+    EXPECT_EQ(uiState, kStateMainList); // no launch, no message
+}
+
 // The key that wakes the cabinet ends the saver and does nothing else: the
 // cursor stays until the key is pressed again.
 TEST_F(SaverTest, TheWakingPressIsSwallowed) {
