@@ -62,7 +62,7 @@ class SaverTest : public TempDirTest {
         for (int i = 0; i < count; ++i) {
             GameEntry& g = gameCatalogue[size_t(i)];
             g = GameEntry();
-            std::snprintf(g.name, sizeof g.name, "GAME%d", i);
+            std::snprintf(g.name, sizeof g.name, "GAME%d", i % 1000);
             std::snprintf(g.description, sizeof g.description, "%s", names[i % 12]);
         }
         catalogueCount = count;
