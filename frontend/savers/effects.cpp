@@ -102,9 +102,10 @@ void undrawAndMoveLenses(Lens* lenses, int n) {
     }
 }
 
+// The savers show no pointer: drawn into frames they keep, it would smear.
 void lensStep(Lens* lenses, int n) {
     drawLenses(lenses, n);
-    showFrame(true);
+    showFrame(false);
     undrawAndMoveLenses(lenses, n);
 }
 

@@ -156,7 +156,7 @@ void runPuzzle(bool withLens) {
         if (withLens)
             lensStep(&lens, 1);
         else
-            showFrame(true);
+            showFrame(false);
     }
 }
 
@@ -164,7 +164,7 @@ void runStars() {
     starsStart();
     while (!inputArrived()) {
         starsStep();
-        showFrame(true);
+        showFrame(false);
     }
 }
 
@@ -184,7 +184,7 @@ bool smear(bool fromLeft) {
                 std::memset(row + (w - 1 - d), from[w - 1 - d], size_t(d) + 1);
         }
         if (inputArrived()) return false;
-        if (shown++ % 2 == 0) showFrame(true);
+        if (shown++ % 2 == 0) showFrame(false);
     }
     return true;
 }
@@ -231,7 +231,7 @@ void runSlideShow(int type) {
         else if (type == kSaverSlideSlats && fresh)
             revealTransition();
         else
-            showFrame(true);
+            showFrame(false);
     }
 }
 
@@ -242,14 +242,14 @@ void runScreens3D() {
         if (pictureDue()) screens3DNextPicture(s);
         if (s.loaded) saverGame = s.game;
         screens3DDraw(s);
-        showFrame(true);
+        showFrame(false);
     }
 }
 
 void runBlank() {
     zoomTransition(-1);
     std::fill(surface.frame.begin(), surface.frame.end(), 0);
-    showFrame(true);
+    showFrame(false);
     // no beep here when no switch answers: the screen is dark in any case
     cabinetPower(false);
     while (!inputArrived()) {

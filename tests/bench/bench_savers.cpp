@@ -86,7 +86,7 @@ void BM_Stars(benchmark::State& state) {
     starsStart();
     frames(state, "Stars", [] {
         starsStep();
-        showFrame(true);
+        showFrame(false);
     });
 }
 BENCHMARK(BM_Stars)->Unit(benchmark::kMillisecond);
@@ -100,7 +100,7 @@ void BM_SmearColumn(benchmark::State& state) {
             std::memset(&surface.frame[size_t(y) * 640], surface.backdrop[size_t(y) * 640 + d],
                         size_t(d) + 1);
         drawSaverGameText(0, textGeometry.textRows);
-        showFrame(true);
+        showFrame(false);
         d = d > 0 ? d - 1 : 639;
     });
 }
@@ -117,7 +117,7 @@ void BM_Screens3D(benchmark::State& state) {
     s.speedZ = 6;
     frames(state, "Screens3D", [] {
         screens3DDraw(s);
-        showFrame(true);
+        showFrame(false);
     });
 }
 BENCHMARK(BM_Screens3D)->Unit(benchmark::kMillisecond);
