@@ -1,4 +1,5 @@
 // The screens of the browse loop, each registered by its own module.
+#include "frontend/display/gameinfo.h"
 #include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
@@ -11,6 +12,7 @@ void registerScreens() {
     registerMessageBoxScreen();
     registerPopupMenus();
     registerViewerScreens();
+    registerGameInfoScreen();
     registerFileMenuScreens();
     registerRomCheckScreen();
 }

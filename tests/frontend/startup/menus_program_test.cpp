@@ -43,7 +43,9 @@ class MenuRunTest : public tlvtest::TempDirTest {
         std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
         std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("console/console"));
         for (const char* g : {"astrobl", "towerup", "vecwars", "brickout", "froggo"})
-            writeFile(std::string("mame/roms/") + g + ".zip", "z");
+            writeZip(std::string("mame/roms/") + g + ".zip", {std::string(g) + ".1"});
+        // as the demo's broken game: an archive without the game's ROM file
+        writeZip("mame/roms/broken1.zip", {"readme.txt"});
         for (const char* g : {"brickout", "froggo", "digdown", "moonbase"})
             writeFile(std::string("console/roms/") + g + ".zip", "z");
     }
@@ -170,6 +172,14 @@ TEST_F(MenuRunTest, CheckRomsShowsTheReportOfTheGame) {
                                           "frontend/startup/golden/run-check-roms.png"));
     EXPECT_TRUE(tlvtest::matchesGoldenPng(path("menu.png"),
                                           "frontend/startup/golden/run-check-roms-closed.png"));
+    // the broken game, three down (the list goes by description: Astro
+    // Blaster, its Japanese set, Brick Out, Broken Demo): its report names
+    // the missing file and lists the set's ROM files
+    ASSERT_EQ(runMenu("wait 100\ntap Down\nwait 100\ntap Down\nwait 100\ntap Down\n" + entry(2) +
+                      "wait 300\n" + shot("broken.png")),
+              0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("broken.png"),
+                                          "frontend/startup/golden/run-check-roms-broken.png"));
 }
 
 // "DOS Shell" (entry 11) hands "command.com" over with return code 0.
@@ -216,6 +226,35 @@ TEST_F(MenuRunTest, UpdateGameNamesRunsTheUpdateProgram) {
     EXPECT_NE(rms.find("Froggo Returns"), std::string::npos);
     EXPECT_TRUE(tlvtest::matchesGoldenPng(path("updated.png"),
                                           "frontend/startup/golden/run-names-updated.png"));
+}
+
+} // namespace
+
+namespace {
+
+// "File Menu" (entry 8), "Add ROMS to MAME": the three archives of the stick
+// mapped as drive A are copied into MAME's first ROM directory (".", its
+// own directory) and listed.
+TEST_F(MenuRunTest, AddRomsFromAStick) {
+    for (const char* g : {"vecrace", "neobash", "pinchase"})
+        writeZip(std::string("usb/") + g + ".zip", {std::string(g) + ".1"});
+    setenv("TALVOREN_DRIVES", ("A=" + path("usb")).c_str(), 1);
+    int code = runMenu(entry(8) + "tap 1\nwait 500\n" + shot("added.png"));
+    unsetenv("TALVOREN_DRIVES");
+    ASSERT_EQ(code, 0);
+    for (const char* g : {"vecrace", "neobash", "pinchase"})
+        EXPECT_TRUE(exists(std::string("mame/") + g + ".zip")) << g;
+    std::string rms = readFile("MAME.rms");
+    for (const char* g : {"VECRACE", "NEOBASH", "PINCHASE"})
+        EXPECT_NE(rms.find(g), std::string::npos) << g;
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("added.png"), "frontend/startup/golden/run-roms-added.png"));
+    // without the stick: the disk error
+    code = runMenu(entry(8) + "tap 1\nwait 300\n" + shot("nostick.png") +
+                   "tap Esc\n"); // the message box is one window more to close
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("nostick.png"),
+                                          "frontend/startup/golden/run-roms-no-stick.png"));
 }
 
 } // namespace
