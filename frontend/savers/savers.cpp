@@ -3,6 +3,7 @@
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
+#include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
@@ -97,8 +98,10 @@ SaverPictureLoader saverPictureLoader = nullptr;
 bool loadSaverPicture(int index, int kind) {
     if (index < 0 || index >= catalogueCount) return false;
     if (saverPictureLoader) return saverPictureLoader(index, kind);
-    // the pictures of the games come with their own module
-    return false;
+    int k = kind == kSaverFlyer     ? kPictureFlyers
+            : kind == kSaverCabinet ? kPictureCabinet
+                                    : kPictureSnap;
+    return showGamePicture(index, false, true, k);
 }
 
 void prepareSavers() {
