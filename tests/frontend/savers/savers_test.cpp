@@ -9,12 +9,15 @@
 #include "frontend/savers/fixed3d.h"
 #include "frontend/savers/savers.h"
 #include "frontend/settings/settings.h"
+#include "frontend/sound/sound.h"
 #include "frontend/startup/loop.h"
 #include "frontend/state/browse.h"
 #include "frontend/state/state.h"
+#include "platform/audio/audio.h"
 #include "platform/dos/dos.h"
 #include "platform/video/vga.h"
 #include "tests/frontend/savers/saverfixture.h"
+#include "tests/frontend/sound/wavfiles.h"
 
 #include <cstring>
 #include <fstream>
@@ -500,6 +503,37 @@ TEST_F(SaverTest, TheJukeBoxOfAnEmptyViewIsAScreensSlideShow) {
     script("wait 300\ntap Esc\n");
     EXPECT_EQ(runSaver(kSaverJukeBox), 1);
     EXPECT_EQ(uiState, kStateMainList); // no launch, no message
+}
+
+// Every saver starts with its sample, the JukeBox too (here it finds no
+// MAME to run and the menu goes on).
+TEST_F(SaverTest, TheSaverSamplePlaysAtEveryStart) {
+    setenv("TALVOREN_AUDIO", "null", 1);
+    start(false);
+    settings.soundcard = 1;
+    settings.samplerate = 22050;
+    for (const char* n : {"startup", "shutdown", "window", "error", "game"}) // silent
+        writeFile(std::string(n) + ".wav", tlvtest::wavFile(22050, 8, 1, std::string(200, '\x80')));
+    writeFile("saver.wav", tlvtest::wavFile(22050, 8, 1, std::string(2000, '\xC0')));
+    ASSERT_TRUE(startSound());
+    auto heard = [] {
+        for (int16_t v : aud::nullOutput())
+            if (v != 0) return true;
+        return false;
+    };
+    for (int type = 0; type < kSaverTypes; ++type) {
+        SCOPED_TRACE(type);
+        aud::mixFrames(22050); // what an earlier start played is over
+        aud::clearNullOutput();
+        script("wait 200\ntap Esc\nwait 200\n");
+        EXPECT_EQ(runSaver(type), 1);
+        aud::mixFrames(100);
+        EXPECT_TRUE(heard());
+        uiState = kStateMainList;
+    }
+    stopSound();
+    aud::clearNullOutput();
+    unsetenv("TALVOREN_AUDIO");
 }
 
 // The key that wakes the cabinet ends the saver and does nothing else: the
