@@ -505,6 +505,21 @@ TEST_F(SaverTest, TheJukeBoxOfAnEmptyViewIsAScreensSlideShow) {
     EXPECT_EQ(uiState, kStateMainList); // no launch, no message
 }
 
+// `savertime` 0: a day without input starts no saver.
+TEST_F(SaverTest, SavertimeZeroNeverStartsASaver) {
+    start(false);
+    settings.savertime = 0;
+    settings.savertype = kBaseSavertype + int(kSaverScreens);
+    browsePass();
+    dos::advanceTestClock(24LL * 3600 * 91);
+    browsePass();
+    EXPECT_TRUE(loads.empty());
+    settings.savertime = 1; // and with 1 it is due
+    script("wait 300\ntap Esc\n");
+    browsePass();
+    EXPECT_FALSE(loads.empty());
+}
+
 // Every saver starts with its sample, the JukeBox too (here it finds no
 // MAME to run and the menu goes on).
 TEST_F(SaverTest, TheSaverSamplePlaysAtEveryStart) {
