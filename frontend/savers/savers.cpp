@@ -108,7 +108,7 @@ void prepareSavers() {
     dos::Time t;
     dos::getTime(t);
     seedSaverRandom(uint32_t(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
-    loadLensTable("talvoren.fnt");
+    loadLensTable(fontFilePath().c_str()); // none: the lens shows the block as it is
     starsStart();
     starsReady = true;
 }
