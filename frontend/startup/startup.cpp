@@ -15,13 +15,13 @@
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/lcd/lcd.h"
+#include "frontend/savers/savers.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/loop.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
-#include "platform/ports/printer.h"
 #include "platform/video/vga.h"
 
 #include <algorithm>
@@ -118,6 +118,7 @@ int shutdown(ExitKind kind) {
         playSoundEffect(kSoundShutdown);
         showShutdownLcd();
     }
+    freeSavers();
     writeBack(catalogueCount);
     gameInfoList.clear();
     freeRomAddingList();
@@ -156,25 +157,6 @@ int calibrateTicks() {
     // to measure: the two seconds of watching the time of day would only
     // delay every return from a game.
     return static_cast<int>(dos::kClockRate);
-}
-
-bool cabinetPower(bool on) {
-    bool configured = false;
-    std::string why;
-    if (settings.printhardware != 0) {
-        configured = true;
-        bool ok = !on || ports::printerInit(why);
-        ok = ok && ports::printerSend(on ? 0xFF : 0x00, why);
-        if (!ok) logMessage(1, "Power switch: %s", why.c_str());
-    }
-    if (settings.extrahardware != 0) {
-        configured = true;
-        std::string command =
-            std::string(on ? settings.switchon : settings.switchoff) + " >c:\\x.tmp";
-        runCommandDirectly(command.c_str(), 0);
-        dos::fileDelete("c:\\x.tmp");
-    }
-    return configured;
 }
 
 int frontendMain(int argc, const char* const* argv) {
