@@ -89,8 +89,7 @@ void runWatchers() {
     bool tint = changed(watched.screentint, settings.screentint);
     if (scale || position || tint) settings.lastgame[slot] = -1;
     bool h = changed(watched.arcade_h, settings.arcade_h);
-    if (changed(watched.arcade_v, settings.arcade_v) || h)
-        applyMonitorTimings(settings.centerx, settings.centery);
+    if (changed(watched.arcade_v, settings.arcade_v) || h) writeArcadeTotals();
     changed(watched.mousetype, settings.mousetype);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
     if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();

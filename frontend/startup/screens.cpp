@@ -1,8 +1,12 @@
 // The screens of the browse loop, each registered by its own module.
+#include "frontend/display/centring.h"
+#include "frontend/display/patterns.h"
 #include "frontend/display/windows.h"
 #include "frontend/startup/loop.h"
 
 void registerScreens() {
     registerMainListScreen();
     registerMessageBoxScreen();
+    registerCentreScreen();
+    registerTestPatternScreen();
 }

@@ -96,7 +96,7 @@ Vga vga;
 void followExtension(const ext::Request& request, const ext::Answer&) {
     if (request.service == 'f') vga.scanlinesAsked = request.bl == 1;
 }
-[[maybe_unused]] const bool followingExtension = (ext::setCallObserver(followExtension), true);
+[[maybe_unused]] const bool followingExtension = ext::addCallObserver(followExtension);
 
 struct Host {
     std::unique_ptr<HostBackend> backend; // nullptr: headless

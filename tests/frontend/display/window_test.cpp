@@ -291,7 +291,7 @@ TEST_F(WindowTest, FullScreenHoldsTheKeyboardWhileTheMenuShows) {
     removeKeyboardHook();
     EXPECT_EQ(readFile("probe.txt"), "ran\n");
     EXPECT_TRUE(held());
-    setTextMode();
+    setTextMode(kTextMode);
     EXPECT_FALSE(held());
     setVideoMode();
     presentFrame();
