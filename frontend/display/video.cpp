@@ -92,6 +92,7 @@ namespace {
 
 void logHostChoice() {
     if (const char* why = vid::hostFallbackReason()) logMessage(1, "%s", why);
+    if (const char* mode = vid::takeDisplayModeNote()) logMessage(1, "%s", mode);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // monitor. 640x480 grows by whole factors; 320x200 grows by a whole factor
 // and is then stretched smoothly to 4:3, so its pixels keep their shape.
 #include "platform/video/backend.h"
+#include "platform/video/modes.h"
 
 #include <SDL2/SDL.h>
 
@@ -42,8 +43,11 @@ class SdlHost : public HostBackend {
             why = std::string("SDL found only its ") + driver + " driver";
             return false;
         }
+        // "1": a real display mode of the picture's size where the monitor
+        // has one; "desktop": the desktop's own mode, scaled
         const char* full = std::getenv("TALVOREN_FULLSCREEN");
-        fullscreen = full && std::strcmp(full, "1") == 0;
+        realModes = full && std::strcmp(full, "1") == 0;
+        fullscreen = realModes || (full && std::strcmp(full, "desktop") == 0);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow("Talvoren", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
@@ -94,6 +98,10 @@ class SdlHost : public HostBackend {
             SDL_RenderCopy(renderer, upscaled, nullptr, &area);
         }
         SDL_RenderPresent(renderer);
+    }
+
+    void modeSet(int width, int height) override {
+        if (realModes) useDisplayModeFor(window, width, height);
     }
 
     void hide() override {
@@ -176,7 +184,7 @@ class SdlHost : public HostBackend {
     SDL_Texture* upscaled = nullptr;
     int texW = 0, texH = 0, upFactor = 0;
     bool vsync = false, hidden = false, initialised = false;
-    bool fullscreen = false, keyboardLent = false;
+    bool fullscreen = false, realModes = false, keyboardLent = false;
     std::vector<Uint32> argb;
 };
 

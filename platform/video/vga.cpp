@@ -144,6 +144,9 @@ void setMode(int mode) {
         return;
     }
     openHost();
+    if (host.backend)
+        host.backend->modeSet(mode == 0x13 ? 320 : 640,
+                              mode == 0x13 ? (vga.hardwareScanlines ? 400 : 200) : 480);
 }
 
 // Waits for the next 1/70 s slot of the process clock.
