@@ -50,7 +50,7 @@ int nearestDisplayMode(const std::vector<DisplayModeSize>& modes, int width, int
     return best;
 }
 
-void useDisplayModeFor(SDL_Window* window, int width, int height) {
+bool useDisplayModeFor(SDL_Window* window, int width, int height) {
     int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0) display = 0;
     SDL_DisplayMode desktop = {};
@@ -73,7 +73,7 @@ void useDisplayModeFor(SDL_Window* window, int width, int height) {
             if (m.refresh_rate) text += " at " + std::to_string(m.refresh_rate) + " Hz";
             if (m.w != width || m.h != height) text += ", the nearest to " + size(width, height);
             setNote(text);
-            return;
+            return true;
         }
         why = std::string(" (") + size(m.w, m.h) + " could not be set: " + SDL_GetError() + ")";
     }
@@ -87,6 +87,7 @@ void useDisplayModeFor(SDL_Window* window, int width, int height) {
     else
         text += "the monitor offers no display mode of " + size(width, height) + " or larger";
     setNote(text + "; the picture is scaled on " + size(desktop.w, desktop.h));
+    return false;
 }
 
 const char* takeDisplayModeNote() {

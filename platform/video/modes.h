@@ -20,7 +20,9 @@ int nearestDisplayMode(const std::vector<DisplayModeSize>& modes, int width, int
 
 // Puts the full-screen window on the display mode nearest width x height,
 // or on the desktop's own mode, scaling, when there is none or it cannot be
-// set. What was chosen is kept for takeDisplayModeNote (host.h).
-void useDisplayModeFor(SDL_Window* window, int width, int height);
+// set. What was chosen is kept for takeDisplayModeNote (host.h). True when
+// the monitor is in a mode of its own now: the picture then fills it, as a
+// VGA mode fills the monitor, whatever its pixels' shape.
+bool useDisplayModeFor(SDL_Window* window, int width, int height);
 
 } // namespace vid

@@ -80,7 +80,7 @@ class SdlHost : public HostBackend {
         SDL_UpdateTexture(texture, nullptr, argb.data(), frame.width * 4);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
-        SDL_Rect area = aspectArea(ow, oh);
+        SDL_Rect area = pictureArea(ow, oh);
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -101,7 +101,7 @@ class SdlHost : public HostBackend {
     }
 
     void modeSet(int width, int height) override {
-        if (realModes) useDisplayModeFor(window, width, height);
+        if (realModes) ownMode = useDisplayModeFor(window, width, height);
     }
 
     void hide() override {
@@ -142,6 +142,12 @@ class SdlHost : public HostBackend {
         SDL_SetWindowKeyboardGrab(window, hidden || keyboardLent ? SDL_FALSE : SDL_TRUE);
     }
 
+    // Where the picture goes: all of a display mode of its own (the monitor
+    // is the 4:3 screen then), else the largest 4:3 rectangle, centred.
+    SDL_Rect pictureArea(int w, int h) const {
+        return ownMode ? SDL_Rect{0, 0, w, h} : aspectArea(w, h);
+    }
+
     // The largest 4:3 rectangle of the output, centred.
     static SDL_Rect aspectArea(int w, int h) {
         int aw = w, ah = h;
@@ -157,7 +163,7 @@ class SdlHost : public HostBackend {
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         // 320x200 is first grown by the whole factor that reaches the
         // height of the 4:3 area, then drawn smoothly into it
-        int factor = std::max(1, (aspectArea(ow, oh).h + h - 1) / h);
+        int factor = std::max(1, (pictureArea(ow, oh).h + h - 1) / h);
         if (texture && w == texW && h == texH && factor == upFactor) return true;
         if (upscaled) SDL_DestroyTexture(upscaled);
         if (texture) SDL_DestroyTexture(texture);
@@ -184,7 +190,7 @@ class SdlHost : public HostBackend {
     SDL_Texture* upscaled = nullptr;
     int texW = 0, texH = 0, upFactor = 0;
     bool vsync = false, hidden = false, initialised = false;
-    bool fullscreen = false, realModes = false, keyboardLent = false;
+    bool fullscreen = false, realModes = false, ownMode = false, keyboardLent = false;
     std::vector<Uint32> argb;
 };
 
