@@ -107,7 +107,14 @@ void showTestChart() {
     std::memcpy(chart.picturePalette, surface.picturePalette, sizeof chart.picturePalette);
     chart.pictureFitted = surface.pictureFitted;
     bool loaded = testChartLoader && testChartLoader("chart.pcx");
-    if (loaded) surface.pictureFitted = false;
+    if (loaded) {
+        surface.pictureFitted = false;
+    } else {
+        // a file that was not a whole picture may have left a part of it
+        if (chart.backdrop.size() == surface.backdrop.size()) surface.backdrop = chart.backdrop;
+        std::memcpy(surface.picturePalette, chart.picturePalette, sizeof chart.picturePalette);
+        surface.pictureFitted = chart.pictureFitted;
+    }
     // without the chart the picture before stays behind the texts
     surface.backdropShown = loaded || chart.backdropShown;
     composePalette();

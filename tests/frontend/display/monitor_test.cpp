@@ -322,7 +322,10 @@ bool drawnChart(const char* file) {
     return true;
 }
 
-bool noChart(const char*) {
+// A chart file that breaks off: a part of it in the layer, and no picture.
+bool brokenChart(const char*) {
+    std::fill(surface.backdrop.begin(), surface.backdrop.begin() + 320 * 20, 101);
+    surface.picturePalette[0] = 63;
     return false;
 }
 
@@ -385,11 +388,11 @@ TEST_F(MonitorTest, CentreScreenOverTheChartMovedTwoRightAndOneUp) {
     EXPECT_EQ(std::count(f.pixels, f.pixels + 320 * 200, 0), 320 * 200);
 }
 
-// Without "chart.pcx" the picture before stays behind the texts; with no
-// picture at all the cleared frame is the background colour.
+// Without a whole "chart.pcx" the picture before stays behind the texts;
+// with no picture at all the cleared frame is the background colour.
 TEST_F(MonitorTest, AMissingChartLeavesThePictureBehind) {
     tlvtest::startDisplay(false, 0, 0);
-    testChartLoader = noChart;
+    testChartLoader = brokenChart;
     registerCentreScreen();
     settings.backcolour = 3;
     ASSERT_TRUE(enterState(kStateCentre));
@@ -405,6 +408,7 @@ TEST_F(MonitorTest, AMissingChartLeavesThePictureBehind) {
     clearFrame();
     uiStates[kStateCentre].draw();
     EXPECT_TRUE(surface.backdropShown);
+    EXPECT_TRUE(surface.backdrop == picture);
     EXPECT_EQ(framePixel(5, 5), picture[5 * 320 + 5]);
     uiStates[kStateCentre].close();
     EXPECT_TRUE(surface.backdrop == picture);
