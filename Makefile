@@ -1,7 +1,7 @@
 # The two commands of the README: `make demo` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build demo test asan fuzz fuzz-replay clean
+.PHONY: all setup build demo test asan fuzz fuzz-replay deb clean
 
 all: build
 
@@ -34,5 +34,13 @@ fuzz: setup
 fuzz-replay: setup
 	@JOBS=$(JOBS) tools/run-fuzz.sh replay
 
+# A Debian package of the programs and their data, for /usr.
+deb: setup
+	@cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVOREN_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build-deb -j $(JOBS)
+	@cd build-deb && cpack -G DEB
+	@ls build-deb/talvoren_*.deb
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-deb

@@ -5,8 +5,10 @@
 //   tlvbios serve                only serve
 //   tlvbios dump                 print what a running tlvbios holds
 //   tlvbios call LETTER [BL [BH]] one call (the block for 'o'/'p' on stdin)
+//   tlvbios setup DIR            make DIR a cabinet for Debian's MAME
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
+#include "tlvbios/setup.h"
 #include "tlvbios/state.h"
 
 #include <algorithm>
@@ -50,7 +52,8 @@ void onStop(int) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tlvbios run [ARGS...] | serve | dump | call LETTER [BL [BH]]\n"
+    std::fprintf(stderr, "usage: tlvbios run [ARGS...] | serve | dump | call LETTER [BL [BH]]"
+                         " | setup DIR\n"
                          "       (serve and run take --peer-uid N: the one user served)\n");
     return 2;
 }
@@ -447,6 +450,7 @@ int main(int argc, char** argv) {
     if (mode == "dump" || mode == "call") findCabinet();
     if (mode == "dump") return dump();
     if (mode == "call") return callOnce(argc, argv);
+    if (mode == "setup") return argc == 3 ? setupCabinet(argv[2]) : usage();
     if (mode != "run" && mode != "serve") return usage();
     uid_t peerUid = geteuid();
     std::vector<std::string> args;

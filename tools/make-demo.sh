@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Lays out the bundled demo cabinet in demo/cabinet: the start directory with
 # its settings, the stand-in emulator as MAME and as a second emulator, and
-# ROM archives for most of the games (one is missing on purpose).
+# ROM archives for most of the games (one is missing on purpose). A
+# directory given as the argument is laid out instead (tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cab=demo/cabinet
+cab=${1:-demo/cabinet}
 emu=build/bin/tlvdemoemu
 [ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
 mkdir -p "$cab/mame/roms" "$cab/console/roms"

@@ -204,6 +204,11 @@ void initClockFromEnvironment();
 std::string homeDirectory();
 // The same as a host path ("/home/ann"); a relative HOME counts as none.
 std::string homeHostDirectory();
+// The programs' shared data (font, help, option files, samples) as a host
+// directory with a trailing "/": share/talvoren/ beside the programs' bin/,
+// where an install puts it and where the build tree keeps its copy.
+// TALVOREN_DATA names another. Empty when there is none.
+std::string dataHostDirectory();
 // Why the last failed file operation failed ("Permission denied").
 std::string lastErrorText();
 // True when the file can be written (made or replaced) by this user; else

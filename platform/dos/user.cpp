@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -55,6 +56,26 @@ bool canWrite(const char* dosPath, std::string& why) {
         return false;
     }
     return true;
+}
+
+std::string dataHostDirectory() {
+    struct stat st;
+    auto isDirectory = [&](const std::string& d) {
+        return stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    const char* named = std::getenv("TALVOREN_DATA");
+    if (named && named[0] == '/') {
+        std::string d = named;
+        if (d.back() != '/') d += '/';
+        return isDirectory(d) ? d : "";
+    }
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    std::string bin(exe, static_cast<size_t>(n));
+    bin.erase(bin.find_last_of('/') + 1); // ".../bin/"
+    std::string d = bin + "../share/talvoren/";
+    return isDirectory(d) ? d : "";
 }
 
 } // namespace dos

@@ -11,6 +11,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -687,6 +690,54 @@ TEST_F(WholeCycleTest, AnEmulatorsDriveCPathsAreTheCabinets) {
     EXPECT_EQ(cycle("startlastgame=2\ncurremu=1\nlogging=0\n"), 0) << cycleOutput;
     // the game's output lands in the cabinet's root, its ROM path is the cabinet's
     EXPECT_EQ(readFile("m$.tmp"), "[" + path("emu/roms/DUCK") + "]\nargecho: 1 argument(s)\n");
+}
+
+} // namespace
+
+namespace {
+
+// `tlvbios setup DIR` makes a cabinet for the MAME on the PATH that starts
+// as it is; what is there already is kept.
+TEST_F(TlvbiosTest, SetupMakesACabinetThatStarts) {
+    makeDir("games");
+    std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("games/mame"));
+    const char* oldPath = std::getenv("PATH");
+    std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (path("games") + ":" + savedPath).c_str(), 1);
+    int status = -1;
+    std::string said = output("setup " + path("cab/inner"), &status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("tlvbios run"), std::string::npos) << said;
+    std::string cfg = readFile("cab/inner/talvoren.cfg");
+    std::string games = path("games");
+    std::replace(games.begin(), games.end(), '/', '\\');
+    EXPECT_NE(cfg.find("mamepath=" + games + "\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("logging=2\n"), std::string::npos) << cfg;
+    std::ifstream shipped(std::string(TLV_SOURCE_DIR) + "/demo/template/mame.dat",
+                          std::ios::binary);
+    EXPECT_EQ(readFile("cab/inner/mame.dat"),
+              std::string(std::istreambuf_iterator<char>(shipped), {}));
+    // a second setup keeps the owner's files
+    writeFile("cab/inner/talvoren.cfg", cfg + "volume=3\n");
+    said = output("setup " + path("cab/inner"), &status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("Kept"), std::string::npos) << said;
+    EXPECT_NE(readFile("cab/inner/talvoren.cfg").find("volume=3"), std::string::npos);
+    // the cabinet starts: the lists are made and Esc leaves
+    writeFile("esc.input", "wait 200\ntap Esc\n");
+    setenv("TALVOREN_INPUT", path("esc.input").c_str(), 1);
+    setenv("TALVOREN_VIDEO", "headless", 1);
+    std::string cmd = "cd '" + path("cab/inner") + "' && '" + tlvbios() + "' run >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(readFile("cab/inner/Talvoren.LOG").find("Read game list"), std::string::npos);
+    unsetenv("TALVOREN_INPUT");
+    unsetenv("TALVOREN_VIDEO");
+    setenv("PATH", savedPath.c_str(), 1);
+    // nothing to set up in a directory that cannot be made
+    writeFile("plain", "x");
+    said = output("setup " + path("plain/cab"), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find("cannot make"), std::string::npos) << said;
 }
 
 } // namespace
