@@ -112,6 +112,27 @@ TEST_F(ProgramTest, DownDownEscEndsTheMenuOnTheThirdGame) {
     EXPECT_EQ(saved("runstate"), "0");
 }
 
+// A PAL television: the extension is told the output, the PAL timings and
+// the picture's place, and a game run would get them (tlvbios dump). The
+// file keeps its place, clamped.
+TEST_F(ProgramTest, APalTelevisionTellsTheExtensionItsTimings) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\nincabinet=2\npal_h=101\npal_v=25\n"
+                              "centerx=3\ncentery=-30\n");
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"0"}), 0);
+    std::string dump;
+    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+    EXPECT_NE(dump.find("game run: output=PAL TV timing=101,25 scan=95,11 position=3,-16 "),
+              std::string::npos)
+        << dump;
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Setting PAL TV Mode timings"), std::string::npos) << log;
+    EXPECT_NE(log.find("Setting mode 13"), std::string::npos) << log; // no SVGA: 320x200
+    EXPECT_EQ(saved("centery"), "-16");
+    EXPECT_EQ(saved("640x480"), "0");
+}
+
 TEST_F(ProgramTest, BadScriptStopsBeforeAnything) {
     writeFile("input.txt", "tap Nowhere\n");
     EXPECT_EQ(runProgram("talvoren", {"1"}), 1);
