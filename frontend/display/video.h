@@ -21,9 +21,9 @@ void sendTimings(int dx, int dy);
 // the configuration menu changed them.
 void writeArcadeTotals();
 void setVideoMode();
-// Any mode: up to FFh through the BIOS mode set, above through VESA.
-void setTextMode(int mode);
 constexpr int kTextMode = 0x03;
+// Any mode: up to FFh through the BIOS mode set, above through VESA.
+void setTextMode(int mode = kTextMode);
 
 // The CRT controller (3D4h index, 3D5h data).
 int readCrtc(int index);

@@ -379,7 +379,7 @@ TEST_F(MonitorTest, CentreScreenOverTheChartMovedTwoRightAndOneUp) {
     pass({});
     EXPECT_EQ(framePixel(40, 3), framePixel(80, 3));
     uiStates[kStateCentre].close();
-    EXPECT_EQ(uiState, kStateMainList); // no control menu built here
+    EXPECT_EQ(uiState, stateIsBuilt(kStateControlMenu) ? kStateControlMenu : kStateMainList);
     EXPECT_EQ(settings.lastgame[0], -1);
     EXPECT_TRUE(surface.backdropShown);
     EXPECT_TRUE(surface.backdrop == gamePicture);
@@ -466,7 +466,7 @@ TEST_F(MonitorTest, TestPatterns) {
     uiStates[kStateTestPatterns].draw();
     EXPECT_EQ(testPattern, kPatternRed);
     uiStates[kStateTestPatterns].close();
-    EXPECT_EQ(uiState, kStateMainList);
+    EXPECT_EQ(uiState, stateIsBuilt(kStateControlMenu) ? kStateControlMenu : kStateMainList);
     startTestPatterns();
     EXPECT_EQ(uiState, kStateTestPatterns);
     EXPECT_EQ(testPattern, kPatternGrid);

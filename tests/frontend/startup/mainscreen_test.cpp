@@ -400,7 +400,8 @@ TEST_F(MainScreenTest, CenterScreenMovesThePictureAndTheSettingsKeepIt) {
     browsePass();
     inp::virtualKey(0x83);
     browsePass();
-    EXPECT_EQ(uiState, kStateMainList);           // the control menu when it is built
+    // back to the control menu, or the main list without one
+    EXPECT_EQ(uiState, stateIsBuilt(kStateControlMenu) ? kStateControlMenu : kStateMainList);
     EXPECT_TRUE(surface.backdrop == gamePicture); // the game's picture is back
     ASSERT_EQ(saveSettings(titleText, "talvoren.cfg"), 0);
     EXPECT_EQ(tlvtest::settingInFile(readFile("talvoren.cfg"), "centerx"), "1");
