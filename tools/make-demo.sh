@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Lays out the bundled demo cabinet in demo/cabinet: the start directory with
 # its settings, the stand-in emulator as MAME and as a second emulator, and
-# ROM archives for most of the games (one is missing on purpose). A
-# directory given as the argument is laid out instead (tests).
+# ROM archives for most of the games (one is missing on purpose), and the
+# files of an LCD panel. A directory given as the argument is laid out
+# instead (tests); TLV_BUILD_DIR names another build tree than build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cab=${1:-demo/cabinet}
-emu=build/bin/tlvdemoemu
+build=${TLV_BUILD_DIR:-build}
+emu=$build/bin/tlvdemoemu
 [ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
 mkdir -p "$cab/mame/roms" "$cab/console/roms"
 [ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
 cp demo/template/console.app demo/template/console.nms demo/template/mame.dat "$cab/"
-cp build/talvoren.fnt "$cab/"
+cp "$build/talvoren.fnt" "$cab/"
+# the panel: logo and shutdown text in the start directory, two games' own
+# texts in the built-in definition's lcddir
+mkdir -p "$cab/mame/lcddir"
+cp demo/lcd/tlv.lcd demo/lcd/shutdown.lcd "$cab/"
+cp demo/lcd/brickout.lcd demo/lcd/astrobl.lcd "$cab/mame/lcddir/"
 install -m 0755 "$emu" "$cab/mame/mame"
 install -m 0755 "$emu" "$cab/console/console"
 tmp=$(mktemp -d)
@@ -29,5 +36,8 @@ for g in brickout froggo digdown moonbase; do
     cp "$cab/mame/roms/$g.zip" "$cab/console/roms/$g.zip"
 done
 # a game whose ROM file is missing: the run reports "NOT FOUND"
-printf 'broken\n' > "$cab/mame/roms/broken1.zip"
+rm -f "$cab/mame/roms/broken1.zip"
+printf "not the game\n" > "$tmp/readme.txt"
+(cd "$tmp" && zip -q broken1.zip readme.txt)
+mv "$tmp/broken1.zip" "$cab/mame/roms/"
 echo "Demo cabinet ready in $cab"

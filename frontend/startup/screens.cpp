@@ -2,6 +2,8 @@
 #include "frontend/display/centring.h"
 #include "frontend/display/patterns.h"
 #include "frontend/display/windows.h"
+#include "frontend/launch/filemenu.h"
+#include "frontend/launch/romcheck.h"
 #include "frontend/startup/loop.h"
 
 void registerScreens() {
@@ -9,4 +11,6 @@ void registerScreens() {
     registerMessageBoxScreen();
     registerCentreScreen();
     registerTestPatternScreen();
+    registerFileMenuScreens();
+    registerRomCheckScreen();
 }

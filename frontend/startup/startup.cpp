@@ -8,7 +8,9 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/launch/filemenu.h"
 #include "frontend/launch/launch.h"
+#include "frontend/launch/romcheck.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
@@ -100,6 +102,8 @@ int shutdown(ExitKind kind) {
     }
     writeBack(catalogueCount);
     gameInfoList.clear();
+    freeRomAddingList();
+    freeRomReport();
     if (final) {
         closingTransition(titleText, kCredits);
         if (settings.incabinet == 0) setTextMode(kTextMode);

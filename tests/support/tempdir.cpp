@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <unistd.h>
+#include <zip.h>
 
 extern char** environ;
 
@@ -44,6 +45,19 @@ void TempDirTest::writeFile(const std::string& rel, const std::string& bytes) co
     std::filesystem::create_directories(std::filesystem::path(path(rel)).parent_path());
     std::ofstream out(path(rel), std::ios::binary);
     out << bytes;
+}
+
+void TempDirTest::writeZip(const std::string& rel, const std::vector<std::string>& files) const {
+    std::filesystem::create_directories(std::filesystem::path(path(rel)).parent_path());
+    int error = 0;
+    zip_t* z = zip_open(path(rel).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr) << rel;
+    for (const std::string& f : files) {
+        static const char kText[] = "a ROM of the demo\n";
+        zip_source_t* src = zip_source_buffer(z, kText, sizeof kText - 1, 0);
+        ASSERT_GE(zip_file_add(z, f.c_str(), src, ZIP_FL_OVERWRITE), 0) << f;
+    }
+    ASSERT_EQ(zip_close(z), 0) << rel;
 }
 
 std::string TempDirTest::readFile(const std::string& rel) const {

@@ -16,6 +16,9 @@ class TempDirTest : public ::testing::Test {
     void writeFile(const std::string& rel, const std::string& bytes) const;
     std::string readFile(const std::string& rel) const;
     bool exists(const std::string& rel) const;
+    // A zip archive holding the named files (each with a line of text), as
+    // the demo emulator wants a game's set: "NAME.zip" with "NAME.1".
+    void writeZip(const std::string& rel, const std::vector<std::string>& files) const;
     void makeDir(const std::string& rel) const;
     std::string root;
 

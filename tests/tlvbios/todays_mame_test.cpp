@@ -169,7 +169,7 @@ TEST_F(CabinetTest, OptionValuesMissingAreReportedAsAFailedRun) {
 TEST_F(CabinetTest, ConfigFileInADirectoryTheUserCannotWrite) {
     makeDir("mame/roms");
     fs::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
-    writeFile("mame/roms/astrobl.zip", "z");
+    writeZip("mame/roms/astrobl.zip", {"astrobl.1"});
     writeFile("mame/mame.cfg", "[config]\nvideo = soft\nwindow = 1\n");
     tlvtest::makeReadOnlyForTestUser(path("mame"));
     cabinet(dosForm(path("mame")), "");

@@ -1,7 +1,7 @@
 // The bundled demo cabinet's stand-in emulator. It knows a few dozen made-up
 // games: it lists them as an old MAME's "-listinfo" does, checks their ROM
-// archives, and "runs" a game by printing a frame rate after a second, or
-// the ROM files it could not find.
+// archives (a game's archive must hold its "NAME.1"), and "runs" a game by
+// printing a frame rate after a second, or the ROM files it could not find.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
+#include <zip.h>
 
 namespace {
 
@@ -86,10 +87,34 @@ std::vector<std::string> romDirs(int argc, char** argv) {
     return dirs;
 }
 
+enum SetState { kMissing, kBad, kGood };
+
+// A set is its zip archive or its directory; it is good when it holds the
+// game's one ROM file, "NAME.1".
+SetState romSet(const std::vector<std::string>& dirs, const char* game) {
+    std::string file = std::string(game) + ".1";
+    SetState state = kMissing;
+    for (const std::string& d : dirs) {
+        std::string zipName = d + "/" + game + ".zip";
+        if (exists(zipName)) {
+            state = kBad;
+            int error = 0;
+            if (zip_t* z = zip_open(zipName.c_str(), ZIP_RDONLY, &error)) {
+                bool has = zip_name_locate(z, file.c_str(), ZIP_FL_NOCASE) >= 0;
+                zip_close(z);
+                if (has) return kGood;
+            }
+        }
+        if (exists(d + "/" + game)) {
+            state = kBad;
+            if (exists(d + "/" + game + "/" + file)) return kGood;
+        }
+    }
+    return state;
+}
+
 bool archive(const std::vector<std::string>& dirs, const char* game) {
-    for (const std::string& d : dirs)
-        if (exists(d + "/" + game + ".zip") || exists(d + "/" + game)) return true;
-    return false;
+    return romSet(dirs, game) == kGood;
 }
 
 void listInfo() {
@@ -141,10 +166,18 @@ int main(int argc, char** argv) {
         int good = 0, bad = 0;
         for (const Game& g : kGames) {
             if (argc > 2 && argv[2][0] != '-' && strcasecmp(argv[2], g.name)) continue;
-            if (!roms) continue; // no game of the demo has samples
-            if (archive(dirs, g.name)) {
+            if (!roms) { // no game of the demo has samples, as today's MAME says it
+                std::printf("sampleset \"%s\" not required!\n", g.name);
+                return 0;
+            }
+            SetState state = romSet(dirs, g.name);
+            if (state == kGood) {
                 std::printf("romset %s is good\n", g.name);
                 ++good;
+            } else if (state == kBad) {
+                std::printf("%-8s: %s.1 (16384 bytes) - NOT FOUND\nromset %s is bad\n", g.name,
+                            g.name, g.name);
+                ++bad;
             } else if (argc > 2 && argv[2][0] != '-') {
                 std::printf("romset \"%s\" not found!\n", g.name);
                 ++bad;

@@ -36,7 +36,7 @@ class ProgramTest : public tlvtest::TempDirTest {
         makeDir("mame/roms");
         std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
         for (const char* g : {"astrobl", "towerup", "vecwars", "pinchase"})
-            writeFile(std::string("mame/roms/") + g + ".zip", "z");
+            writeZip(std::string("mame/roms/") + g + ".zip", {std::string(g) + ".1"});
     }
     void TearDown() override {
         if (server > 0) {
