@@ -46,8 +46,9 @@ struct Launcher : HookActions {
 };
 
 // TALVOREN_KEYBOARD_FAKE names a FIFO of input_event records that stands in
-// for the keyboards (tests); the virtual keyboard's events are appended to
-// the file TALVOREN_KEYBOARD_FAKE_OUT names, else go nowhere.
+// for the keyboards (tests), TALVOREN_PAD_FAKE one for a game pad; the
+// virtual keyboard's events are appended to the file
+// TALVOREN_KEYBOARD_FAKE_OUT names, else go nowhere.
 bool openKeyboards(kbd::Host& host, std::string& why) {
     const char* fake = std::getenv("TALVOREN_KEYBOARD_FAKE");
     if (!fake || !*fake) return kbd::openHost(host, why);
@@ -57,6 +58,12 @@ bool openKeyboards(kbd::Host& host, std::string& why) {
         return false;
     }
     kbd::openFakeHost(host, {fd}, kbd::openFakeOutput(std::getenv("TALVOREN_KEYBOARD_FAKE_OUT")));
+    // TALVOREN_PAD_FAKE: a FIFO of a game pad's events beside it
+    const char* pad = std::getenv("TALVOREN_PAD_FAKE");
+    if (pad && *pad) {
+        int padFd = kbd::openFakeDevice(pad);
+        if (padFd >= 0) kbd::addPad(host, padFd, pad);
+    }
     return true;
 }
 
@@ -86,6 +93,8 @@ int main() {
         // our INT 18h: the keyboards are taken when the command has started
         std::string why;
         l.hostOpen = openKeyboards(l.host, why);
+        // the pads' Start1+Start2 (held a moment) is Escape, like the keys'
+        l.host.padEscape = l.state.start12esc;
         if (l.hostOpen)
             int18h(l.hook);
         else

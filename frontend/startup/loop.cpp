@@ -93,6 +93,8 @@ void runWatchers() {
     changed(watched.mousetype, settings.mousetype);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
     if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();
+    // the joystick is detected again when its configuration page closes
+    // (detectJoystick), once, not at every pass that sees a changed type
     changed(watched.joytype, settings.joytype);
     if (changed(watched.vga640x480, settings.vga640x480)) {
         computeLayout();

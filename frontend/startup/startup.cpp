@@ -7,6 +7,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/launch.h"
@@ -224,6 +225,7 @@ int frontendMain(int argc, const char* const* argv) {
     fillSettingOptionLists();
     fillKeyNameTexts();
     logVideoLine();
+    detectJoystick();
     // 22. to 27.
     if (loadEmulatorDefs() <= 0) {
         return fatalStop("No Emulators Found\n");

@@ -3,7 +3,9 @@
 // checks drive the whole program through the same handler as the keys.
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
+#include "platform/input/joystick.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -21,10 +23,14 @@ namespace inp {
 namespace {
 
 struct Step {
-    enum Kind { Wait, Press, Release, Tap, Shot, Held } kind;
-    int64_t value = 0; // milliseconds, or the scan code
+    enum Kind { Wait, Press, Release, Tap, Shot, Held, JoyAxis, JoyHat, JoyButton } kind;
+    int64_t value = 0; // milliseconds, the scan code, or what a joystick's control is set to
     std::string path;  // host path of a shot
+    int joystick = 0, control = 0; // joy N, its axis, hat or button (1 ...)
 };
+
+constexpr int kScriptedJoysticks = 8;
+constexpr int kScriptedAxes = 4, kScriptedHats = 1;
 
 struct Script {
     bool on = false;
@@ -83,12 +89,91 @@ std::string hostShotPath(const std::string& name) {
     return std::string(cwd) + "/" + name;
 }
 
+// Splits at blanks.
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+bool signedValue(const std::string& s, int64_t& value) {
+    bool minus = !s.empty() && s[0] == '-';
+    if (!decimal(minus ? s.substr(1) : s, 32768, value)) return false;
+    if (minus) value = -value;
+    return value <= 32767;
+}
+
+// "joy N axis A VALUE", "joy N hat H up|down|left|right|centre", "joy N
+// button B down|up".
+bool parseJoy(const std::string& arg, Step& step, std::string& why) {
+    std::vector<std::string> w = words(arg);
+    int64_t n = 0, control = 0;
+    if (w.size() != 4 || !decimal(w[0], kScriptedJoysticks, n) || n < 1) {
+        why = "\"joy\" needs a joystick (1 to 8), axis, hat or button, its number and a value";
+        return false;
+    }
+    step.joystick = static_cast<int>(n);
+    if (sameNoCase(w[1], "axis")) {
+        step.kind = Step::JoyAxis;
+        if (sameNoCase(w[2], "x")) control = 1;
+        if (sameNoCase(w[2], "y")) control = 2;
+        if (!control && (!decimal(w[2], kScriptedAxes, control) || control < 1)) {
+            why = "no axis \"" + w[2] + "\" (1 to 4, x or y)";
+            return false;
+        }
+        if (!signedValue(w[3], step.value)) {
+            why = "an axis goes from -32768 to 32767, not \"" + w[3] + "\"";
+            return false;
+        }
+    } else if (sameNoCase(w[1], "hat")) {
+        step.kind = Step::JoyHat;
+        if (!decimal(w[2], kScriptedHats, control) || control < 1) {
+            why = "no hat \"" + w[2] + "\" (1)";
+            return false;
+        }
+        const struct {
+            const char* word;
+            int value;
+        } ways[] = {{"up", kPadUp},       {"down", kPadDown}, {"left", kPadLeft},
+                    {"right", kPadRight}, {"centre", 0},      {"center", 0}};
+        step.value = -1;
+        for (const auto& way : ways)
+            if (sameNoCase(w[3], way.word)) step.value = way.value;
+        if (step.value < 0) {
+            why = "a hat goes up, down, left, right or centre, not \"" + w[3] + "\"";
+            return false;
+        }
+    } else if (sameNoCase(w[1], "button")) {
+        step.kind = Step::JoyButton;
+        if (!decimal(w[2], kPadButtons, control) || control < 1) {
+            why = "no button \"" + w[2] + "\" (1 to 10)";
+            return false;
+        }
+        if (sameNoCase(w[3], "down"))
+            step.value = 1;
+        else if (sameNoCase(w[3], "up"))
+            step.value = 0;
+        else {
+            why = "a button goes down or up, not \"" + w[3] + "\"";
+            return false;
+        }
+    } else {
+        why = "a joystick has an axis, a hat or a button, not \"" + w[1] + "\"";
+        return false;
+    }
+    step.control = static_cast<int>(control);
+    return true;
+}
+
 // One line into a step; false with the reason.
 bool parseLine(const std::string& line, const char* const* names, int count, Step& step,
                std::string& why) {
     size_t blank = line.find_first_of(" \t");
     std::string command = line.substr(0, blank);
     std::string arg = blank == std::string::npos ? "" : trim(line.substr(blank));
+    if (sameNoCase(command, "joy")) return parseJoy(arg, step, why);
     struct Kind {
         const char* word;
         Step::Kind kind;
@@ -154,6 +239,16 @@ int loadScript(const char* path, int run, const char* const* keyNames, int count
         parts.back().push_back(step);
     }
     if (run >= 1 && static_cast<size_t>(run) <= parts.size()) script.steps = parts[run - 1];
+    // the pads this part moves are plugged in before the menu looks for them
+    int joysticks = 0;
+    for (const Step& step : script.steps)
+        joysticks = std::max(joysticks, step.joystick);
+    std::string why;
+    if (!attachScriptedJoysticks(joysticks, why)) {
+        error = std::string("scripted input ") + path + ": no scripted joystick (" + why + ")";
+        script = Script();
+        return -1;
+    }
     // the keys a part begins with as held were down before the program
     // started (the key that ended the game): queued now, ahead of the menu
     while (script.next < script.steps.size() && script.steps[script.next].kind == Step::Held)
@@ -221,6 +316,15 @@ void playScript() {
             script.tapKey = static_cast<uint8_t>(step.value);
             script.holding = 2;
             return;
+        case Step::JoyAxis:
+            scriptedAxis(step.joystick, step.control, static_cast<int>(step.value));
+            break;
+        case Step::JoyHat:
+            scriptedHat(step.joystick, step.control, static_cast<uint8_t>(step.value));
+            break;
+        case Step::JoyButton:
+            scriptedButton(step.joystick, step.control, step.value != 0);
+            break;
         case Step::Shot:
             if (vid::writeShot(step.path.c_str()) != 0)
                 std::fprintf(stderr, "scripted input: the frame could not be written to %s\n",
@@ -237,6 +341,7 @@ bool scriptRunning() {
 
 void stopScript() {
     script = Script();
+    detachScriptedJoysticks();
 }
 
 } // namespace inp

@@ -85,6 +85,21 @@ bool isKeyboard(int fd) {
     return false;
 }
 
+// A game pad or stick: joystick or pad buttons, and not a keyboard.
+bool isPad(int fd) {
+    unsigned long ev[1] = {0};
+    unsigned long keys[KEY_MAX / (8 * sizeof(long)) + 1] = {0};
+    if (ioctl(fd, EVIOCGBIT(0, sizeof ev), ev) < 0 || !testBit(ev, EV_KEY)) return false;
+    ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys);
+    for (int b = BTN_JOYSTICK; b <= BTN_THUMBR; ++b)
+        if (testBit(keys, b)) {
+            char name[128] = "";
+            ioctl(fd, EVIOCGNAME(sizeof name), name);
+            return std::strcmp(name, kVirtualName) != 0; // ours has every button
+        }
+    return false;
+}
+
 bool anyKeyDown(int fd) {
     unsigned long keys[KEY_MAX / (8 * sizeof(long)) + 1] = {0};
     if (ioctl(fd, EVIOCGKEY(sizeof keys), keys) < 0) return false;
@@ -96,6 +111,8 @@ bool anyKeyDown(int fd) {
 bool known(const Host& host, const std::string& path) {
     for (const Host::Device& d : host.devices)
         if (d.path == path) return true;
+    for (const Host::Pad& p : host.pads)
+        if (p.path == path) return true;
     return false;
 }
 
@@ -109,7 +126,10 @@ void addKeyboards(Host& host, bool waitForRelease) {
         int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         if (!isKeyboard(fd)) {
-            close(fd);
+            if (isPad(fd))
+                addPad(host, fd, path); // stays the emulator's: not grabbed
+            else
+                close(fd);
             continue;
         }
         // the Start key that launched the game must not stay down
@@ -122,6 +142,18 @@ void addKeyboards(Host& host, bool waitForRelease) {
         host.devices.push_back(d);
     }
     closedir(dir);
+}
+
+// A pad pulled out: closed, and what it held let go.
+void dropPad(Host& host, int fd) {
+    for (auto it = host.startsHeld.begin(); it != host.startsHeld.end();)
+        it = it->first == fd ? host.startsHeld.erase(it) : std::next(it);
+    for (auto it = host.pads.begin(); it != host.pads.end(); ++it)
+        if (it->fd == fd) {
+            if (!host.fake) close(fd);
+            host.pads.erase(it);
+            return;
+        }
 }
 
 int pidFd(int pid) {
@@ -211,8 +243,8 @@ bool openHost(Host& host, std::string& why) {
     host.hotplugFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (host.hotplugFd >= 0) inotify_add_watch(host.hotplugFd, "/dev/input", IN_CREATE | IN_ATTRIB);
     addKeyboards(host, true);
-    if (host.devices.empty()) {
-        why = "no keyboard found in /dev/input";
+    if (host.devices.empty() && host.pads.empty()) {
+        why = "no keyboard or game pad found in /dev/input";
         closeHost(host);
         return false;
     }
@@ -249,6 +281,11 @@ void releaseHeld(Host& host) {
 }
 
 void closeHost(Host& host) {
+    if (!host.fake)
+        for (Host::Pad& p : host.pads)
+            close(p.fd);
+    host.pads.clear();
+    host.startsHeld.clear();
     for (Host::Device& d : host.devices) {
         if (host.fake) {
             d.grabbed = false;
@@ -302,6 +339,48 @@ void readDevice(Host& host, int fd, const std::function<void(uint8_t)>& onByte) 
     }
 }
 
+bool isStartButton(int code) {
+    return code == BTN_START || code == BTN_SELECT || code == BTN_BASE3 || code == BTN_BASE4;
+}
+
+void addPad(Host& host, int fd, const std::string& path) {
+    host.pads.push_back({fd, path});
+}
+
+void readPad(Host& host, int fd, const std::function<void(uint8_t)>& onByte) {
+    struct input_event ev[64];
+    ssize_t n = read(fd, ev, sizeof ev);
+    for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof ev[0]); ++i) {
+        const struct input_event& e = ev[i];
+        if (e.type != EV_KEY || !isStartButton(e.code)) continue;
+        if (e.value != 0)
+            host.startsHeld.insert({fd, e.code});
+        else
+            host.startsHeld.erase({fd, e.code});
+    }
+    checkPadEscape(host, std::chrono::steady_clock::now(), onByte);
+}
+
+int checkPadEscape(Host& host, std::chrono::steady_clock::time_point now,
+                   const std::function<void(uint8_t)>& onByte) {
+    if (host.startsHeld.size() < 2) {
+        host.startsTiming = false;
+        if (host.escapeSent) onByte(0x81); // Escape comes up with the buttons
+        host.escapeSent = false;
+        return -1;
+    }
+    if (!host.padEscape || host.escapeSent) return -1;
+    if (!host.startsTiming) {
+        host.startsTiming = true;
+        host.startsSince = now;
+    }
+    auto held = std::chrono::duration_cast<std::chrono::milliseconds>(now - host.startsSince);
+    if (held < kPadEscapeHold) return static_cast<int>((kPadEscapeHold - held).count()) + 1;
+    host.escapeSent = true;
+    onByte(0x01);
+    return -1;
+}
+
 void readDevice(Host& host, int fd, std::vector<uint8_t>& out) {
     readDevice(host, fd, [&out](uint8_t b) { out.push_back(b); });
 }
@@ -340,16 +419,30 @@ void waitForCommand(Host* host, dos::CommandProcess& proc, int jukeboxSeconds,
         }
         if (termSent && Clock::now() >= killAt) dos::signalCommand(proc, SIGKILL);
         std::vector<struct pollfd> fds;
+        size_t firstPad = 0;
+        int padWait = -1;
         if (host) {
             for (const Host::Device& d : host->devices)
                 fds.push_back({d.fd, POLLIN, 0});
             if (host->hotplugFd >= 0) fds.push_back({host->hotplugFd, POLLIN, 0});
+            firstPad = fds.size();
+            for (const Host::Pad& p : host->pads)
+                fds.push_back({p.fd, POLLIN, 0});
+            padWait = checkPadEscape(*host, Clock::now(), onByte);
         }
         if (gameFd >= 0) fds.push_back({gameFd, POLLIN, 0});
         // without a pollable program, look again every tenth of a second
         int timeout = gameFd >= 0 && jukeboxSeconds == 0 && !termSent ? -1 : 100;
+        if (padWait >= 0 && (timeout < 0 || padWait < timeout)) timeout = padWait;
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
-        for (const struct pollfd& p : fds) {
+        size_t pads = host ? host->pads.size() : 0;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            const struct pollfd& p = fds[i];
+            if (host && i >= firstPad && i < firstPad + pads) {
+                if (p.revents & POLLIN) readPad(*host, p.fd, onByte);
+                if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) dropPad(*host, p.fd);
+                continue;
+            }
             if (!(p.revents & POLLIN) || !host || p.fd == gameFd) continue;
             if (p.fd == host->hotplugFd) {
                 char buf[4096];

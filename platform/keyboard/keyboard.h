@@ -5,6 +5,7 @@
 
 #include "platform/dos/dos.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,11 +54,32 @@ struct Host {
     std::set<int> held; // keys the virtual keyboard holds down
     Set1Decoder decoder;
     bool passPending = false; // events passed on unchanged since the last report
+
+    // Game pads: read beside the emulator, never grabbed. With padEscape
+    // (start12esc) two start buttons held together for kPadEscapeHold give
+    // Escape, as a byte for the handler, released when they come up.
+    struct Pad {
+        int fd = -1;
+        std::string path;
+    };
+    std::vector<Pad> pads;
+    bool padEscape = false;
+    std::set<std::pair<int, int>> startsHeld; // (pad fd, button)
+    bool startsTiming = false, escapeSent = false;
+    std::chrono::steady_clock::time_point startsSince{};
 };
 
+constexpr std::chrono::milliseconds kPadEscapeHold{1000};
+
+// The buttons of a pad that count as start: Start and Select (BTN_START,
+// BTN_SELECT); on a stick without them its 9th and 10th buttons
+// (BTN_BASE3, BTN_BASE4), the start buttons of USB encoders.
+bool isStartButton(int code);
+
 // Grabs every keyboard (keys, no absolute axes, not our own virtual one),
-// after waiting a little until no key is down, and creates the virtual
-// keyboard. False with the reason when the devices cannot be had.
+// after waiting a little until no key is down, opens the game pads without
+// grabbing them, and creates the virtual keyboard. False with the reason
+// when the devices cannot be had (neither a keyboard nor a pad).
 bool openHost(Host& host, std::string& why);
 // The stand-in for tests: each device fd delivers input_event records, the
 // virtual keyboard's events go to virtualFd.
@@ -82,6 +104,16 @@ void closeHost(Host& host);
 void waitForCommand(Host* host, dos::CommandProcess& proc, int jukeboxSeconds,
                     const std::function<void(uint8_t)>& onByte,
                     const std::function<bool()>& stopTimer);
+
+// Adds a pad (or its stand-in) that is read and never grabbed.
+void addPad(Host& host, int fd, const std::string& path);
+// Reads a pad's events into the start buttons it holds, then looks at the
+// combination (onByte gets 01h, later 81h).
+void readPad(Host& host, int fd, const std::function<void(uint8_t)>& onByte);
+// The combination at time now: Escape when two start buttons have been held
+// long enough. The milliseconds until it would fire, -1 when nothing waits.
+int checkPadEscape(Host& host, std::chrono::steady_clock::time_point now,
+                   const std::function<void(uint8_t)>& onByte);
 
 // Reads what a device fd holds, in order: key bytes to onByte; keys without
 // a set-1 byte, mouse buttons, motion and every other event the handler does

@@ -30,6 +30,7 @@ class LauncherTest : public tlvtest::TempDirTest {
         setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
         setenv("TALVOREN_DRIVES", ("C=" + root).c_str(), 1);
         unsetenv("TALVOREN_KEYBOARD_FAKE");
+        unsetenv("TALVOREN_PAD_FAKE");
         server = start(tlvtest::program("tlvbios"), {"serve"});
         for (int i = 0; i < 500 && !residentPresent(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -44,15 +45,18 @@ class LauncherTest : public tlvtest::TempDirTest {
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
         unsetenv("TALVOREN_KEYBOARD_FAKE");
+        unsetenv("TALVOREN_PAD_FAKE");
+        unsetenv("TALVOREN_KEYBOARD_FAKE_OUT");
         TempDirTest::TearDown();
     }
     // Hands over a block from c:\emu, as the front-end would, and runs the launcher.
     int launch(const char* command, bool jukebox, std::chrono::milliseconds* took = nullptr,
-               const char* remaps = "") {
+               const char* remaps = "", bool start12esc = false) {
         EXPECT_EQ(dos::changeDirectory("c:\\emu"), 0);
         CommandBlockValues v;
         v.coinScan = 6;
         v.shifton = *remaps != 0;
+        v.start12esc = start12esc;
         writeCommandBlock(v, command, 1, nullptr, "Game", jukebox, remaps);
         dos::changeDirectory("c:\\");
         auto t0 = std::chrono::steady_clock::now();
@@ -174,6 +178,45 @@ TEST_F(LauncherTest, ABatchFilesGameIsRemappedAndPointerEventsPassUnchanged) {
     // held is let go at the end
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
                        {KEY_B, 1}, {-REL_X, 7}, {BTN_LEFT, 1}, {KEY_B, 0}, {BTN_LEFT, 0}}));
+}
+
+// A game pad's Start and Select held a moment while the game runs send
+// Escape through the virtual keyboard (start12esc on); the pad itself is
+// only read. With start12esc off the same hold sends nothing.
+TEST_F(LauncherTest, APadsTwoStartButtonsHeldSendEscape) {
+    ASSERT_EQ(mkfifo(path("keys").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(path("pad").c_str(), 0600), 0);
+    setenv("TALVOREN_KEYBOARD_FAKE", path("keys").c_str(), 1);
+    setenv("TALVOREN_PAD_FAKE", path("pad").c_str(), 1);
+    writeFile("emu/short", "#!/bin/sh\nsleep 2.5\n");
+    chmod(path("emu/short").c_str(), 0755);
+    for (bool on : {true, false}) {
+        std::string out = path(on ? "on.ev" : "off.ev");
+        setenv("TALVOREN_KEYBOARD_FAKE_OUT", out.c_str(), 1);
+        std::thread pad([this] {
+            auto button = [](int fd, int code, int value) {
+                struct input_event ev[2] = {};
+                ev[0].type = EV_KEY, ev[0].code = static_cast<uint16_t>(code), ev[0].value = value;
+                ev[1].type = EV_SYN;
+                [[maybe_unused]] ssize_t w = write(fd, ev, sizeof ev);
+            };
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            int fd = open(path("pad").c_str(), O_WRONLY);
+            button(fd, BTN_START, 1);
+            button(fd, BTN_SELECT, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+            button(fd, BTN_SELECT, 0);
+            button(fd, BTN_START, 0);
+            close(fd);
+        });
+        EXPECT_EQ(launch("short", false, nullptr, "", on), 0);
+        pad.join();
+        auto got = keysPassedOn(out);
+        if (on)
+            EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{KEY_ESC, 1}, {KEY_ESC, 0}}));
+        else
+            EXPECT_TRUE(got.empty());
+    }
 }
 
 } // namespace

@@ -46,6 +46,9 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 code=0
+# the X server's path loads and unloads system libraries (GL, D-Bus) whose
+# allocations a leak check cannot name: leaks are checked by the other tests
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 DISPLAY=$display TALVOREN_CABINET="$tmp/cabinet" TALVOREN_INPUT="$tmp/input" \
     TALVOREN_VIDEO=sdl PATH="$build/bin:$PATH" \
     timeout 60 "$src/tools/cabinet/talvoren-kiosk" || code=$?

@@ -189,4 +189,70 @@ TEST_F(ProgramTest, AFailedRunShowsItsMessageAtTheReturn) {
     EXPECT_EQ(saved("runstate"), "0");
 }
 
+// The cabinet's stick and buttons drive the menu without a keyboard: a
+// scripted SDL joystick, read as a game-port stick (joytype 1) or as a game
+// controller (joytype 5), the game it starts handed over as from the keys.
+std::string handedOverGame(const std::string& dump) {
+    size_t at = dump.find("$name$");
+    if (at == std::string::npos) return "";
+    return dump.substr(at, dump.find('\n', at) - at);
+}
+
+TEST_F(ProgramTest, AStickAndItsButtonStartTheThirdGame) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=1\nj1but1=kp1start\n");
+    writeFile("input.txt", "wait 50\n"
+                           "joy 1 axis 2 32767\nwait 50\njoy 1 axis 2 0\nwait 50\n"
+                           "joy 1 hat 1 down\nwait 50\njoy 1 hat 1 centre\nwait 50\n"
+                           "joy 1 button 1 down\nwait 300\njoy 1 button 1 up\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    std::string dump;
+    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+    EXPECT_EQ(handedOverGame(dump), "$name$Emu:MAME Game:Pin Chase") << dump;
+    EXPECT_EQ(saved("lastgame"), "2");
+    EXPECT_EQ(saved("joytype"), "1");
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("2 Button PC Joystick/pad selected\r\n1 PC Joystick/pad found\r\n"
+                       "Joystick 1: Talvoren scripted pad\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(ProgramTest, AGameControllersStartRunsTheGame) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=5\n");
+    writeFile("input.txt", "wait 50\n"
+                           "joy 1 hat 1 down\nwait 50\njoy 1 hat 1 centre\nwait 50\n"
+                           "joy 1 axis y 32767\nwait 50\njoy 1 axis y 0\nwait 50\n"
+                           "joy 1 button 10 down\nwait 300\njoy 1 button 10 up\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    std::string dump;
+    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+    EXPECT_EQ(handedOverGame(dump), "$name$Emu:MAME Game:Pin Chase") << dump;
+    EXPECT_EQ(saved("joytype"), "5");
+}
+
+// Held down, the stick repeats like a held key after `autorepeat` passes.
+TEST_F(ProgramTest, AStickHeldDownRepeats) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=1\n");
+    writeFile("input.txt", "wait 50\njoy 1 axis 2 32767\nwait 500\njoy 1 axis 2 0\n"
+                           "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    EXPECT_GE(std::stoi(saved("lastgame")), 3);
+}
+
+// No stick where one is configured: logged, and joytype 0 is written.
+TEST_F(ProgramTest, AMissingJoystickIsWrittenAsNone) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=2\n");
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    EXPECT_EQ(saved("joytype"), "0");
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("4 Button PC Joystick/pad selected\r\nNO PC Joystick/pad found\r\n"),
+              std::string::npos)
+        << log;
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
+#include "platform/input/joystick.h"
 #include "tests/support/tempdir.h"
 
+#include <SDL2/SDL.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,3 +112,54 @@ TEST_F(InputKeys, TheBiosBufferHoldsFifteenKeystrokes) {
 }
 
 } // namespace
+
+// ---- joysticks ----
+
+// A scripted pad is an SDL game controller of our layout, read as the game
+// port's counts (K = 1000) and as a pad in the standard layout.
+TEST(InputJoysticks, ScriptedPads) {
+    std::string why;
+    ASSERT_TRUE(inp::attachScriptedJoysticks(1, why)) << why;
+    ASSERT_EQ(inp::joystickCount(), 1);
+    EXPECT_STREQ(inp::joystickName(0), "Talvoren scripted pad");
+    bool controller = false;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickIsVirtual(i)) controller = SDL_IsGameController(i);
+    EXPECT_TRUE(controller);
+
+    inp::GamePortReading r;
+    inp::readGamePort(1, r);
+    EXPECT_EQ(r.count[0], 1000);
+    EXPECT_EQ(r.count[2], inp::kAxisAbsent); // no second stick
+    EXPECT_EQ(r.buttons, 0xF0);
+    inp::scriptedAxis(1, 1, 32767);
+    inp::scriptedAxis(1, 2, -32768);
+    inp::scriptedButton(1, 2, true);
+    inp::readGamePort(1, r);
+    EXPECT_EQ(r.count[0], 1999);
+    EXPECT_EQ(r.count[1], 0);
+    EXPECT_EQ(r.buttons, 0xD0); // bit 5 at 0: button 2 pressed
+    inp::scriptedAxis(1, 1, 0);
+    inp::scriptedAxis(1, 2, 0);
+    inp::scriptedButton(1, 2, false);
+    // six buttons: 5 and 6 as X2 and Y2 at the centre less 128
+    inp::scriptedButton(1, 5, true);
+    inp::readGamePort(3, r);
+    EXPECT_EQ(r.count[2], 872);
+    EXPECT_EQ(r.count[3], 1000);
+    // eight buttons: 5 to 8 as X2 and Y2 at their ends
+    inp::scriptedButton(1, 5, false);
+    inp::scriptedButton(1, 6, true);
+    inp::scriptedButton(1, 7, true);
+    inp::readGamePort(4, r);
+    EXPECT_EQ(r.count[2], 1999);
+    EXPECT_EQ(r.count[3], 0);
+
+    inp::PadReading pad;
+    inp::scriptedHat(1, 1, inp::kPadLeft);
+    ASSERT_EQ(inp::readPads(&pad, 1), 1);
+    EXPECT_EQ(pad.directions, inp::kPadLeft);
+    EXPECT_EQ(pad.buttons, (1 << 5) | (1 << 6)); // button 7 is the left trigger
+    inp::detachScriptedJoysticks();
+    EXPECT_EQ(inp::readPads(&pad, 1), 0);
+}

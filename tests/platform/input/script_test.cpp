@@ -96,6 +96,18 @@ TEST_F(Script, BadLinesNameTheFileAndLine) {
         {"wait 1.5\n", "line 1: \"wait\" needs a number of milliseconds"},
         {"shot\n", "line 1: \"shot\" needs a file name"},
         {"tap 1\nnext\nrelease Q\npress Upp\n", "line 4: no key is named \"Upp\""},
+        {"joy 1 axis 2\n", "line 1: \"joy\" needs a joystick (1 to 8)"},
+        {"joy 0 axis 2 5\n", "line 1: \"joy\" needs a joystick (1 to 8)"},
+        {"joy 9 button 1 down\n", "line 1: \"joy\" needs a joystick (1 to 8)"},
+        {"joy 1 axis 5 0\n", "line 1: no axis \"5\" (1 to 4, x or y)"},
+        {"joy 1 axis x 32768\n", "line 1: an axis goes from -32768 to 32767, not \"32768\""},
+        {"joy 1 axis y -32769\n", "line 1: an axis goes from -32768 to 32767"},
+        {"joy 1 axis y --5\n", "line 1: an axis goes from -32768 to 32767"},
+        {"joy 1 hat 2 up\n", "line 1: no hat \"2\" (1)"},
+        {"joy 1 hat 1 upleft\n", "line 1: a hat goes up, down, left, right or centre"},
+        {"joy 2 button 11 down\n", "line 1: no button \"11\" (1 to 10)"},
+        {"joy 2 button 1 pressed\n", "line 1: a button goes down or up, not \"pressed\""},
+        {"joy 2 trigger 1 down\n", "line 1: a joystick has an axis, a hat or a button"},
     };
     for (const Case& c : cases) {
         std::string error;

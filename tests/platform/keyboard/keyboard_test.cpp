@@ -1,6 +1,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "tests/support/tempdir.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/stat.h>
@@ -178,6 +179,62 @@ TEST_F(KeyboardHostTest, PointerEventsOfAKeyboardPassUnchangedAndInOrder) {
                                          {EV_KEY, BTN_LEFT, 1},
                                          {0, 0x1E, 0},
                                          {EV_KEY, KEY_A, 1}}));
+}
+
+} // namespace
+
+namespace {
+
+// A pad's two start buttons held a moment give Escape for the handler,
+// released when they come up; one button, or a short press, gives nothing.
+TEST(PadEscape, TwoStartButtonsHeldAMoment) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    kbd::Host host;
+    host.fake = true;
+    host.padEscape = true;
+    kbd::addPad(host, fds[0], "pad");
+    std::vector<uint8_t> bytes;
+    auto onByte = [&bytes](uint8_t b) { bytes.push_back(b); };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point t0 = Clock::now();
+
+    send(fds[1], BTN_START, 1);
+    send(fds[1], BTN_A, 1); // a player button is no start button
+    kbd::readPad(host, fds[0], onByte);
+    EXPECT_EQ(kbd::checkPadEscape(host, t0 + std::chrono::seconds(5), onByte), -1);
+    EXPECT_TRUE(bytes.empty());
+
+    send(fds[1], BTN_SELECT, 1);
+    kbd::readPad(host, fds[0], onByte);
+    Clock::time_point since = host.startsSince;
+    int wait = kbd::checkPadEscape(host, since + std::chrono::milliseconds(400), onByte);
+    EXPECT_GT(wait, 500); // the poll loop wakes for the rest of the moment
+    EXPECT_LE(wait, 601);
+    EXPECT_TRUE(bytes.empty());
+    kbd::checkPadEscape(host, since + kbd::kPadEscapeHold, onByte);
+    EXPECT_EQ(bytes, std::vector<uint8_t>{0x01});
+    kbd::checkPadEscape(host, since + std::chrono::seconds(3), onByte); // once a hold
+    EXPECT_EQ(bytes, std::vector<uint8_t>{0x01});
+    send(fds[1], BTN_SELECT, 0);
+    kbd::readPad(host, fds[0], onByte);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x01, 0x81}));
+
+    // start12esc off: nothing
+    host.padEscape = false;
+    send(fds[1], BTN_SELECT, 1);
+    kbd::readPad(host, fds[0], onByte);
+    EXPECT_EQ(kbd::checkPadEscape(host, Clock::now() + std::chrono::seconds(5), onByte), -1);
+    EXPECT_EQ(bytes.size(), 2u);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(PadEscape, StartButtons) {
+    for (int code : {BTN_START, BTN_SELECT, BTN_BASE3, BTN_BASE4})
+        EXPECT_TRUE(kbd::isStartButton(code)) << code;
+    for (int code : {BTN_A, BTN_TRIGGER, BTN_MODE, KEY_1, KEY_2})
+        EXPECT_FALSE(kbd::isStartButton(code)) << code;
 }
 
 } // namespace
