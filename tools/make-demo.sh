@@ -12,7 +12,8 @@ emu=$build/bin/tlvdemoemu
 [ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
 mkdir -p "$cab/mame/roms" "$cab/console/roms"
 [ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
-cp demo/template/console.app demo/template/console.nms demo/template/mame.dat "$cab/"
+cp demo/template/console.app demo/template/console.nms demo/template/mame.dat \
+   demo/template/talvoren.hlp "$cab/"
 cp "$build/talvoren.fnt" "$cab/"
 # the panel: logo and shutdown text in the start directory, two games' own
 # texts in the built-in definition's lcddir
@@ -21,6 +22,7 @@ cp demo/lcd/tlv.lcd demo/lcd/shutdown.lcd "$cab/"
 cp demo/lcd/brickout.lcd demo/lcd/astrobl.lcd "$cab/mame/lcddir/"
 install -m 0755 "$emu" "$cab/mame/mame"
 install -m 0755 "$emu" "$cab/console/console"
+cp demo/template/console.txt "$cab/console/"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for g in astrobl towerup vecwars vecrace neobash neokick pinchase rallyx9 duckhunt2 spindle \

@@ -8,3 +8,4 @@ directories=0
 rompathid=@roms
 descfile=console.nms
 redirect=0
+readmefile=console.txt

@@ -1,5 +1,6 @@
 #include "frontend/catalogue/catalogue.h"
 #include "common/text.h"
+#include "frontend/catalogue/rebuild.h"
 
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
@@ -403,20 +404,8 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
             const char* namesFile = mame ? "mame.lst" : e.descfile;
             int r = e.descfile[0] || mame ? loadNamesList(names, namesFile, ListKind::Names) : 0;
             if (r <= 0 && !mame && e.update[0]) {
-                std::string update = std::string(startDirectory) + e.update;
-                // each a word of its own, whatever blanks the paths hold; an
-                // empty path or ROM directory gives no argument
-                std::string command;
-                bool quoted = true;
-                for (const char* text : {update.c_str(), static_cast<const char*>(e.path),
-                                         static_cast<const char*>(e.rompathid)}) {
-                    if (!text[0]) continue;
-                    std::string word = dos::quoteWord(text);
-                    quoted = quoted && !word.empty();
-                    command += (command.empty() ? "" : " ") + word;
-                }
-                if (!quoted) logMessage(1, "Not running %s: a double quote in its words", e.update);
-                if (quoted && dos::fileExists(update.c_str())) {
+                std::string update, command;
+                if (updateNamesCommand(e, update, command) && dos::fileExists(update.c_str())) {
                     runCommandDirectly(command.c_str(), 0);
                     loadNamesList(names, namesFile, ListKind::Names);
                 }
@@ -439,14 +428,5 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     count = catalogueCount;
     listCursor = lastGame >= 0 && lastGame < catalogueCount ? lastGame : 0;
     if (records <= 0) settings.offset[currentSlot()] = 0;
-    return records;
-}
-
-int rebuildCatalogue(bool fromDisk) {
-    int slot = currentSlot();
-    writeBack(catalogueCount);
-    int count = 0;
-    int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot], fromDisk);
-    prepareRandomOrder(records > 0 ? records : 0);
     return records;
 }

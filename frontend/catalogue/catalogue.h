@@ -87,10 +87,6 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
 // Upper-cases the first letter and every letter after a blank.
 void capitalise(char* text);
 
-// One rebuild for every caller: write back, build (from disk when asked),
-// load the view, prepare the random order. Returns the count of the file.
-int rebuildCatalogue(bool fromDisk);
-
 // Catalogue file counting and conversion.
 int countCatalogueFile(const char* fileName);
 void convertCatalogueFiles();

@@ -40,6 +40,10 @@ void setWindowRect(PopupWindow& w, int col, int row, int cols, int rows, int ext
     w.bottom = w.top + rows * gh / 8 + extraRows;
 }
 
+void coverTextColumns(PopupWindow& w, int lastCol) {
+    w.right += columnsToCover(w, lastCol);
+}
+
 void registerWindow(PopupWindow& w, int* selected, int* count) {
     if (currentWindow.window != &w) std::fill(std::begin(w.mouseState), std::end(w.mouseState), 0);
     currentWindow.window = &w;
@@ -245,6 +249,34 @@ int drawScrollBar(PopupWindow& w, int* selected, int count, int flags) {
     if (w.pageUpGlow > 0) --w.pageUpGlow;
     if (w.pageDownGlow > 0) --w.pageDownGlow;
     return thumbRow * 8 + f % 8;
+}
+
+void listPointerHandler(int) {}
+
+int rowPixelY(int row) {
+    return placeCell(0, row, kMain).y;
+}
+
+void showNoticeWindow(int col, int row, int cols, int rows, const char* title,
+                      const NoticeLine* lines, int lineCount) {
+    static PopupWindow notice;
+    setWindowRect(notice, col, row, cols, rows, 0, 0);
+    notice.right += columnsToCover(notice, col + cols - 2);
+    notice.pointerHandler = nullptr;
+    registerWindow(notice);
+    drawWindow(notice, currentScheme.windowColour, true, true, title);
+    for (int i = 0; i < lineCount; ++i)
+        drawTextCentred(lines[i].row, lines[i].text, lines[i].colour, col + 1, cols - 2, true, 0, 0,
+                        kMain);
+    presentFrame();
+}
+
+void showTextWindow(const char* title, const char* line, const char* line2) {
+    int longest = static_cast<int>(std::max(std::strlen(line), line2 ? std::strlen(line2) : 0));
+    int cols = std::clamp(longest + 4, 21, std::max(textGeometry.textCols - 2, 21));
+    const NoticeLine lines[2] = {{6, line, settings.extracolour},
+                                 {7, line2 ? line2 : "", settings.forecolour}};
+    showNoticeWindow(2, 3, cols, 6, title, lines, line2 ? 2 : 1);
 }
 
 void drawFooter(const char* footer, int row, int leftCol, int cols) {

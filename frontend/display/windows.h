@@ -33,6 +33,11 @@ inline int windowHeight(const PopupWindow& w) {
 void setWindowRect(PopupWindow& w, int col, int row, int cols, int rows, int extraCols,
                    int extraRows);
 
+// Widens w so that its right side comes after main-font column lastCol
+// (the 8-pixel fonts' columns do not fall on small cells; nothing changes
+// in the 6x8 font).
+void coverTextColumns(PopupWindow& w, int lastCol);
+
 // The current-window slot: the caller's own record (so the drag and glow
 // fields it keeps survive) and the variables of the selected entry and of
 // the entry count, either of which may be none.
@@ -79,6 +84,28 @@ constexpr const char* kFooterClose = "Start 2 to Close";
 constexpr const char* kFooterExit = "Start 2 to Exit";
 constexpr const char* kFooterContinue = "Start 2 to Continue";
 void drawFooter(const char* footer, int row, int leftCol, int cols);
+
+// A list window's mouse handler: the mouse code gives it the presses on the
+// rows (from `firstRowY`, one main-font row each) of the current window's
+// selection. Until a mouse is read it has nothing to do.
+void listPointerHandler(int event);
+// The pixel y of a main-font text row, for `firstRowY`.
+int rowPixelY(int row);
+
+// A window that only tells what is being done (nothing to choose): drawn
+// over the frame as it is, with its lines centred in its columns, and shown
+// at once. Its record stays current until the next window is drawn.
+struct NoticeLine {
+    int row;
+    const char* text;
+    int colour;
+};
+void showNoticeWindow(int col, int row, int cols, int rows, const char* title,
+                      const NoticeLine* lines, int lineCount);
+// The notice of a step ("Adding ROMS"): at column 2, row 3, 21 columns wide
+// (wider for a longer line, up to the screen), 6 rows high; the line in
+// `extracolour` on row 6, a second one below it.
+void showTextWindow(const char* title, const char* line, const char* line2 = nullptr);
 
 // ---- the message box ----
 

@@ -3,6 +3,8 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/discovery.h"
+#include "frontend/catalogue/rebuild.h"
+#include "frontend/display/windows.h"
 #include "frontend/emulators/options.h"
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/lcd/lcd.h"
@@ -382,6 +384,9 @@ void gameRemapList(int index, char* out) {
 int changeEmulator(int index) {
     if (index < 0) index = emulatorCount - 1;
     if (index >= emulatorCount) index = 0;
+    const NoticeLine lines[2] = {{11, "Changing To:", 15},
+                                 {13, emulators[index].name, settings.extracolour}};
+    showNoticeWindow(2, 8, 20, 8, "Change Emu", lines, 2);
     // the outgoing emulator's view and option file get their changes now
     writeBack(catalogueCount);
     writeOptionFile(false, true);
@@ -392,7 +397,7 @@ int changeEmulator(int index) {
     // the cursor on its last game
     int count = 0;
     int records = buildCatalogue(count, usableDisprot(index), settings.lastgame[index]);
-    if (records < 0) logMessage(1, "Cannot build the game list of %s", currentEmulator().name);
+    if (records < 0) showCatalogueFailure();
     prepareRandomOrder(records > 0 ? records : 0);
     showGameLcd(nullptr);
     settings.lastgame[index] = -1;

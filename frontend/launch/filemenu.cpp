@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/discovery.h"
+#include "frontend/catalogue/rebuild.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"
@@ -50,7 +51,7 @@ void finishAdding() {
     uiState = kStateFileMenu;
     int slot = currentSlot();
     settings.lastgame[slot] = 0;
-    rebuildCatalogue(true);
+    reloadGameList(false); // its own window says so
     listCursor = 0;
     settings.offset[slot] = 0;
 }
@@ -102,20 +103,6 @@ std::string romDestination() {
     buffer.resize(dest.size() + 2, '\0');
     normaliseDirectory(buffer.data(), static_cast<int>(buffer.size()));
     return buffer.data();
-}
-
-void showTextWindow(const char* title, const char* line, const char* line2) {
-    static PopupWindow window;
-    int width = std::max<int>(
-        21, static_cast<int>(std::max(std::strlen(line), line2 ? std::strlen(line2) : 0)) + 4);
-    width = std::min(width, std::max(textGeometry.textCols - 2, 1));
-    prepareScreenForWindow();
-    setWindowRect(window, 2, 3, width, 6, 0, 0);
-    registerWindow(window);
-    drawWindow(window, currentScheme.windowColour, true, false, title);
-    drawTextCentred(6, line, settings.extracolour, 2, width, true, 0, 0, kMain);
-    if (line2) drawTextCentred(7, line2, settings.forecolour, 2, width, true, 0, 0, kMain);
-    presentScreen();
 }
 
 void drawFileMenu() {

@@ -27,8 +27,5 @@ extern RomAdding romAdding;
 // Frees the archive list (at shutdown).
 void freeRomAddingList();
 
-// A small window: the title and a line of text in it, presented at once.
-void showTextWindow(const char* title, const char* line, const char* line2 = nullptr);
-
 // The rows of states 1 and 2.
 void registerFileMenuScreens();

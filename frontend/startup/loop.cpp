@@ -218,6 +218,12 @@ WatchedSettings watchSettings() {
             s.mousesensy, s.joytype,  s.shifton,     s.scanlines,  s.vga640x480};
 }
 
+void switchEmulator(int slot) {
+    changeEmulator(slot);
+    rebuildLayout(); // the emulator has its own orientation
+    clampView(listRows);
+}
+
 void turnMenu() {
     int slot = currentSlot();
     settings.orientation[slot] = (usableOrientation(slot) + 1) % 3;
@@ -259,9 +265,7 @@ void launchFromMainList() {
 }
 
 void nextEmulator() {
-    changeEmulator(currentSlot() + 1);
-    rebuildLayout(); // the emulator has its own orientation
-    clampView(listRows);
+    switchEmulator(currentSlot() + 1);
 }
 
 void randomGame() {
@@ -278,7 +282,7 @@ void randomGame() {
 
 // The main list marks what it opens: its close comes back here.
 static void openFromMainList(int state) {
-    if (enterState(state)) openedFromMainList[state] = true;
+    enterState(state, true);
 }
 
 void mainListHandler() {

@@ -44,3 +44,5 @@ void registerMainListScreen();
 void mainListHandler();
 // Turns the menu one step (0 -> 1 -> 2 -> 0).
 void turnMenu();
+// Makes an emulator current (changeEmulator) and lays the menu out for it.
+void switchEmulator(int slot);

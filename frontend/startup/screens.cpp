@@ -1,16 +1,20 @@
 // The screens of the browse loop, each registered by its own module.
 #include "frontend/display/centring.h"
 #include "frontend/display/patterns.h"
+#include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/startup/loop.h"
+#include "frontend/startup/menus.h"
 
 void registerScreens() {
     registerMainListScreen();
     registerMessageBoxScreen();
     registerCentreScreen();
     registerTestPatternScreen();
+    registerPopupMenus();
+    registerViewerScreens();
     registerFileMenuScreens();
     registerRomCheckScreen();
 }

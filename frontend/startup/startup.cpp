@@ -4,6 +4,7 @@
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/video.h"
+#include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
@@ -111,7 +112,9 @@ int shutdown(ExitKind kind) {
     }
     stopSound();
     freeSurfaces();
+    freeViewerText();
     dos::fileDelete("c:\\x.tmp");
+    if (kind == kExitToShell) setTextMode(); // the shell gets the screen as text
     if (final) {
         if (settings.incabinet == 0) {
             std::printf("%s\n", titleText);

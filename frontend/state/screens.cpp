@@ -5,6 +5,7 @@
 
 UiStateRow uiStates[kUiStates] = {};
 bool openedFromMainList[kUiStates] = {};
+int optionWindowTarget = kOptionsOfGame;
 
 void registerUiState(int state, const UiStateRow& row) {
     if (state >= 0 && state < kUiStates) uiStates[state] = row;
@@ -14,10 +15,11 @@ bool stateIsBuilt(int s) {
     return s >= 0 && s < kUiStates && uiStates[s].draw != nullptr;
 }
 
-bool enterState(int s) {
+bool enterState(int s, bool fromMainList) {
     if (!stateIsBuilt(s)) return false;
     uiState = s;
-    openedFromMainList[s] = false;
+    openedFromMainList[s] = fromMainList;
+    if (uiStates[s].open) uiStates[s].open();
     return true;
 }
 
@@ -29,7 +31,7 @@ void returnFromWindow(int state) {
 
 bool openControlMenu(int game) {
     if (settings.menulocked != 0) return false;
-    if (!enterState(kStateControlMenu)) return false;
+    if (!stateIsBuilt(kStateControlMenu)) return false;
     browse.controlMenuGame = game;
-    return true;
+    return enterState(kStateControlMenu);
 }

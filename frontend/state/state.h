@@ -15,8 +15,9 @@ extern bool returnStart;
 // Remembers the current directory as the start directory.
 void rememberStartDirectory();
 
-// How the menu ends: a final exit, or an exit that leaves a command to run.
-enum ExitKind { kFinalExit, kExitToRun };
+// How the menu ends: a final exit, or an exit that leaves a command to run
+// (a game, or the DOS shell: after it the screen goes back to text mode).
+enum ExitKind { kFinalExit, kExitToRun, kExitToShell };
 
 // The UI state: which screen the browse loop draws and whose handler gets
 // the actions. 3, 4, 15, 19 and 21 are never entered.

@@ -35,7 +35,7 @@ if ! command -v Xvfb >/dev/null; then
     echo "Xvfb is not installed: the kiosk start is not run"
     exit 0
 fi
-(cd "$src" && tools/make-demo.sh "$tmp/cabinet" >/dev/null)
+(cd "$src" && TLV_BUILD_DIR="$build" tools/make-demo.sh "$tmp/cabinet" >/dev/null)
 cp "$src/demo/template/talvoren.cfg" "$tmp/cabinet/"
 printf 'wait 500\ntap Down\nwait 300\ntap 1\nnext\nwait 500\ntap Esc\n' > "$tmp/input"
 display=:$((50 + RANDOM % 400))

@@ -1,0 +1,231 @@
+// The popup menus in whole runs: talvoren headless in the demo cabinet's
+// layout (MAME and the second emulator "Console" from demo/template),
+// driven by scripted input against a running tlvbios, and read back from
+// the settings file, the catalogue files, `tlvbios dump` and its shots.
+#include "tests/support/display.h"
+#include "tests/support/mame.h"
+#include "tests/support/tempdir.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+class MenuRunTest : public tlvtest::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        mkdir(path("run").c_str(), 0700);
+        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
+        setenv("TALVOREN_VIDEO", "headless", 1);
+        setenv("TALVOREN_AUDIO", "null", 1);
+        setenv("TALVOREN_INPUT", path("input.txt").c_str(), 1);
+        unsetenv("TALVOREN_DRIVES");
+        unsetenv("TALVOREN_INPUT_RUN");
+        setenv("TALVOREN_CLOCK", "2026-06-01 12:00:00", 1); // no Christmas snow
+        // the demo cabinet as tools/make-demo.sh lays it out
+        tlvtest::installFont();
+        for (const char* f :
+             {"talvoren.cfg", "console.app", "console.nms", "mame.dat", "talvoren.hlp"})
+            writeFile(f, tlvtest::sourceFile(std::string("demo/template/") + f));
+        writeFile("talvoren.cfg", readFile("talvoren.cfg") + "ticks=91\n");
+        makeDir("mame/roms");
+        makeDir("console/roms");
+        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
+        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("console/console"));
+        for (const char* g : {"astrobl", "towerup", "vecwars", "brickout", "froggo"})
+            writeZip(std::string("mame/roms/") + g + ".zip", {std::string(g) + ".1"});
+        // as the demo's broken game: an archive without the game's ROM file
+        writeZip("mame/roms/broken1.zip", {"readme.txt"});
+        for (const char* g : {"brickout", "froggo", "digdown", "moonbase"})
+            writeFile(std::string("console/roms/") + g + ".zip", "z");
+    }
+    void TearDown() override {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        unsetenv("TALVOREN_INPUT");
+        unsetenv("TALVOREN_VIDEO");
+        unsetenv("TALVOREN_AUDIO");
+        unsetenv("TALVOREN_CLOCK");
+        TempDirTest::TearDown();
+    }
+    int runProgram(const char* name, const std::vector<std::string>& args,
+                   std::string* out = nullptr) {
+        std::string prog = tlvtest::program(name);
+        std::vector<std::string> words = args;
+        std::vector<char*> argv{prog.data()};
+        for (std::string& a : words)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        std::string outFile = path("stdout.txt");
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = -1;
+        int status = -1;
+        if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0)
+            waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&fa);
+        if (out) *out = readFile("stdout.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void startServer() {
+        server = tlvtest::startProgram(tlvtest::program("tlvbios"), {"serve"});
+        struct stat st;
+        for (int i = 0; i < 500 && stat(path("run/tlvbios.sock").c_str(), &st) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The menu under the script, to its end; its exit code.
+    int runMenu(const std::string& script) {
+        // Esc until the menu ends, whatever state a failure left it in
+        writeFile("input.txt",
+                  script + "wait 100\ntap Esc\nwait 100\ntap Esc\nwait 100\ntap Esc\n");
+        if (server <= 0) startServer();
+        return runProgram("talvoren", {"1"});
+    }
+    std::string dump() {
+        std::string out;
+        runProgram("tlvbios", {"dump"}, &out);
+        return out;
+    }
+    std::string saved(const char* key) {
+        return tlvtest::settingInFile(readFile("talvoren.cfg"), key);
+    }
+    std::string shot(const char* name) { return "shot " + path(name) + "\n"; }
+    // The control menu (Start 2), its cursor moved down to an entry, taken.
+    static std::string entry(int index) {
+        std::string s = "wait 100\ntap 2\nwait 100\n";
+        for (int i = 0; i < index; ++i)
+            s += "tap Down\n";
+        return s + "wait 100\ntap 1\nwait 100\n";
+    }
+    // The custom list (bits 4 to 6 of its flags) of a game in a catalogue file.
+    int listOfGame(const char* file, const char* game) {
+        std::string rms = readFile(file);
+        for (size_t at = 10; at + 240 <= rms.size(); at += 240)
+            if (rms.compare(at, std::strlen(game), game) == 0 && rms[at + std::strlen(game)] == 0)
+                return (static_cast<unsigned char>(rms[at + 96]) >> 4) & 7;
+        return -1;
+    }
+    pid_t server = -1;
+};
+
+// Start 2, "Change Emu" (entry 12 of MAME's menu), Down, Start 1: the
+// second emulator's list is shown and `curremu` is written at the exit.
+TEST_F(MenuRunTest, ChangeEmuShowsTheSecondEmulatorsList) {
+    ASSERT_EQ(runMenu(entry(12) + "tap Down\nwait 50\ntap 1\nwait 300\n" + shot("console.png") +
+                      "tap Esc\n"),
+              0);
+    EXPECT_EQ(saved("curremu"), "1");
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("console.png"),
+                                          "frontend/startup/golden/run-console-list.png"));
+}
+
+// "Move to Custom List" (entry 4), list 3: the game's record says so after
+// the exit; the menu closes back to the control menu, then the main list.
+TEST_F(MenuRunTest, MoveToCustomListPutsTheGameInListThree) {
+    ASSERT_EQ(runMenu(entry(4) + "tap Down\ntap Down\ntap Down\nwait 50\ntap 1\nwait 100\n" +
+                      "tap Esc\nwait 100\ntap Esc\n"),
+              0);
+    EXPECT_EQ(listOfGame("MAME.rms", "ASTROBL"), 3);
+    EXPECT_EQ(listOfGame("MAME.rms", "BRICKOUT"), 0);
+}
+
+// Help opened in the control menu shows that screen's section and closes
+// back to the same menu; in the message box help does nothing.
+TEST_F(MenuRunTest, HelpReturnsToTheControlMenuAndIsShutInTheMessageBox) {
+    ASSERT_EQ(runMenu("wait 100\ntap 2\nwait 300\n" + shot("menu.png") + "tap Q\nwait 300\n" +
+                      shot("help.png") + "tap 2\nwait 300\n" + shot("back.png") +
+                      // "Update Game Names" of Console: it has no update program
+                      "tap Esc\nwait 100\ntap 6\nwait 200\n" + entry(6) + "wait 300\n" +
+                      shot("message.png") + "tap Q\nwait 300\n" + shot("still.png") +
+                      "tap 2\nwait 100\ntap Esc\nwait 100\ntap Esc\n"),
+              0);
+    EXPECT_EQ(readFile("back.png"), readFile("menu.png"));
+    EXPECT_NE(readFile("help.png"), readFile("menu.png"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("help.png"),
+                                          "frontend/startup/golden/run-help-control-menu.png"));
+    EXPECT_EQ(readFile("still.png"), readFile("message.png"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("message.png"),
+                                          "frontend/startup/golden/run-update-names-missing.png"));
+}
+
+// "Check ROMS" (entry 2) checks the game under the cursor and shows the
+// report over the control menu; Start 2 goes back to the menu.
+TEST_F(MenuRunTest, CheckRomsShowsTheReportOfTheGame) {
+    ASSERT_EQ(runMenu(entry(2) + "wait 300\n" + shot("report.png") + "tap 2\nwait 300\n" +
+                      shot("menu.png")),
+              0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("report.png"),
+                                          "frontend/startup/golden/run-check-roms.png"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("menu.png"),
+                                          "frontend/startup/golden/run-check-roms-closed.png"));
+    // the broken game, three down (the list goes by description: Astro
+    // Blaster, its Japanese set, Brick Out, Broken Demo): its report names
+    // the missing file and lists the set's ROM files
+    ASSERT_EQ(runMenu("wait 100\ntap Down\nwait 100\ntap Down\nwait 100\ntap Down\n" + entry(2) +
+                      "wait 300\n" + shot("broken.png")),
+              0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("broken.png"),
+                                          "frontend/startup/golden/run-check-roms-broken.png"));
+}
+
+// "DOS Shell" (entry 11) hands "command.com" over with return code 0.
+TEST_F(MenuRunTest, DosShellHandsOverCommandCom) {
+    ASSERT_EQ(runMenu(entry(11)), 0);
+    std::string d = dump();
+    EXPECT_EQ(d.rfind("command block:\n::$$Talvoren Command$$::\n$rets$0\n", 0), 0u) << d;
+    EXPECT_NE(d.find("\n$com$command.com\n"), std::string::npos) << d;
+    EXPECT_NE(readFile("Talvoren.LOG").find("Running - command.com"), std::string::npos);
+    EXPECT_EQ(saved("runstate"), "0");
+}
+
+// The whole cycle through the shell: the launcher starts the user's $SHELL
+// (a stand-in here, never the test's terminal) and the menu comes back.
+TEST_F(MenuRunTest, TheCycleComesBackAfterTheShell) {
+    writeFile("shell.sh",
+              "#!/bin/sh\necho \"the shell ran\" > \"" + path("shell-ran.txt") + "\"\n");
+    chmod(path("shell.sh").c_str(), 0700);
+    setenv("SHELL", path("shell.sh").c_str(), 1);
+    writeFile("input.txt", entry(11) + "next\nwait 300\n" + shot("back.png") + "tap Esc\n");
+    int code = runProgram("tlvbios", {"run"});
+    unsetenv("SHELL");
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(readFile("shell-ran.txt"), "the shell ran\n");
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("back.png"),
+                                          "frontend/startup/golden/run-back-from-shell.png"));
+}
+
+// "Update Game Names" of Console (entry 6) runs its update program with
+// the emulator's path and ROM directory; the names it writes are shown.
+TEST_F(MenuRunTest, UpdateGameNamesRunsTheUpdateProgram) {
+    writeFile("console.app", readFile("console.app") + "update=names.sh\n");
+    writeFile("names.sh",
+              "#!/bin/sh\n# the emulator's path (a host path) and its ROM directory in it\n"
+              "[ -d \"$1$2\" ] || exit 1\n"
+              "printf 'Brick Out Deluxe|brickout\\r\\nFroggo Returns|froggo\\r\\n"
+              "Dig Down|digdown\\r\\nMoon Base|moonbase\\r\\n' > console.nms\n");
+    chmod(path("names.sh").c_str(), 0700);
+    ASSERT_EQ(runMenu("wait 100\ntap 6\nwait 200\n" + entry(6) + "wait 300\ntap Esc\nwait 300\n" +
+                      shot("updated.png") + "tap Esc\n"),
+              0);
+    std::string rms = readFile("Console.rms");
+    EXPECT_NE(rms.find("Brick Out Deluxe"), std::string::npos);
+    EXPECT_NE(rms.find("Froggo Returns"), std::string::npos);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("updated.png"),
+                                          "frontend/startup/golden/run-names-updated.png"));
+}
+
+} // namespace
