@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Lays out the bundled demo cabinet in demo/cabinet: the start directory with
-# its settings, the stand-in emulator as MAME and as a second emulator, and
-# ROM archives for most of the games (one is missing on purpose), and the
-# files of an LCD panel. A directory given as the argument is laid out
-# instead (tests); TLV_BUILD_DIR names another build tree than build.
+# its settings and samples, the stand-in emulator as MAME and as a second
+# emulator, ROM archives for most of the games (one is missing on purpose),
+# the pictures (screen shots, flyers, backdrops, "chart.pcx") and the files
+# of an LCD panel. A directory given as the argument is laid out instead
+# (tests); TLV_BUILD_DIR names another build tree than build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cab=${1:-demo/cabinet}
 build=${TLV_BUILD_DIR:-build}
 emu=$build/bin/tlvdemoemu
+pictures=$build/bin/mkpictures
 [ -x "$emu" ] || { echo "build first: $emu is missing" >&2; exit 1; }
+[ -x "$pictures" ] || { echo "build first: $pictures is missing" >&2; exit 1; }
 mkdir -p "$cab/mame/roms" "$cab/console/roms"
 [ -f "$cab/talvoren.cfg" ] || cp demo/template/talvoren.cfg "$cab/"
 cp demo/template/console.app demo/template/console.nms demo/template/mame.dat \
    demo/template/talvoren.hlp "$cab/"
 cp "$build/talvoren.fnt" "$cab/"
+# screen shots, flyers, the backdrops and the test chart, drawn by our tool
+"$pictures" "$cab"
+# the six samples, made by our own tool
+"$build/bin/mksamples" "$cab"
 # the panel: logo and shutdown text in the start directory, two games' own
 # texts in the built-in definition's lcddir
 mkdir -p "$cab/mame/lcddir"

@@ -15,6 +15,16 @@ if [ "${1:-}" = "--script" ]; then
     shift 2
 fi
 tools/make-demo.sh
+# The samples play where an audio device opens; elsewhere (CI) the menu
+# mixes into nothing, as its tests do. TALVOREN_AUDIO set by the caller stands.
+if [ -z "${TALVOREN_AUDIO:-}" ]; then
+    if device=$(build/bin/tlvaudioprobe 2>/dev/null); then
+        echo "run-demo: sound through the audio device ($device)"
+    else
+        echo "run-demo: no audio device ($device); the demo runs silent with TALVOREN_AUDIO=null"
+        export TALVOREN_AUDIO=null
+    fi
+fi
 [ -z "$script" ] || cp demo/template/talvoren.cfg demo/cabinet/talvoren.cfg
 cd demo/cabinet
 code=0

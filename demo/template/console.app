@@ -8,4 +8,7 @@ directories=0
 rompathid=@roms
 descfile=console.nms
 redirect=0
+# its own backdrop; its games have no screen shots
+backdrop=console.pcx
+screenshots=0
 readmefile=console.txt

@@ -743,12 +743,17 @@ int generateInfoLists() {
         dos::closeCommandOutput(in, proc);
         todays = games > 0 && !mameHasConfigFile();
     }
-    std::string romDirs;
+    std::string romDirs, snapshots;
     if (todays) {
-        // its own ROM directories, asked once with the lists
+        // its own ROM and snapshot directories, asked once with the lists
         runListing("-showconfig");
         in = dos::fileOpen(temp, "r");
-        if (in) romDirs = showConfigRomPath(in), dos::fileClose(in);
+        if (in) {
+            romDirs = showConfigRomPath(in);
+            dos::fileSeek(in, 0, SEEK_SET);
+            snapshots = showConfigSnapshotDirectory(in);
+            dos::fileClose(in);
+        }
     }
     dos::fileDelete(temp);
     if (games <= 0 || !lists.commit()) {
@@ -756,7 +761,8 @@ int generateInfoLists() {
         return 0;
     }
     // applied at once: the run that learns it uses it
-    if (!mameHasConfigFile() && keepRomPathList(stamp, todays, romDirs)) applyTodaysMame();
+    if (!mameHasConfigFile() && keepRomPathList(stamp, todays, romDirs, snapshots))
+        applyTodaysMame();
     std::printf("\n");
     return 1;
 }

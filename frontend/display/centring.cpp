@@ -1,6 +1,7 @@
 #include "frontend/display/centring.h"
 
 #include "frontend/display/output.h"
+#include "frontend/display/pictures.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
 #include "frontend/emulators/emulators.h"
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The PCX reader comes with the picture loader; until it is plugged in
-// here there is no chart, and the picture behind stays.
-bool noChartReader(const char*) {
-    return false;
-}
 
 // What the chart took over, given back when the screen closes: the screen
 // shot or backdrop that was in the layer (with its palette), so the menu
@@ -57,7 +52,7 @@ void closeCentreScreen() {
 
 } // namespace
 
-TestChartLoader testChartLoader = noChartReader;
+TestChartLoader testChartLoader = loadPcx;
 
 void moveCentre(int dx, int dy) {
     int h = (readCrtc(0x04) + dx) & 0xFF;

@@ -17,7 +17,8 @@ void showTestChart();
 void endTestChart();
 
 // Reads the chart file into the backdrop layer and its palette into the
-// picture palette; true when it did.
+// picture palette; true when it did. The picture loader's PCX reader (a
+// test may draw a chart of its own).
 using TestChartLoader = bool (*)(const char* file);
 extern TestChartLoader testChartLoader;
 

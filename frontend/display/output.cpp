@@ -1,6 +1,7 @@
 #include "frontend/display/output.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
@@ -418,7 +419,9 @@ void resetPointerTrail() {
 }
 
 bool showBackdrop() {
-    // Pictures come with their loader; until then no backdrop is found.
-    surface.backdropShown = false;
-    return false;
+    if (!loadBackdropPicture()) return false;
+    std::fill(surface.frame.begin(), surface.frame.end(), 0);
+    presentFrame();
+    composePalette();
+    return true;
 }

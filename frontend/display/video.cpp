@@ -3,8 +3,10 @@
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
+#include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
+#include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/state.h"
@@ -141,8 +143,12 @@ void freeSurfaces() {
 }
 
 void loadFirstPicture() {
-    // Screen shots and backdrops come with the picture loader.
     surface.backdropShown = false;
+    bool shot = currentEmulator().screenshots != 0 && isYes(settings.uselastshot) &&
+                catalogueCount > 0 && listCursor >= 0 && listCursor < catalogueCount &&
+                showGamePicture(listCursor, false, false,
+                                usableOption(settings.altssonmove, kBaseAltShot, 3));
+    if (!shot) loadBackdropPicture();
 }
 
 bool initialiseText() {

@@ -1,6 +1,7 @@
 #include "frontend/display/windows.h"
 
 #include "frontend/display/output.h"
+#include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/input/pump.h"
 #include "frontend/settings/settings.h"
@@ -335,7 +336,9 @@ void presentScreen() {
     showFrame(false);
 }
 
-void showGameScreenShot(int, int) {}
+void showGameScreenShot(int index, int pictureKind) {
+    showGamePicture(index, false, true, pictureKind);
+}
 
 void registerMessageBoxScreen() {
     UiStateRow row{drawMessageBox, nullptr, closeMessageBox};

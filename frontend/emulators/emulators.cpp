@@ -4,11 +4,13 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/discovery.h"
 #include "frontend/catalogue/rebuild.h"
+#include "frontend/display/output.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/options.h"
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/settings/log.h"
+#include "frontend/state/browse.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
@@ -400,6 +402,10 @@ int changeEmulator(int index) {
     if (records < 0) showCatalogueFailure();
     prepareRandomOrder(records > 0 ? records : 0);
     showGameLcd(nullptr);
+    // its own backdrop behind the menu until a game's picture comes
+    showBackdrop();
+    browse.pictureName = kBackdropShown;
+    browse.pictureChanged = true;
     settings.lastgame[index] = -1;
     return index;
 }

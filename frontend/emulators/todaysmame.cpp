@@ -15,6 +15,7 @@ namespace {
 
 bool learnFailed = false;
 const char kRecord[] = "^ROMPATH{";
+const char kSnapshotRecord[] = "^SNAPSHOT{";
 
 std::string listFile() {
     return std::string(startDirectory) + kRomPathList;
@@ -77,9 +78,29 @@ std::string showConfigRomPath(dos::File* in) {
     return dirs;
 }
 
-int keepRomPathList(const std::string& stamp, bool todays, const std::string& dirs) {
+std::string showConfigSnapshotDirectory(dos::File* in) {
+    std::string line;
+    while (dos::fileGetLine(in, line)) {
+        std::string t = trim(line);
+        const size_t n = std::strlen("snapshot_directory");
+        if (t.compare(0, n, "snapshot_directory") != 0 || t.size() <= n ||
+            (t[n] != ' ' && t[n] != '\t'))
+            continue;
+        std::string value = unquoted(t.substr(n));
+        std::string entry = expandHome(unquoted(value.substr(0, value.find(';'))));
+        for (char& c : entry)
+            if (c == '/') c = '\\';
+        // a directory that does not fit the picture directories is left alone
+        return entry.size() <= 125 ? entry : std::string();
+    }
+    return "";
+}
+
+int keepRomPathList(const std::string& stamp, bool todays, const std::string& dirs,
+                    const std::string& snapshots) {
     std::string bytes = stamp;
     if (todays) bytes += kRecord + dirs + "{";
+    if (todays && !snapshots.empty()) bytes += kSnapshotRecord + snapshots + "{";
     std::string file = listFile();
     if (dos::writeWholeFile(file.c_str(), bytes, false) != 0) {
         logCannotWrite(file.c_str(), dos::lastErrorText());
@@ -89,12 +110,25 @@ int keepRomPathList(const std::string& stamp, bool todays, const std::string& di
 }
 
 int readRomPathList(std::string& dirs) {
+    std::string snapshots;
+    return readRomPathList(dirs, snapshots);
+}
+
+int readRomPathList(std::string& dirs, std::string& snapshots) {
     dirs.clear();
+    snapshots.clear();
     std::string bytes, stamp = listStamp();
     if (!dos::readWholeFile(listFile().c_str(), bytes)) return -1;
     if (bytes.compare(0, stamp.size(), stamp) != 0 || stamp.size() < 2) return -1;
     std::string rest = bytes.substr(stamp.size());
     if (rest.empty()) return 0;
+    // the snapshot directory, when kept, follows the ROM directories
+    size_t snap = rest.rfind(std::string("{") + kSnapshotRecord);
+    if (snap != std::string::npos && rest.back() == '{') {
+        size_t from = snap + 1 + std::strlen(kSnapshotRecord);
+        snapshots = rest.substr(from, rest.size() - from - 1);
+        rest.resize(snap + 1);
+    }
     size_t n = std::strlen(kRecord);
     if (rest.compare(0, n, kRecord) != 0 || rest.back() != '{') return -1;
     dirs = rest.substr(n, rest.size() - n - 1);
@@ -102,10 +136,14 @@ int readRomPathList(std::string& dirs) {
 }
 
 bool applyTodaysMame() {
-    std::string dirs;
-    if (mameHasConfigFile() || readRomPathList(dirs) != 1) return false;
+    std::string dirs, snapshots;
+    if (mameHasConfigFile() || readRomPathList(dirs, snapshots) != 1) return false;
     EmulatorDef& m = emulators[kMameSlot];
     copyText(m.rompathid, kRomPathRoom + 1, dirs.empty() ? ".;roms" : dirs);
+    // its screen shots are where it writes its snapshots, unless the cabinet
+    // names a directory of its own
+    if (!snapshots.empty() && std::strcmp(m.pngdir, "snap") == 0)
+        copyText(m.pngdir, sizeof m.pngdir, snapshots);
     // its ini files are its own: the values live in the value file and go on the command line
     m.writetoini = 0;
     m.optionsasargs = 1;

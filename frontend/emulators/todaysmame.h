@@ -22,12 +22,19 @@ bool mameHasConfigFile();
 // relative ones left relative to MAME's directory. Entries that do not fit
 // into kRomPathRoom are dropped whole.
 std::string showConfigRomPath(dos::File* in);
+// The snapshot_directory line of "-showconfig" (from the start of the
+// output) in DOS form, its first entry; empty when there is none.
+std::string showConfigSnapshotDirectory(dos::File* in);
 // Writes "rompath.lst" in the start directory: the list stamp, then for
-// today's MAME its directories. 1 when written, 0 when not (logged).
-int keepRomPathList(const std::string& stamp, bool todays, const std::string& dirs);
+// today's MAME its directories and, when known, its snapshot directory.
+// 1 when written, 0 when not (logged).
+int keepRomPathList(const std::string& stamp, bool todays, const std::string& dirs,
+                    const std::string& snapshots = "");
 // From "rompath.lst" when its stamp is the lists' stamp: 1 today's MAME
-// (dirs set), 0 a MAME that knows "-listinfo", -1 not known.
+// (dirs set, and snapshots when kept), 0 a MAME that knows "-listinfo",
+// -1 not known.
 int readRomPathList(std::string& dirs);
+int readRomPathList(std::string& dirs, std::string& snapshots);
 // Makes slot 0 today's MAME when "rompath.lst" says so: MAME's rompath as
 // ROM directories, option values in the value file and on the command line.
 // True when slot 0 is today's MAME.

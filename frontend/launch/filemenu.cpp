@@ -120,8 +120,7 @@ void drawFileMenu() {
     registerWindow(window, &fileMenuSelected, &count);
     drawWindow(window, currentScheme.windowColour, true,
                browse.opening && uiState == kStateFileMenu, title);
-    int first = 0;
-    drawCursorBar(fileMenuSelected, first, 3, 4, 8);
+    drawCursorBar(fileMenuSelected, 0, 21, 4, 8); // the window's inner columns
     std::string items[3] = {"Add ROMS to " + emulatorName(), "Update " + emulatorName(),
                             "UPDATE.BAT"};
     for (int i = 0; i < 3; ++i)
@@ -205,7 +204,10 @@ void addRomStep() {
     std::snprintf(progress, sizeof progress, "%d of %d", romAdding.next + 1, romAdding.count);
     showTextWindow("Add ROMS", adding, progress);
     std::string dest = romDestination();
-    std::string source = driveWord(std::string(f.name) + ".zip");
+    // the archive keeps the name it has on the stick: the emulator looks for
+    // "pacman.zip", which an upper-cased "PACMAN.zip" is not on Linux
+    std::string stem = f.description[0] ? f.description : f.name;
+    std::string source = driveWord(stem + ".zip");
     std::string before = dos::currentDirectory();
     bool moved = false;
     if (!source.empty()) {
@@ -214,8 +216,8 @@ void addRomStep() {
             if (!target.empty()) runQuiet("copy " + source + " " + target + " /Y");
         } else if (dos::changeDirectory(dest.c_str()) == 0) {
             moved = true;
-            dos::makeDirectory(f.name);
-            if (dos::changeDirectory(f.name) == 0) runQuiet("pkunzip " + source + " /d /n");
+            dos::makeDirectory(stem.c_str());
+            if (dos::changeDirectory(stem.c_str()) == 0) runQuiet("pkunzip " + source + " /d /n");
         }
     }
     if (moved) dos::changeDirectory(before.c_str());

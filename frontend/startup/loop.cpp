@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/output.h"
+#include "frontend/display/pictures.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/video.h"
@@ -104,6 +105,9 @@ void runWatchers() {
         initialiseText();
         loadFont();
         clampView(listRows);
+        // the new backdrop layer is empty: the backdrop until the game's picture comes
+        showBackdropPicture();
+        browse.pictureName = kBackdropShown;
         settings.lastgame[slot] = -1;
         browse.pictureChanged = true; // the mode set loaded the standard palette
     }
@@ -231,8 +235,11 @@ void turnMenu() {
     settings.offset[slot] = turnedOffset(settings.offset[slot], listCursor, listRows);
     displayModeForOrientation(settings.orientation[slot]);
     if (isYes(settings.uselastshot) && listCursor >= 0 && listCursor < catalogueCount &&
-        browse.pictureName == gameCatalogue[listCursor].name)
+        browse.pictureName == gameCatalogue[listCursor].name) {
+        // a picture turned with the menu is laid out again for the new turn
+        if (isYes(settings.rotatepic)) settings.lastgame[slot] = -1;
         return;
+    }
     showBackdropPicture();
     browse.pictureName = kBackdropShown;
     browse.pictureChanged = true;
@@ -406,7 +413,7 @@ void browsePass() {
     int input = pumpInput();
     std::memcpy(browse.actions, actionStates, kKeyActions);
     filterActions(browse.filter, browse.actions, settings.autorepeat, browse.buttonsRepeat);
-    if (browse.actions[ksshot]) saveMenuShot();
+    if (browse.actions[ksshot]) saveScreenShot(); // F12, in any state
     browse.autoRun = browse.autoRunPending;
     if (browse.autoRun) {
         browse.actions[runAction(settings.playercontrol)] = 1;

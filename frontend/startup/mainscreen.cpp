@@ -1,6 +1,8 @@
 #include "frontend/startup/mainscreen.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/output.h"
+#include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"
@@ -112,11 +114,14 @@ void drawMainScreen() {
     if (form == kInfoGamesTotal || form == kInfoFull) drawStatusLine();
 }
 
-bool showCursorPicture(int) {
-    return false;
+bool showCursorPicture(int index) {
+    return showGamePicture(index, false, false,
+                           usableOption(settings.altssonmove, kBaseAltShot, 3));
 }
 
-void showBackdropPicture() {}
+void showBackdropPicture() {
+    showBackdrop();
+}
 
 void moveMainListCursor(const uint8_t s[kKeyActions]) {
     int first = settings.offset[currentSlot()];

@@ -1,4 +1,3 @@
 #include "frontend/startup/pending.h"
 
-void saveMenuShot() {}
 void setMouseSensitivity() {}

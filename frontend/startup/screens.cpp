@@ -1,5 +1,6 @@
 // The screens of the browse loop, each registered by its own module.
 #include "frontend/display/centring.h"
+#include "frontend/display/gameinfo.h"
 #include "frontend/display/patterns.h"
 #include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
@@ -15,6 +16,7 @@ void registerScreens() {
     registerTestPatternScreen();
     registerPopupMenus();
     registerViewerScreens();
+    registerGameInfoScreen();
     registerFileMenuScreens();
     registerRomCheckScreen();
 }

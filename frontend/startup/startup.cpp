@@ -222,12 +222,17 @@ int frontendMain(int argc, const char* const* argv) {
     }
     // 17. to 21.
     computeLayout();
+    if (settings.beepfm != 0 && detectFm()) {
+        startup.fmFound = true;
+        setUpFm();
+    }
     if (returnStart || settings.startlastgame == kBaseStartlastgame) settings.runstate = 0;
     if (settings.shiftkey != 1 && settings.shiftkey != 2) settings.shiftkey = 1;
     resolveJoystickActions();
     fillSettingOptionLists();
     fillKeyNameTexts();
     logVideoLine();
+    if (startup.fmFound) logMessage(1, "Found SB or compatible sound card (for FM)");
     detectJoystick();
     // 22. to 27.
     if (loadEmulatorDefs() <= 0) {

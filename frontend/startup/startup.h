@@ -15,6 +15,7 @@ struct StartupState {
     int savedScheme = 0;
     bool christmas = false;
     int extensionDisplayMode = 0;
+    bool fmFound = false; // an FM chip answered (`beepfm`)
 };
 extern StartupState startup;
 

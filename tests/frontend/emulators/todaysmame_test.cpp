@@ -96,6 +96,35 @@ TEST_F(TodaysMameTest, RomPathOfShowConfig) {
     }
 }
 
+TEST_F(TodaysMameTest, SnapshotDirectoryOfShowConfigBecomesTheScreenShots) {
+    setenv("HOME", "/home/ann", 1);
+    struct Case {
+        std::string text, dir;
+    } cases[] = {
+        {"rompath roms\nsnapshot_directory        $HOME/.mame/snap\n", "\\home\\ann\\.mame\\snap"},
+        {"snapshot_directory \"snap\"\n", "snap"},
+        {"snapshot_directory_x /a\nsnapshot_directory\n", ""},
+        {"snapshot_directory /a;/b\n", "\\a"},
+        {"rompath roms\n", ""},
+    };
+    for (const Case& c : cases) {
+        writeFile("show.txt", c.text);
+        dos::File* f = dos::fileOpen("show.txt", "r");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(showConfigSnapshotDirectory(f), c.dir) << c.text;
+        dos::fileClose(f);
+    }
+    // kept with the lists, and MAME's screen shots are looked for there
+    ASSERT_EQ(keepRomPathList(listStamp(), true, "roms", "\\home\\ann\\.mame\\snap"), 1);
+    std::string dirs, snaps;
+    EXPECT_EQ(readRomPathList(dirs, snaps), 1);
+    EXPECT_EQ(dirs, "roms");
+    EXPECT_EQ(snaps, "\\home\\ann\\.mame\\snap");
+    initMameDef();
+    EXPECT_STREQ(emulators[0].pngdir, "\\home\\ann\\.mame\\snap");
+    EXPECT_STREQ(emulators[0].rompathid, "roms");
+}
+
 TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     EXPECT_EQ(emulators[0].writetoini, 1); // nothing is known yet
     // the first build makes the lists before it searches, so MAME's own directories count

@@ -262,9 +262,9 @@ TEST_F(FileMenuTest, WithoutZipFilesEachArchiveIsUnpackedIntoItsOwnDirectory) {
     uiState = kStateFileMenu;
     fileMenuAction(0);
     addAll();
-    EXPECT_TRUE(exists("snes/roms/MARIO/mario.smc"));
-    EXPECT_TRUE(exists("snes/roms/ZELDA/zelda.smc"));
-    EXPECT_TRUE(exists("snes/roms/ZELDA/zelda.txt"));
+    EXPECT_TRUE(exists("snes/roms/mario/mario.smc"));
+    EXPECT_TRUE(exists("snes/roms/zelda/zelda.smc"));
+    EXPECT_TRUE(exists("snes/roms/zelda/zelda.txt"));
     EXPECT_EQ(dos::currentDirectory(), "C:\\");
 }
 
@@ -277,7 +277,7 @@ TEST_F(FileMenuTest, AnArchiveNameIsOneWord) {
     uiState = kStateFileMenu;
     fileMenuAction(0);
     addAll();
-    EXPECT_TRUE(exists("snes/roms/B.zip") || exists("snes/roms/b.zip"));
+    EXPECT_TRUE(exists("snes/roms/b.zip")); // the name it has on the stick
     int files = 0;
     for (const auto& f : std::filesystem::directory_iterator(path("snes/roms"))) {
         (void)f;

@@ -229,3 +229,32 @@ TEST_F(MenuRunTest, UpdateGameNamesRunsTheUpdateProgram) {
 }
 
 } // namespace
+
+namespace {
+
+// "File Menu" (entry 8), "Add ROMS to MAME": the three archives of the stick
+// mapped as drive A are copied into MAME's first ROM directory (".", its
+// own directory) and listed.
+TEST_F(MenuRunTest, AddRomsFromAStick) {
+    for (const char* g : {"vecrace", "neobash", "pinchase"})
+        writeZip(std::string("usb/") + g + ".zip", {std::string(g) + ".1"});
+    setenv("TALVOREN_DRIVES", ("A=" + path("usb")).c_str(), 1);
+    int code = runMenu(entry(8) + "tap 1\nwait 500\n" + shot("added.png"));
+    unsetenv("TALVOREN_DRIVES");
+    ASSERT_EQ(code, 0);
+    for (const char* g : {"vecrace", "neobash", "pinchase"})
+        EXPECT_TRUE(exists(std::string("mame/") + g + ".zip")) << g;
+    std::string rms = readFile("MAME.rms");
+    for (const char* g : {"VECRACE", "NEOBASH", "PINCHASE"})
+        EXPECT_NE(rms.find(g), std::string::npos) << g;
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("added.png"), "frontend/startup/golden/run-roms-added.png"));
+    // without the stick: the disk error
+    code = runMenu(entry(8) + "tap 1\nwait 300\n" + shot("nostick.png") +
+                   "tap Esc\n"); // the message box is one window more to close
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("nostick.png"),
+                                          "frontend/startup/golden/run-roms-no-stick.png"));
+}
+
+} // namespace
