@@ -6,15 +6,24 @@
 # template's settings (what an earlier session left in the cabinet cannot
 # change what the script meets) and is stopped after TLV_DEMO_TIMEOUT
 # seconds (120), so that a script the menu does not end cannot hang CI.
+# TLV_DEMO_CABINET names another cabinet directory than demo/cabinet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bin=$PWD/build/bin
+cab=${TLV_DEMO_CABINET:-demo/cabinet}
 script=""
 if [ "${1:-}" = "--script" ]; then
     [ -f "${2:-}" ] || { echo "run-demo: --script needs a scripted input file" >&2; exit 2; }
     script=$(realpath "$2")
     shift 2
 fi
-tools/make-demo.sh
+# a scripted run lays the cabinet out afresh: settings, lists, catalogue and
+# option values of an earlier session are gone
+if [ -n "$script" ] && [ -e "$cab" ]; then
+    [ -f "$cab/talvoren.cfg" ] || { echo "run-demo: $cab is no demo cabinet" >&2; exit 2; }
+    rm -rf "$cab"
+fi
+tools/make-demo.sh "$cab"
 # The samples play where an audio device opens; elsewhere (CI) the menu
 # mixes into nothing, as its tests do. TALVOREN_AUDIO set by the caller stands.
 if [ -z "${TALVOREN_AUDIO:-}" ]; then
@@ -25,19 +34,18 @@ if [ -z "${TALVOREN_AUDIO:-}" ]; then
         export TALVOREN_AUDIO=null
     fi
 fi
-[ -z "$script" ] || cp demo/template/talvoren.cfg demo/cabinet/talvoren.cfg
-cd demo/cabinet
+cd "$cab"
 code=0
 if [ -n "$script" ]; then
     TALVOREN_INPUT="$script" TALVOREN_VIDEO="${TALVOREN_VIDEO:-headless}" \
-        timeout --kill-after=10 "${TLV_DEMO_TIMEOUT:-120}" ../../build/bin/tlvbios run "$@" ||
+        timeout --kill-after=10 "${TLV_DEMO_TIMEOUT:-120}" "$bin/tlvbios" run "$@" ||
         code=$?
     [ "$code" -ne 124 ] ||
         echo "run-demo: the scripted cycle did not end within ${TLV_DEMO_TIMEOUT:-120} s" >&2
 else
-    ../../build/bin/tlvbios run "$@" || code=$?
+    "$bin/tlvbios" run "$@" || code=$?
 fi
-echo "The cabinet's cycle ended with code $code; its log is demo/cabinet/Talvoren.LOG"
+echo "The cabinet's cycle ended with code $code; its log is $cab/Talvoren.LOG"
 if [ -n "$script" ] && [ "$code" -eq 0 ]; then
     grep -q '>>Stop  Game<<' Talvoren.LOG ||
         { echo "run-demo: the scripted cycle started no game" >&2; exit 1; }

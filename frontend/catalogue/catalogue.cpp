@@ -410,13 +410,22 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
                     loadNamesList(names, namesFile, ListKind::Names);
                 }
             }
+            // MAME's lists that could not be read or made again (-1)
+            bool listsRead = r >= 0 && !(mame && r == 0);
             if (mame)
-                loadNamesList(clones, "clone.lst", ListKind::Clones);
+                listsRead = loadNamesList(clones, "clone.lst", ListKind::Clones) > 0 && listsRead;
             else if (e.mergedroms == 1 && e.clonefile[0])
                 loadNamesList(clones, e.clonefile, ListKind::Clones);
-            if (mame) loadNamesList(neogeo, "neogeo.lst", ListKind::NeoGeo);
-            n = mergeFoundList(found.get(), n, names, clones);
-            records = writeCatalogueFile(found.get(), n, neogeo);
+            if (mame)
+                listsRead = loadNamesList(neogeo, "neogeo.lst", ListKind::NeoGeo) > 0 && listsRead;
+            if (!listsRead && oldRecords > 0) {
+                // a build without its lists keeps no game: the old file stays
+                logMessage(1, "Keeping the game list of %s: its lists could not be read", e.name);
+                records = oldRecords;
+            } else {
+                n = mergeFoundList(found.get(), n, names, clones);
+                records = writeCatalogueFile(found.get(), n, neogeo);
+            }
         }
     }
     // the filters need the information list before the view is loaded

@@ -136,6 +136,9 @@ struct ListFiles : GameSink {
         }
     }
     bool commit() {
+        // the indexes kept beside the old lists do not fit the new ones
+        for (const char* name : kListFiles)
+            forgetListIndex(name);
         bool ok = true;
         for (int i = 0; i < 4; ++i) // the disk writes the four at once
             ok = dos::fileStartSync(files[i]) == 0 && ok;

@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -45,7 +46,124 @@ bool listPresent(const char* name) {
     return !stamp.empty() && (mayBeEmpty || length > static_cast<long>(stamp.size()));
 }
 
+// The index kept beside a list ("mame.lst": "mame.idx"), so that a start
+// does not sort the list again: the list's stamp, its length, the number of
+// keys and the keys (offset, name length), all 32-bit little-endian, in the
+// order TextList::buildIndex sorts them.
+std::string indexName(const char* listName) {
+    std::string name = inStart(listName);
+    size_t dot = name.rfind('.');
+    size_t slash = name.find_last_of("\\/:");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
+    return name.substr(0, dot) + ".idx";
+}
+
+void putWord(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t getWord(const std::string& in, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return v;
+}
+
+// How many records ('^') the text holds, eight bytes at a time.
+size_t countRecords(const std::string& text) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, low7 = 0x7F7F7F7F7F7F7F7FULL;
+    size_t n = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, text.data() + i, 8);
+        v ^= ones * '^'; // a record's byte becomes 0
+        uint64_t zero = ~(((v & low7) + low7) | v | low7);
+        n += static_cast<size_t>(((zero >> 7) * ones) >> 56); // the bytes' sum
+    }
+    for (; i < text.size(); ++i)
+        n += text[i] == '^';
+    return n;
+}
+
+// The first eight bytes of a name as one number that orders as the bytes do.
+uint64_t namePrefix(std::string_view name) {
+    uint64_t v = 0;
+    std::memcpy(&v, name.data(), std::min<size_t>(8, name.size()));
+    return __builtin_bswap64(v);
+}
+
+// As string_view's compare, most names told apart by their first eight bytes.
+int compareNames(std::string_view a, std::string_view b) {
+    uint64_t pa = namePrefix(a), pb = namePrefix(b);
+    if (pa != pb) return pa < pb ? -1 : 1;
+    return a.compare(b);
+}
+
+// The kept index when it belongs to this list: the same stamp and length,
+// one key for each record, each on a record's "^NAME{", in order. Anything
+// else (none, stale, cut short) leaves the list to be sorted.
+bool readIndex(TextList& list, const std::string& stamp, const std::string& path) {
+    std::string bytes;
+    return dos::readWholeFile(path.c_str(), bytes) && adoptListIndex(list, stamp, bytes);
+}
+
+// Written beside the list and renamed into place; a lost index costs one
+// sort at the next start, so it is not forced to the disk.
+void writeIndex(const TextList& list, const std::string& stamp, const std::string& path) {
+    std::string bytes = listIndexBytes(list, stamp);
+    std::string temp = path.substr(0, path.size() - 1) + "$";
+    dos::File* f = dos::fileOpen(temp.c_str(), "wb");
+    if (!f) return;
+    bool ok = dos::fileWrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = dos::fileClose(f) == 0 && ok;
+    dos::fileDelete(path.c_str());
+    if (!ok || dos::fileRename(temp.c_str(), path.c_str()) != 0) dos::fileDelete(temp.c_str());
+}
+
 } // namespace
+
+bool adoptListIndex(TextList& list, const std::string& stamp, const std::string& bytes) {
+    static_assert(std::endian::native == std::endian::little && sizeof(TextList::Key) == 8,
+                  "the keys are read as they are stored");
+    size_t head = stamp.size() + 8;
+    if (bytes.size() < head || bytes.compare(0, stamp.size(), stamp) != 0) return false;
+    const std::string& text = list.text;
+    uint32_t length = getWord(bytes, stamp.size()), count = getWord(bytes, stamp.size() + 4);
+    if (length != text.size() || bytes.size() != head + size_t(count) * 8) return false;
+    if (countRecords(text) != count) return false;
+    std::vector<TextList::Key> keys(count);
+    if (count > 0) std::memcpy(keys.data(), bytes.data() + head, size_t(count) * 8);
+    std::string_view all(text);
+    for (uint32_t i = 0; i < count; ++i) {
+        const TextList::Key& k = keys[i];
+        size_t end = size_t(k.at) + 1 + k.size;
+        if (end >= text.size() || text[k.at] != '^' || text[end] != '{') return false;
+        if (i > 0) {
+            const TextList::Key& p = keys[i - 1];
+            int c = compareNames(all.substr(p.at + 1, p.size), all.substr(k.at + 1, k.size));
+            if (c > 0 || (c == 0 && p.at >= k.at)) return false;
+        }
+    }
+    list.index = std::move(keys);
+    return true;
+}
+
+std::string listIndexBytes(const TextList& list, const std::string& stamp) {
+    std::string bytes = stamp;
+    putWord(bytes, static_cast<uint32_t>(list.text.size()));
+    putWord(bytes, static_cast<uint32_t>(list.index.size()));
+    for (const TextList::Key& k : list.index) {
+        putWord(bytes, k.at);
+        putWord(bytes, k.size);
+    }
+    return bytes;
+}
+
+void forgetListIndex(const char* listName) {
+    std::string path = indexName(listName);
+    if (dos::fileExists(path.c_str())) dos::fileDelete(path.c_str());
+}
 
 void appendRecordField(std::string& out, std::string_view text) {
     for (char c : text)
@@ -171,8 +289,13 @@ int loadInformationList(TextList& list, const char* fileName) {
     if (stamp != listStamp()) {
         if (!generateInfoLists()) return -1;
         if (!dos::readWholeFile(inStart(fileName).c_str(), bytes)) return 0;
+        stamp = storedStamp(bytes);
     }
     list.text = std::move(bytes);
-    list.buildIndex();
+    std::string index = indexName(fileName);
+    if (!readIndex(list, stamp, index)) {
+        list.buildIndex();
+        writeIndex(list, stamp, index);
+    }
     return 1;
 }

@@ -47,5 +47,17 @@ int loadNamesList(TextList& list, const char* fileName, ListKind kind);
 // One of MAME's information lists, whatever emulator is current: made when
 // missing, stale or empty. 1, 0 or -1 as loadNamesList.
 int loadInformationList(TextList& list, const char* fileName);
+// An information list of the start directory keeps its sorted index beside
+// it ("mame.lst": "mame.idx"), stamped like the list; it is made when the
+// list is first read and dropped when the lists are made anew.
+void forgetListIndex(const char* listName);
+// The kept index's bytes for a list with its index built: the stamp, the
+// list's length, the number of keys, the keys (offset, name length), all
+// 32-bit little-endian.
+std::string listIndexBytes(const TextList& list, const std::string& stamp);
+// Takes such bytes as the list's index when they belong to it: the same
+// stamp and length, one key for each record, each on a "^NAME{", sorted as
+// buildIndex sorts. False (the index untouched) otherwise.
+bool adoptListIndex(TextList& list, const std::string& stamp, const std::string& bytes);
 // Reads a names file ("description|name" lines) into records "^NAME{description{".
 int readNamesFile(TextList& list, const char* fileName);

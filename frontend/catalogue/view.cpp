@@ -289,6 +289,10 @@ void moveGameToList(int b) {
 void clampView(int rows) {
     int n = catalogueCount;
     int32_t& offset = settings.offset[currentSlot()];
+    // a scroll offset or cursor from the file may be anything: in range
+    // first, so the walk below is short and nothing overflows
+    offset = std::clamp(offset, 0, std::max(n - rows, 0));
+    listCursor = std::clamp(listCursor, 0, std::max(n - 1, 0));
     while (listCursor - offset >= rows && offset < n - rows)
         ++offset;
     if (listCursor < offset && offset > 0) offset = std::max(listCursor, 0);

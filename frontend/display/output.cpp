@@ -199,28 +199,44 @@ void selectBank(int bank) {
 void presentFrame() {
     if (surface.frame.size() != size_t(surface.size) || surface.size == 0) return;
     uint8_t line[640];
+    bool flipped = isYes(settings.flipx) || isYes(settings.flipy);
     if (settings.vga640x480 == 0) {
         while (!(vid::inPort(0x3DA) & 0x08)) {
         }
         uint8_t* window = vid::videoWindow();
-        for (int y = 0; y < 200; ++y)
-            screenLine(y, window + y * 320, false);
+        if (!flipped)
+            std::memcpy(window, surface.frame.data(), 64000);
+        else
+            for (int y = 0; y < 200; ++y)
+                screenLine(y, window + y * 320, false);
     } else {
+        // a window at a time: as much as the bank holds in one copy, then the
+        // next bank
         int bankSize = vesaBankSize > 0 && vesaBankSize % 4 == 0 ? vesaBankSize : 65536;
         int bank = 0, written = 0;
         selectBank(0);
         uint8_t* window = vid::videoWindow();
-        bool scan = isYes(settings.scanlines);
-        for (int y = 0; y < 480; ++y) {
-            screenLine(y, line, scan && (y & 1));
-            for (int x = 0; x < 640; x += 4) {
+        auto write = [&](const uint8_t* from, int bytes) {
+            while (bytes > 0) {
                 if (written == bankSize) {
                     selectBank(++bank);
                     window = vid::videoWindow();
                     written = 0;
                 }
-                std::memcpy(window + written, line + x, 4);
-                written += 4;
+                int n = std::min(bytes, bankSize - written);
+                std::memcpy(window + written, from, size_t(n));
+                written += n;
+                from += n;
+                bytes -= n;
+            }
+        };
+        bool scan = isYes(settings.scanlines);
+        if (!flipped && !scan) {
+            write(surface.frame.data(), 640 * 480);
+        } else {
+            for (int y = 0; y < 480; ++y) {
+                screenLine(y, line, scan && (y & 1));
+                write(line, 640);
             }
         }
     }

@@ -1,12 +1,18 @@
 #include "frontend/display/surface.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 Surface surface;
 TextGeometry textGeometry;
@@ -41,6 +47,7 @@ constexpr int kPictures = 23;
 constexpr int kFirstPicture = 200;
 constexpr long kSmallFontFromEnd = 11264;
 constexpr long kFontFileMinimum = 32736;
+constexpr const char* kFontFile = "talvoren.fnt";
 
 int drawTextCalls = 0;
 
@@ -86,11 +93,169 @@ bool frameMatchesSize() {
     return !surface.frame.empty() && surface.frame.size() == size_t(surface.width) * surface.height;
 }
 
+// Storage that may not be there: a failure is a result (the start-up has
+// its message for it), never an exception through the program.
+bool allocZeroed(std::vector<uint8_t>& v, size_t bytes) {
+    try {
+        v.assign(bytes, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        v = {};
+        return false;
+    }
+}
+
 bool inFrame(int x, int y, int w, int h) {
     return x >= 0 && x < surface.width - w && y >= 0 && y < surface.height - h;
 }
 
+// The cabinet's font, else the one installed with the programs. The frame
+// pieces are pictures of the font file: a menu without one shows neither
+// text nor frame, so that is said once, on the console and in the log. Only
+// a plain file is read (a FIFO of that name would hold the start).
+std::string fontFile() {
+    if (dos::isRegularFile(kFontFile)) return kFontFile;
+    std::string installed = dos::dataFile(kFontFile);
+    if (!installed.empty()) return installed;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        const char* why = "No font file talvoren.fnt in the cabinet directory nor installed with "
+                          "the programs: the menu shows no text and no frames";
+        logMessage(0, "%s", why);
+        std::fprintf(stderr, "%s\n", why);
+    }
+    return "";
+}
+
+// The main window of the main screen: main-font columns 0 to width
+// + 4 and listRows rows, plus 1 small column and 3 small rows; in small cells.
+int mainWindowRight(int width) {
+    return (width + 4) * textGeometry.mainAdvance / 6 + 1;
+}
+int mainWindowBottom(int rows) {
+    return rows * textGeometry.mainGlyphHeight / 8 + 3;
+}
+
+bool rightSideFits(int width) {
+    CellPlace p = placeCell(mainWindowRight(width) - 1, 2, 0);
+    return inFrame(p.x, p.y, 8, 8);
+}
+
+// The physical extent across the rows (y, or x when turned) of a cell.
+void acrossRows(const CellPlace& p, int font, int& from, int& to) {
+    int w, h;
+    bitmapSize(font, w, h);
+    bool turned = textGeometry.orientation != 0;
+    from = turned ? p.x : p.y;
+    to = from + (turned ? w : h);
+}
+
+bool statusOverlapsFrame(int rows) {
+    int f0, f1, s0, s1;
+    acrossRows(placeCell(0, mainWindowBottom(rows) - 1, 0), 0, f0, f1);
+    acrossRows(placeCell(0, textGeometry.textRows, 1), 1, s0, s1);
+    return f0 < s1 && s0 < f1;
+}
+
+static_assert(std::endian::native == std::endian::little, "a row's pixels load as one word");
+
+// Byte i of kByteMask[b] is FFh where bit i of b is set: eight pixels of a
+// row selected at once.
+constexpr auto kByteMask = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (1 << i)) t[size_t(b)] |= uint64_t(0xFF) << (8 * i);
+    return t;
+}();
+
+// Bit i set where byte i of the n (at most 8) bytes at p is not zero.
+uint32_t setBits8(const uint8_t* p, int n) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, size_t(n));
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    uint64_t nonZero = (((v & low7) + low7) | v) & ~low7; // the top bit of each byte
+    return uint32_t(((nonZero >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+// A glyph row (at most 24 pixels) as bits, pixel i at bit i.
+uint32_t rowBits(const uint8_t* row, int w) {
+    uint32_t bits = 0;
+    for (int i = 0; i < w; i += 8)
+        bits |= setBits8(row + i, std::min(8, w - i)) << i;
+    return bits;
+}
+
+// n (at most 8) pixels at p: `colour` where `glyph` has a bit, 0 where only
+// `shade` has one, the rest as they are. One select for the lot.
+void selectPixels(uint8_t* p, int n, uint32_t glyph, uint32_t shade, uint64_t colours) {
+    uint64_t g = kByteMask[glyph & 0xFF], s = kByteMask[shade & 0xFF] & ~g;
+    if (!(g | s)) return;
+    uint64_t v = 0;
+    std::memcpy(&v, p, size_t(n));
+    v = (v & ~(g | s)) | (colours & g);
+    std::memcpy(p, &v, size_t(n));
+}
+
 } // namespace
+
+// A glyph and its black shadows in one pass over the rows they cover. Each
+// one is drawn only when it lies wholly inside the frame, as if blitted on
+// its own; a glyph pixel wins over a shadow's.
+void blitGlyph(const uint8_t* bitmap, int x, int y, int colour, int w, int h, const Offset* shadows,
+               int count) {
+    if (!frameMatchesSize() || w <= 0 || h <= 0) return;
+    bool glyph = inFrame(x, y, w, h);
+    Offset kept[4];
+    int n = 0;
+    for (int i = 0; i < count && n < 4; ++i)
+        if (inFrame(x + shadows[i].dx, y + shadows[i].dy, w, h)) kept[n++] = shadows[i];
+    if (!glyph && n == 0) return;
+    if (w > 24 || h > 24) {
+        // larger than any glyph: one blit after the other, a test per pixel
+        auto one = [&](int bx, int by, uint8_t c) {
+            for (int j = 0; j < h; ++j) {
+                uint8_t* row = &surface.frame[size_t(by + j) * surface.width + bx];
+                for (int i = 0; i < w; ++i)
+                    if (bitmap[j * w + i]) row[i] = c;
+            }
+        };
+        for (int i = 0; i < n; ++i)
+            one(x + kept[i].dx, y + kept[i].dy, 0);
+        if (glyph) one(x, y, uint8_t(colour));
+        return;
+    }
+    // the span of columns and rows all of them cover
+    int left = glyph ? 0 : 99, right = glyph ? w : -99, top = glyph ? 0 : 99,
+        bottom = glyph ? h : -99;
+    for (int i = 0; i < n; ++i) {
+        left = std::min(left, kept[i].dx);
+        right = std::max(right, kept[i].dx + w);
+        top = std::min(top, kept[i].dy);
+        bottom = std::max(bottom, kept[i].dy + h);
+    }
+    uint64_t colours = 0x0101010101010101ULL * uint8_t(colour);
+    int span = right - left;
+    // the glyph's rows as bits once, for the glyph and each shadow
+    uint32_t bits[24], any = 0;
+    int rows = h;
+    for (int j = 0; j < rows; ++j)
+        any |= bits[j] = rowBits(bitmap + j * w, w);
+    if (!any) return; // a blank, as most of a list's cells are
+    for (int r = top; r < bottom; ++r) {
+        // bit i: column x + left + i
+        uint32_t g = glyph && r >= 0 && r < rows ? bits[r] << -left : 0, s = 0;
+        for (int i = 0; i < n; ++i) {
+            int j = r - kept[i].dy;
+            if (j >= 0 && j < rows) s |= bits[j] << (kept[i].dx - left);
+        }
+        if (!(g | s)) continue;
+        uint8_t* out = &surface.frame[size_t(y + r) * surface.width + x + left];
+        for (int i = 0; i < span; i += 8)
+            selectPixels(out + i, std::min(8, span - i), g >> i, s >> i, colours);
+    }
+}
 
 void computeTextGeometry() {
     TextGeometry& g = textGeometry;
@@ -141,14 +306,26 @@ void computeTextGeometry() {
         g.turnMainRow = g.turnSmallRow = 32;
         g.turnMainCol = g.turnSmallCol = 39;
     }
+    // the list's rows, one fewer where the status line under the window
+    // would lie on the window's bottom frame (8x16 in 640x480)
+    if (statusOverlapsFrame(g.listRows)) --g.listRows;
+    // the window's right side must fit whole on the screen, or the glyph
+    // rule drops it, its close box and its scroll bar (widthhor 47 in 320x200)
+    while (limit > 0 && !rightSideFits(limit))
+        --limit;
     if (*g.widthSetting > limit) *g.widthSetting = limit; // and saved so
+    // at least as wide as the title bar's list tab (small columns 15 to 26)
+    int least = (27 * 6 + adv - 1) / adv - 4;
+    if (*g.widthSetting < least) *g.widthSetting = least;
     g.mainWidth = *g.widthSetting;
 }
 
 bool allocGlyphTables() {
-    smallGlyphs.assign(256 * 64, 0);
-    mainGlyphs.assign(256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight, 0);
     cursorGlyph = 219;
+    if (!allocZeroed(smallGlyphs, 256 * 64)) return false;
+    // without the main table the menu draws no text, but it still runs
+    allocZeroed(mainGlyphs,
+                256 * size_t(textGeometry.mainGlyphWidth) * textGeometry.mainGlyphHeight);
     return true;
 }
 
@@ -172,7 +349,8 @@ void loadFont() {
     if (gh != f.height || smallGlyphs.size() != 256 * 64 ||
         mainGlyphs.size() != 256 * size_t(gw) * gh)
         return; // the tables do not match the geometry
-    dos::File* file = dos::fileOpen("talvoren.fnt", "rb");
+    std::string name = fontFile();
+    dos::File* file = name.empty() ? nullptr : dos::fileOpen(name.c_str(), "rb");
     if (!file) return;
     // a file too short to hold the fonts and pictures counts as missing
     long length = dos::fileLength(file);
@@ -249,13 +427,14 @@ void drawCell(int col, int row, int code, int colour, bool shadow, int dx, int d
         blitKeyed(bitmap, x, y, -colour, w, h);
         return;
     }
+    int shadows = 0;
+    Offset at[2];
     if (shadow) {
         int sx = o == 2 ? -1 : 1, sy = o == 1 ? -1 : 1;
-        if (settings.fontshadow == 2) blitMask(bitmap, x + 2 * sx, y + sy, 0, w, h);
-        if (settings.fontshadow == 1 || settings.fontshadow == 2)
-            blitMask(bitmap, x + sx, y + sy, 0, w, h);
+        if (settings.fontshadow == 2) at[shadows++] = {2 * sx, sy};
+        if (settings.fontshadow == 1 || settings.fontshadow == 2) at[shadows++] = {sx, sy};
     }
-    blitMask(bitmap, x, y, colour, w, h);
+    blitGlyph(bitmap, x, y, colour, w, h, at, shadows);
 }
 
 void drawText(int col, int row, const char* text, int colour, bool shadow, int dx, int dy,
@@ -302,14 +481,29 @@ void fillCells(int col, int row, int cols, int rows, int colour) {
         std::memset(&surface.frame[size_t(y) * surface.width + x0], colour & 0xFF, size_t(x1 - x0));
 }
 
-void shadeCell(int col, int row, int font) {
-    int x0, y0, x1, y1;
-    if (!cellRect(col, row, 1, 1, font, x0, y0, x1, y1)) return;
+namespace {
+
+// Every pixel of the rectangle through the shade table, a row at a time.
+void shadeRect(int x0, int y0, int x1, int y1) {
+    uint8_t shade[256]; // a copy the frame's bytes cannot alias
+    std::memcpy(shade, surface.shadeTable, sizeof shade);
     for (int y = y0; y < y1; ++y) {
         uint8_t* p = &surface.frame[size_t(y) * surface.width];
         for (int x = x0; x < x1; ++x)
-            p[x] = surface.shadeTable[p[x]];
+            p[x] = shade[p[x]];
     }
+}
+
+} // namespace
+
+void shadeCell(int col, int row, int font) {
+    int x0, y0, x1, y1;
+    if (cellRect(col, row, 1, 1, font, x0, y0, x1, y1)) shadeRect(x0, y0, x1, y1);
+}
+
+void shadeCells(int col, int row, int cols, int rows, int font) {
+    int x0, y0, x1, y1;
+    if (cellRect(col, row, cols, rows, font, x0, y0, x1, y1)) shadeRect(x0, y0, x1, y1);
 }
 
 void clearFrame() {
@@ -325,12 +519,7 @@ void restoreBackdrop() {
 }
 
 void blitMask(const uint8_t* bitmap, int x, int y, int colour, int w, int h) {
-    if (!inFrame(x, y, w, h) || !frameMatchesSize()) return;
-    for (int j = 0; j < h; ++j) {
-        uint8_t* row = &surface.frame[size_t(y + j) * surface.width + x];
-        for (int i = 0; i < w; ++i)
-            if (bitmap[j * w + i]) row[i] = uint8_t(colour);
-    }
+    blitGlyph(bitmap, x, y, colour, w, h, nullptr, 0);
 }
 
 void blitKeyed(const uint8_t* bitmap, int x, int y, int key, int w, int h) {
@@ -343,13 +532,11 @@ void blitKeyed(const uint8_t* bitmap, int x, int y, int key, int w, int h) {
 }
 
 bool allocFrame() {
-    surface.frame.assign(size_t(surface.size), 0);
-    return true;
+    return allocZeroed(surface.frame, size_t(surface.size));
 }
 
 bool allocBackdrop() {
-    surface.backdrop.assign(size_t(surface.size), 0);
-    return true;
+    return allocZeroed(surface.backdrop, size_t(surface.size));
 }
 
 void freeSurfaceMemory() {

@@ -66,9 +66,18 @@ void drawTextCentred(int row, const char* text, int colour, int leftCol, int fie
 void drawCursorBar(int selected, int firstShown, int count, int col, int topRow);
 void fillCells(int col, int row, int cols, int rows, int colour);
 void shadeCell(int col, int row, int font);
+// shadeCell for each cell of a block of cells, in one pass of whole rows.
+void shadeCells(int col, int row, int cols, int rows, int font);
 void clearFrame();
 void restoreBackdrop();
 void blitMask(const uint8_t* bitmap, int x, int y, int colour, int w, int h);
+// blitMask of a glyph with its black shadows at the given offsets, in one
+// pass (each one drawn only when it lies wholly inside, as blitMask would).
+struct Offset {
+    int dx, dy;
+};
+void blitGlyph(const uint8_t* bitmap, int x, int y, int colour, int w, int h, const Offset* shadows,
+               int count);
 void blitKeyed(const uint8_t* bitmap, int x, int y, int key, int w, int h);
 
 // Frame and backdrop layer at the size of the current mode (zero-filled).

@@ -28,7 +28,7 @@ constexpr int kMain = 1;
 
 bool moveListCursor(int& s, int n, int& f, int v, const uint8_t* actions) {
     if (!actions) actions = actionStates;
-    const int before = s;
+    const int before = s, firstBefore = f;
     const bool wrap = isYes(settings.wrapcursor);
     bool down = active(actions, kdown, k2down), up = active(actions, kup, k2up);
     bool pageDown = active(actions, kright, k2right), pageUp = active(actions, kleft, k2left);
@@ -74,7 +74,6 @@ bool moveListCursor(int& s, int n, int& f, int v, const uint8_t* actions) {
         f -= v;
         if (wrap && s < 0) s += n;
     }
-    if (down || up || pageDown || pageUp) settings.runstate = 0;
     // the main list keeps its own view (clampView); a window's list keeps the
     // selection inside the list and on a shown row
     if (uiState != kStateBrowse) {
@@ -83,6 +82,9 @@ bool moveListCursor(int& s, int n, int& f, int v, const uint8_t* actions) {
         if (s < f) f = s;
         if (s >= f + rows) f = s - rows + 1;
         f = std::clamp(f, 0, std::max(0, n - rows));
+        // a move that moved forgets the last run (the main list decides
+        // after its own clamp)
+        if (s != before || f != firstBefore) settings.runstate = 0;
     }
     return s != before;
 }

@@ -94,6 +94,7 @@ namespace {
 
 void logHostChoice() {
     if (const char* why = vid::hostFallbackReason()) logMessage(1, "%s", why);
+    if (const char* how = vid::hostRendererChoice()) logMessage(1, "Display: %s", how);
     if (const char* mode = vid::takeDisplayModeNote()) logMessage(1, "%s", mode);
 }
 

@@ -108,7 +108,8 @@ int scrollEntryAt(int rows, int p, int n) {
 int messageBoxWidth(int length1, int length2) {
     int w = std::max(length1, length2) + 1;
     if (settings.vga640x480 != 0) w = std::max(w, 29);
-    return w + 2;
+    // never narrower than its footer inside its frame (short lines in 320x200)
+    return std::max(w + 2, static_cast<int>(std::strlen(kFooterContinue)) + 2);
 }
 
 void showMessage(const char* line1, const char* line2) {
@@ -210,9 +211,7 @@ void drawWindow(PopupWindow& w, int c, bool dropShadow, bool opening, const char
                 shadeCell(L + W, y, kSmall);
         }
     } else {
-        for (int y = T; y < T + H; ++y)
-            for (int x = L; x < L + W; ++x)
-                shadeCell(x, y, kSmall);
+        shadeCells(L, T, W, H, kSmall);
     }
     drawFrame(w);
     drawPiece(L + W - 2, T, kCloseBox, 2, 4);

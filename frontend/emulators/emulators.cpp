@@ -163,6 +163,9 @@ void resetSlot(EmulatorDef& e) {
     e.blocktext = 1;
     e.remapdelay = 1;
     std::strcpy(e.customListNames[0], "Standard");
+    // named as MAME's are until the file names them: a tab is never blank
+    for (int i = 1; i < kCustomLists; ++i)
+        std::snprintf(e.customListNames[i], sizeof e.customListNames[i], "list %d", i);
 }
 
 bool readLine(dos::File* f, std::string& line) {

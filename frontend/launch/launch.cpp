@@ -217,6 +217,16 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
         dos::changeDirectory(before.c_str());
         return kLaunchNoProgram;
     }
+    // the launcher redirects the run into its output file: where that cannot
+    // be made, the emulator would never start and the failure look like a run
+    std::string why;
+    if (e.redirect == 0 && !dos::canWrite(redirectFile(e).c_str(), why)) {
+        std::string a = "Cannot write " + redirectFile(e);
+        showErrorWindow(a.c_str(), why.c_str());
+        logMessage(0, "%s: %s", a.c_str(), why.c_str());
+        dos::changeDirectory(before.c_str());
+        return kLaunchCannotWrite;
+    }
     if (!jukebox && !autoStart) playSoundEffect(kSoundGame);
 
     // cabinet options and the option file, for this launch only

@@ -10,6 +10,8 @@ enum LaunchResult : int {
     kLaunchNothing = 0,    // empty catalogue or a disabled game
     kLaunchHandedOver = 1, // a command block went to the extension: exit to run
     kLaunchNoProgram = 2,  // the emulator program is missing: error shown, nothing handed over
+    kLaunchCannotWrite =
+        3, // the run's output file cannot be made: error shown, nothing handed over
 };
 
 // What a launch composed, for the log, the screen and the tests.

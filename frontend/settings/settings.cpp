@@ -304,7 +304,9 @@ int usableScheme() {
     return usableOption(settings.scheme, kBaseScheme, 5);
 }
 int usableTicks() {
-    return inRange(settings.ticks, 1, INT32_MAX, 91);
+    // a fifth to five times the clock's own rate: beyond, a 3-second wait
+    // would never end or pass at once
+    return inRange(settings.ticks, 18, 455, 91);
 }
 int usableLcdserialport() {
     return inRange(settings.lcdserialport, 1, 4, 1);

@@ -121,7 +121,7 @@ int parseWav(const std::string& b, WavSample& out) {
         return 0;
     }
     if (le16(b, fmt + 2) != 1) {
-        logMessage(1, "File is a stereo WAV file, not supported by Torvane");
+        logMessage(1, "File is a stereo WAV file, not supported by Talvoren");
         return 0;
     }
     int bits = le16(b, fmt + 14);

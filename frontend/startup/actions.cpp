@@ -1,6 +1,7 @@
 #include "frontend/startup/actions.h"
 
 #include <cctype>
+#include <cstring>
 
 MainListAction chooseMainListAction(const uint8_t s[kKeyActions], const MainListContext& c) {
     if (s[runAction(c.playerControl)]) return kMainRun;
@@ -32,6 +33,10 @@ int turnedOffset(int offset, int cursor, int rows) {
     if (offset < 0) offset = 0;
     if (cursor - offset > rows) offset = cursor;
     return offset;
+}
+
+const char* frameRateLabel(const char* fps) {
+    return std::strstr(fps, "speed:") || std::strstr(fps, "Speed:") ? "Speed:" : "FPS:";
 }
 
 std::string frameRateNumber(const char* fps) {

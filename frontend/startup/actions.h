@@ -48,3 +48,6 @@ int turnedOffset(int offset, int cursor, int listRows);
 // "Average FPS: 59.94 (3600 frames)" or "Average speed: 273.45%"; empty when
 // there is no number.
 std::string frameRateNumber(const char* fpsText);
+// Its label: "Speed:" for today's MAME's "Average speed:" (a share of the
+// game's own speed), "FPS:" for an average frame rate.
+const char* frameRateLabel(const char* fpsText);

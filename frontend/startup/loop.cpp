@@ -113,7 +113,10 @@ void runWatchers() {
     }
     changed(watched.shifton, settings.shifton);
     if (changed(watched.scanlines, settings.scanlines)) {
-        if (settings.vga640x480 == 0) setVideoMode();
+        if (settings.vga640x480 == 0) {
+            setVideoMode();
+            browse.pictureChanged = true; // the mode set loaded the standard palette
+        }
         settings.lastgame[slot] = -1;
     }
 }
@@ -275,21 +278,23 @@ void nextEmulator() {
     switchEmulator(currentSlot() + 1);
 }
 
-void randomGame() {
+bool randomGame() {
     writeBack(catalogueCount);
     int pick = nextRandomGame();
-    if (pick < 0) return;
+    if (pick < 0) return false;
     listCursor = pick;
     settings.offset[currentSlot()] = 0;
     clampView(listRows);
     browse.randomRun = true;
+    return true;
 }
 
 } // namespace
 
-// The main list marks what it opens: its close comes back here.
-static void openFromMainList(int state) {
-    enterState(state, true);
+// The main list marks what it opens: its close comes back here. False when
+// the state has no screen: nothing was opened.
+static bool openFromMainList(int state) {
+    return enterState(state, true);
 }
 
 void mainListHandler() {
@@ -311,16 +316,19 @@ void mainListHandler() {
     browse.lastActionMoved =
         action == kMainMove || (action == kMainNone && directionHeld(actionStates));
     if (action == kMainNone) return;
-    if (action != kMainRun) settings.runstate = 0;
+    // only an action carried out forgets the last run (a key whose screen
+    // is not there, a move at the end of the list do nothing)
+    bool done = true;
     switch (action) {
     case kMainRun:
         launchFromMainList();
+        done = false;
         break;
     case kMainGameInfo:
-        openFromMainList(kStateGameInfo);
+        done = openFromMainList(kStateGameInfo);
         break;
     case kMainRandom:
-        randomGame();
+        done = randomGame();
         break;
     case kMainNextEmulator:
         nextEmulator();
@@ -330,13 +338,13 @@ void mainListHandler() {
         clampView(listRows);
         break;
     case kMainCustomListChoice:
-        openFromMainList(kStateCustomListChoice);
+        done = openFromMainList(kStateCustomListChoice);
         break;
     case kMainEmulatorMenu:
-        openFromMainList(kStateEmulatorMenu);
+        done = openFromMainList(kStateEmulatorMenu);
         break;
     case kMainGameCustomList:
-        openFromMainList(kStateGameCustomList);
+        done = openFromMainList(kStateGameCustomList);
         break;
     case kMainCycleClass:
         cycleGameClass();
@@ -351,13 +359,18 @@ void mainListHandler() {
     case kMainLock:
         settings.menulocked = settings.menulocked != 0 ? 0 : 1;
         break;
-    case kMainMove:
+    case kMainMove: {
+        int cursor = listCursor, offset = settings.offset[currentSlot()];
         moveMainListCursor(browse.actions);
         clampView(listRows);
-        break;
-    case kMainNone:
+        done = listCursor != cursor || settings.offset[currentSlot()] != offset;
         break;
     }
+    case kMainNone:
+        done = false;
+        break;
+    }
+    if (done) settings.runstate = 0;
 }
 
 void registerMainListScreen() {
@@ -422,8 +435,9 @@ void browsePass() {
     browse.firstPass = false;
     if (input || anyDown(browse.actions)) {
         browse.idleClock = dos::clockTicks();
-        if (startup.jukeboxReturn && !browse.saverTimeBack) {
+        if (startup.saverTimeLent) {
             settings.savertime = startup.savedSaverTime;
+            startup.saverTimeLent = false;
             browse.saverTimeBack = true;
         }
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kModeNames[4] = {"(All)", "(Horziontal)", "(Rotated)", "(Disabled)"};
+const char* const kModeNames[4] = {"(All)", "(Horizontal)", "(Rotated)", "(Disabled)"};
 const char* const kShortModeNames[4] = {"(All)", "(Horz)", "(Rot'd)", "(Dis.)"};
 
 } // namespace
@@ -35,7 +35,7 @@ std::vector<StatusPiece> statusLine(bool hires) {
     if (hires) {
         line.push_back({kModeNames[mode], settings.extracolour});
         if (!fps.empty()) {
-            line.push_back({"FPS:", settings.forecolour});
+            line.push_back({frameRateLabel(browse.fpsText), settings.forecolour});
             line.push_back({fps, settings.extracolour});
         }
         line.push_back({"Emulator:", settings.forecolour});
@@ -73,7 +73,11 @@ void drawStatusLine() {
     int col = 0;
     bool first = true;
     for (const StatusPiece& p : statusLine(settings.vga640x480 != 0)) {
-        drawText(col, textGeometry.textRows, p.text.c_str(), p.colour, true, 0, 0, 1);
+        // cut at the frame's last column (a long emulator name when turned)
+        int room = textGeometry.textCols - col;
+        if (room <= 0) break;
+        drawText(col, textGeometry.textRows, p.text.substr(0, size_t(room)).c_str(), p.colour, true,
+                 0, 0, 1);
         col += static_cast<int>(p.text.size()) + (first ? 0 : 1);
         first = false;
     }

@@ -3,6 +3,7 @@
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
 #include "frontend/display/video.h"
 #include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
@@ -40,11 +41,13 @@ std::string settingsFile() {
     return std::string(startDirectory) + "talvoren.cfg";
 }
 
-// What the run changed for itself only goes back before the file is written.
+// What the run changed for itself only goes back before the file is written:
+// the display type, and a jukebox return's saver time not yet given back. A
+// scheme or saver time the player picked is kept; so is the Christmas scheme.
 void writeSettings() {
     settings.incabinet = startup.savedIncabinet;
-    settings.scheme = startup.savedScheme;
-    settings.savertime = startup.savedSaverTime;
+    if (startup.saverTimeLent) settings.savertime = startup.savedSaverTime;
+    startup.saverTimeLent = false;
     if (saveSettings(titleText, settingsFile().c_str()) != 0)
         logCannotWrite(settingsFile().c_str(), dos::lastErrorText());
 }
@@ -84,6 +87,18 @@ void logVideoLine() {
         line = scan ? "PC Monitor 320x200 Scanlines Mode" : "PC Monitor 320x200 Mode";
     }
     if (line) logMessage(1, "%s", line);
+}
+
+// A colour is a palette index: one outside it (a negative one is drawn as a
+// picture, the smallest cannot even be negated) is the setting's default.
+void checkColours() {
+    for (const char* key :
+         {"backcolour", "forecolour", "clonecolour", "extracolour", "cursorcolour", "discolour"}) {
+        const NumberSetting* row = findNumberSetting(key);
+        if (!row) continue;
+        int32_t& value = *static_cast<int32_t*>(row->var);
+        if (value < 0 || value > 255) value = row->def;
+    }
 }
 
 std::string mameMissing(const char* mamepath) {
@@ -178,32 +193,34 @@ int frontendMain(int argc, const char* const* argv) {
     std::snprintf(titleText, sizeof titleText, "%s", kVersionTitle);
     queryVesaMode();
     bindMameSettings();
+    bool newCabinet = !dos::fileExists("talvoren.cfg");
     loadSettings("talvoren.cfg");
     if (static_cast<uint32_t>(settings.playercontrol) > 1) settings.playercontrol = 0;
     dos::Date today;
     dos::getDate(today);
     startup.christmas = today.month == 12 && today.day >= 20;
     startup.savedSaverTime = settings.savertime;
-    startup.savedScheme = settings.scheme;
     startup.savedIncabinet = settings.incabinet;
     returnStart = argc > 1 && argv[1][0] == '~';
     if (returnStart) {
         startup.returnText = argv[1] + 1;
         startup.svgaFlag = argc > 2 ? std::atoi(argv[2]) : 0;
         if (argc == 4 && residentCall('k') != kResidentYes) {
-            startup.jukeboxReturn = true;
+            startup.jukeboxReturn = startup.saverTimeLent = true;
             settings.savertime = 3;
         }
     } else {
         startup.svgaFlag = argc > 1 ? std::atoi(argv[1]) : 0;
         if (parseCommandLine(argc, argv, kVersionTitle) == 1) return 0;
         startup.savedIncabinet = settings.incabinet; // the command line's values are kept
-        startup.savedScheme = settings.scheme;
         startup.savedSaverTime = settings.savertime;
     }
     // 9. to 11.
     if (settings.ticks <= 0 || returnStart) settings.ticks = calibrateTicks();
     if (settings.logging != 0) logOpen(startDirectory, returnStart, startup.returnText.c_str());
+    if (settings.logging == 0 && newCabinet)
+        std::fprintf(stderr, "No activity log: logging is 0 (set logging=1 in talvoren.cfg for "
+                             "Talvoren.LOG)\n");
     logMessage(1, startup.svgaFlag ? "Found Supported SVGA chipset"
                                    : "No supported SVGA chipset found");
     logMessage(1, "Long Filenames active (running in DOS Box)");
@@ -215,13 +232,14 @@ int frontendMain(int argc, const char* const* argv) {
     }
     convertCatalogueFiles();
     // 12. to 16.
+    checkColours();
     startup.extensionDisplayMode = decideOutput(startup.svgaFlag);
     if (startup.christmas) {
         std::snprintf(titleText, sizeof titleText, "Merry Xmas");
         settings.scheme = kBaseScheme + 4; // for this run only
     }
-    // 17. to 21.
-    computeLayout();
+    // 17. to 21. (the layout waits for the emulator: it follows its orientation)
+    clearCurrentWindow();
     if (settings.beepfm != 0 && detectFm()) {
         startup.fmFound = true;
         setUpFm();
@@ -262,6 +280,7 @@ int frontendMain(int argc, const char* const* argv) {
                 break;
             }
     slot = currentSlot();
+    computeLayout(); // for the current emulator, not MAME's before the list was read
     // 28. to 30.
     int count = 0;
     int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot]);
@@ -271,11 +290,20 @@ int frontendMain(int argc, const char* const* argv) {
     }
     prepareRandomOrder(records > 0 ? records : 0);
     // 31. to 41.
-    if (!allocateSurfaces()) {
-        return fatalStop("Failed to allocate memory for backdrop\n");
-    }
+    if (!allocBackdrop()) return fatalStop("Failed to allocate memory for backdrop\n");
     loadFirstPicture();
+    if (!allocFrame()) {
+        freeSurfaceMemory(); // the backdrop first
+        return fatalStop("Failed to Allocate Memory for display\n");
+    }
     loadOptionDefs();
+    const EmulatorDef& current = currentEmulator();
+    if (!returnStart && current.configfile[0] && !dos::fileExists(current.configfile)) {
+        // the game is run without the menu's options, and nothing else says why
+        logMessage(1, "No option menu %s: %s gets no options", current.configfile, current.name);
+        std::fprintf(stderr, "No option menu %s in the cabinet directory: %s gets no options\n",
+                     current.configfile, current.name);
+    }
     loadOptionValues();
     showGameLcd(nullptr);
     if (!returnStart) setVideoMode();
@@ -294,5 +322,12 @@ int frontendMain(int argc, const char* const* argv) {
 
     // 42.
     prepareLoop();
+    // a cabinet that cannot be written loses its settings and runs no game:
+    // the player is told at once, not after a run that never happened
+    std::string why;
+    if (!dos::canWrite(settingsFile().c_str(), why)) {
+        logMessage(0, "Cannot write the cabinet directory %s: %s", startDirectory, why.c_str());
+        showMessage("Cannot write the cabinet directory", why.c_str());
+    }
     return shutdown(runBrowseLoop());
 }

@@ -10,9 +10,9 @@ struct StartupState {
     std::string returnText;
     int svgaFlag = 0;
     bool jukeboxReturn = false;
+    bool saverTimeLent = false; // a jukebox return's 3 seconds, until given back
     int savedSaverTime = 0;
     int savedIncabinet = 0;
-    int savedScheme = 0;
     bool christmas = false;
     int extensionDisplayMode = 0;
     bool fmFound = false; // an FM chip answered (`beepfm`)

@@ -209,6 +209,12 @@ std::string homeHostDirectory();
 // where an install puts it and where the build tree keeps its copy.
 // TALVOREN_DATA names another. Empty when there is none.
 std::string dataHostDirectory();
+// A plain file of the shared data as a DOS path (the host path in DOS
+// form), or empty when there is none.
+std::string dataFile(const char* name);
+// True for a plain file (not a directory, FIFO or device: those can block
+// or never end where a file is read whole).
+bool isRegularFile(const char* dosPath);
 // Why the last failed file operation failed ("Permission denied").
 std::string lastErrorText();
 // True when the file can be written (made or replaced) by this user; else

@@ -36,6 +36,12 @@ std::string homeDirectory() {
     return dosForm(homeHostDirectory());
 }
 
+bool isRegularFile(const char* dosPath) {
+    std::string host;
+    struct stat st;
+    return hostPath(dosPath, host) == PathOk && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string lastErrorText() {
     return errno ? std::strerror(errno) : "unknown reason";
 }
@@ -76,6 +82,13 @@ std::string dataHostDirectory() {
     bin.erase(bin.find_last_of('/') + 1); // ".../bin/"
     std::string d = bin + "../share/talvoren/";
     return isDirectory(d) ? d : "";
+}
+
+std::string dataFile(const char* name) {
+    std::string dir = dataHostDirectory();
+    struct stat st;
+    if (dir.empty() || stat((dir + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    return dosForm(dir + name);
 }
 
 } // namespace dos

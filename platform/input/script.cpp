@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,6 +81,26 @@ int keyCode(const std::string& word, const char* const* names, int count) {
     for (int i = 1; i < count; ++i) // 0 is "None", no key
         if (sameNoCase(word, names[i])) return i;
     return 0;
+}
+
+// A word of the file as an error message shows it: control bytes (a NUL
+// too) written out, and cut, so a line of a megabyte is not echoed whole.
+std::string shown(const std::string& word) {
+    constexpr size_t kShown = 40;
+    std::string out;
+    size_t i = 0;
+    for (; i < word.size() && out.size() < kShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += word[i];
+        }
+    }
+    if (i < word.size()) out += "...";
+    return out;
 }
 
 std::string hostShotPath(const std::string& name) {
@@ -196,15 +217,15 @@ bool parseLine(const std::string& line, const char* const* names, int count, Ste
             return true;
         }
         if (arg.empty() || arg.find_first_of(" \t") != std::string::npos) {
-            why = "\"" + command + "\" needs one key";
+            why = "\"" + shown(command) + "\" needs one key";
             return false;
         }
         step.value = keyCode(arg, names, count);
         if (step.value != 0) return true;
-        why = "no key is named \"" + arg + "\"";
+        why = "no key is named \"" + shown(arg) + "\"";
         return false;
     }
-    why = "unknown command \"" + command + "\"";
+    why = "unknown command \"" + shown(command) + "\"";
     return false;
 }
 
@@ -213,6 +234,13 @@ bool parseLine(const std::string& line, const char* const* names, int count, Ste
 int loadScript(const char* path, int run, const char* const* keyNames, int count,
                std::string& error) {
     script = Script();
+    // a directory opens for reading here and reads as nothing: refused
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = std::string("scripted input ") + path + ": cannot be read (" +
+                std::strerror(EISDIR) + ")";
+        return -1;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = std::string("scripted input ") + path + ": cannot be read (" +

@@ -25,12 +25,13 @@ class HostBackend {
     virtual void service() = 0;
     // While a command runs directly the keyboard is not held (see lendKeyboard).
     virtual void lendKeyboard(bool lent) = 0;
-    // Presenting already waits for the monitor's refresh.
+    // Presenting was measured to wait for the monitor's refresh.
     virtual bool pacedByRefresh() const = 0;
 };
 
-// An SDL window, or nullptr with the reason why none could be opened.
-std::unique_ptr<HostBackend> openSdlHost(std::string& why);
+// An SDL window and the renderer chosen for it (and why), or nullptr with
+// the reason why none could be opened.
+std::unique_ptr<HostBackend> openSdlHost(std::string& why, std::string& choice);
 
 void queueKeyEvent(const HostKeyEvent& event);
 // The window's close button was pressed.

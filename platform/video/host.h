@@ -48,6 +48,11 @@ void endFrame();
 // or that TALVOREN_VIDEO had a value other than sdl or headless (any letter
 // case); nullptr otherwise. Read once by the front-end's log.
 const char* hostFallbackReason();
+// Which renderer the window draws with and why ("SDL software renderer
+// (no GPU found)"); nullptr headless or once read. Read once by the log.
+const char* hostRendererChoice();
+// The same, whenever asked.
+const char* hostRenderer();
 
 // The last presented frame as the screen shows it: one palette index per
 // pixel and the palette in 8-bit components (for tests and the shot).

@@ -6,6 +6,7 @@
 #include "platform/extension/extension.h"
 #include "platform/video/backend.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -101,8 +102,8 @@ void followExtension(const ext::Request& request, const ext::Answer&) {
 struct Host {
     std::unique_ptr<HostBackend> backend; // nullptr: headless
     bool opened = false;
-    std::string fallbackReason;
-    bool reasonTaken = false;
+    std::string fallbackReason, rendererChoice;
+    bool reasonTaken = false, choiceTaken = false;
     std::deque<HostKeyEvent> keys;
     bool closeRequested = false;
     std::vector<uint8_t> pixels, rgb = std::vector<uint8_t>(768, 0);
@@ -119,7 +120,7 @@ void openHost() {
     if (kind && *kind && strcasecmp(kind, "sdl") != 0)
         unknown = std::string("TALVOREN_VIDEO \"") + kind + "\" is neither sdl nor headless";
     std::string why;
-    host.backend = openSdlHost(why);
+    host.backend = openSdlHost(why, host.rendererChoice);
     if (!host.backend)
         host.fallbackReason = "No display could be opened (" + why + "), running headless";
     if (!unknown.empty())
@@ -149,12 +150,18 @@ void setMode(int mode) {
                               mode == 0x13 ? (vga.hardwareScanlines ? 400 : 200) : 480);
 }
 
-// Waits for the next 1/70 s slot of the process clock.
+// Waits for the next 1/70 s slot of the process clock, as the retrace
+// comes. A frame after a pause of a slot or more (the first of all, the
+// next pass of an idle menu) is not held back: its refresh has come already.
+double lastSlot = -1;
 void waitForSlot() {
     if (host.backend && host.backend->pacedByRefresh() && !dos::testClockActive()) return;
     double now = dos::clockSeconds();
-    double slot = (std::floor(now * kRefresh) + 1) / kRefresh;
-    dos::waitUntilClockSeconds(slot);
+    if (lastSlot >= 0 && now - lastSlot < 1 / kRefresh) {
+        double slot = (std::floor(now * kRefresh) + 1) / kRefresh;
+        dos::waitUntilClockSeconds(slot);
+    }
+    lastSlot = dos::clockSeconds();
 }
 
 void fillMode(VideoRegs& r) {
@@ -298,15 +305,26 @@ void endFrame() {
     int step = vga.hardwareScanlines ? 2 : 1;
     host.width = w;
     host.height = h * step;
-    host.pixels.assign(size_t(w) * h * step, 0);
+    host.pixels.resize(size_t(w) * h * step);
+    // whole rows: a shifted row is copied clipped, with black where the
+    // picture moved away
+    int x0 = std::clamp(dx, 0, w), x1 = std::clamp(w + dx, 0, w);
     for (int y = 0; y < h; ++y) {
         int sy = y - dy;
-        if (sy < 0 || sy >= h) continue;
         uint8_t* out = &host.pixels[size_t(y) * step * w];
-        for (int x = 0; x < w; ++x) {
-            int sx = x - dx;
-            if (sx >= 0 && sx < w) out[x] = vga.memory[size_t(sy) * w + sx];
+        if (step == 2) std::memset(out + w, 0, size_t(w));
+        if (sy < 0 || sy >= h || x0 >= x1) {
+            std::memset(out, 0, size_t(w));
+            continue;
         }
+        const uint8_t* in = &vga.memory[size_t(sy) * w];
+        if (dx == 0) {
+            std::memcpy(out, in, size_t(w));
+            continue;
+        }
+        std::memset(out, 0, size_t(x0));
+        std::memcpy(out + x0, in + (x0 - dx), size_t(x1 - x0));
+        std::memset(out + x1, 0, size_t(w - x1));
     }
     for (int i = 0; i < 768; ++i)
         host.rgb[i] = uint8_t(vga.dac[i] << 2 | vga.dac[i] >> 4);
@@ -331,6 +349,16 @@ const char* hostFallbackReason() {
     if (host.fallbackReason.empty() || host.reasonTaken) return nullptr;
     host.reasonTaken = true;
     return host.fallbackReason.c_str();
+}
+
+const char* hostRendererChoice() {
+    if (host.rendererChoice.empty() || host.choiceTaken) return nullptr;
+    host.choiceTaken = true;
+    return host.rendererChoice.c_str();
+}
+
+const char* hostRenderer() {
+    return host.rendererChoice.empty() ? nullptr : host.rendererChoice.c_str();
 }
 
 void serviceHost() {
@@ -365,6 +393,7 @@ bool takeKeyEvent(HostKeyEvent* event) {
 void closeHost() {
     host = Host();
     vga = Vga();
+    lastSlot = -1;
 }
 
 } // namespace vid

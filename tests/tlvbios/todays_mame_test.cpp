@@ -4,6 +4,7 @@
 #include "frontend/emulators/options.h"
 #include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
+#include "tests/support/display.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
@@ -278,6 +279,54 @@ TEST_F(CabinetTest, ShippedOptionsAgainstDebiansMame) {
             EXPECT_EQ(shown, value) << key << " in run " << n;
         }
     }
+}
+
+// A cabinet the user cannot write: the menu says so at once, and a game
+// whose run could not leave its output there is not handed over (before,
+// the log said it started, nothing ran and the menu came back without a
+// word).
+TEST_F(CabinetTest, ACabinetThatCannotBeWritten) {
+    makeDir("cab/mame/roms");
+    fs::copy_file(tlvtest::program("tlvdemoemu"), path("cab/mame/mame"));
+    writeFile("cab/mame/roms/astrobl.zip", "z");
+    writeFile("cab/talvoren.cfg", "logging=2\nticks=91\n");
+    fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"));
+    auto cycle = [&](const std::string& input) {
+        writeFile("home/input.txt", input);
+        tlvtest::giveToTestUser(path("home"));
+        return tlvtest::runAsTestUser({path("bin/tlvbios"), "run"},
+                                      {"HOME=" + path("home"), "PATH=/usr/bin:/bin",
+                                       "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null",
+                                       "TALVOREN_CLOCK=test",
+                                       "TALVOREN_INPUT=" + path("home/input.txt")},
+                                      path("cab"), 60);
+    };
+    // a first start as the owner had it: the lists and the catalogue made
+    tlvtest::giveToTestUser(path("cab"));
+    tlvtest::UserRun r = cycle("wait 50\ntap Esc\n");
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(exists("cab/MAME.rms"));
+    // its directory cannot take new files; those it has can still be written
+    chmod(path("cab").c_str(), 0555);
+    std::string settingsBefore = readFile("cab/talvoren.cfg");
+    // the message, closed; Start 1: the run's error instead of a start; Esc
+    r = cycle("wait 100\nshot " + path("home/box.png") +
+              "\ntap Esc\nwait 50\ntap 1\nwait 100\nshot " + path("home/run.png") +
+              "\ntap Esc\nwait 50\ntap Esc\n");
+    chmod(path("cab").c_str(), 0755);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("home/box.png"),
+                                          "tlvbios/golden/cabinet-cannot-be-written.png"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("home/run.png"),
+                                          "tlvbios/golden/run-output-cannot-be-written.png"));
+    EXPECT_EQ(readFile("cab/talvoren.cfg"), settingsBefore);
+    std::string l = log();
+    EXPECT_NE(l.find("Cannot write the cabinet directory C:\\: Permission denied"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("Cannot write c:\\m.tmp: Permission denied"), std::string::npos) << l;
+    EXPECT_EQ(l.find(">>Start Game<<"), std::string::npos) << l;
 }
 
 } // namespace

@@ -134,6 +134,27 @@ TEST_F(CatalogueTest, MissingRomDirectoryKeepsTheCatalogue) {
     EXPECT_EQ(readFile("MAME.rms"), before);
 }
 
+// Lists to be made again (MAME's program changed) that cannot be made: the
+// catalogue file stays as it was, choices and all, for the next good start.
+TEST_F(CatalogueTest, ListsThatCannotBeMadeKeepTheCatalogue) {
+    std::remove(path("mame.nms").c_str()); // the names come from mame.lst
+    applySettingsLine("tempdrive=20");     // W:, no such drive
+    int games = build();
+    ASSERT_GT(games, 0);
+    setGameList(gameCatalogue[0], 3);
+    gameCatalogue[0].dirty = 1;
+    writeBack(catalogueCount);
+    std::string before = readFile("MAME.rms");
+    ASSERT_EQ(before.size(), 10u + size_t(games) * 240);
+    // the lists of another program: made again, which fails
+    writeLists("^OTHER{Other{{@\"", "", "");
+    std::string stale = readFile("mame.lst");
+    stale[1] = 'X';
+    writeFile("mame.lst", stale);
+    EXPECT_EQ(build(), games);
+    EXPECT_EQ(readFile("MAME.rms"), before);
+}
+
 TEST_F(CatalogueTest, EdgeCases) {
     // instant start: no disk search, a new zip does not appear
     ASSERT_EQ(build(), 4);

@@ -483,4 +483,79 @@ TEST_F(InfoListsTest, SeparatorsComeOnlyFromTheFormat) {
     EXPECT_EQ(names.find("AGA"), nullptr);
 }
 
+// A list keeps its sorted index beside it, stamped like the list: made by
+// the first read, used by the next, and dropped (then made again) when the
+// index does not fit the list's bytes or the lists are made anew.
+TEST_F(InfoListsTest, ListsKeepTheirSortedIndexBesideThem) {
+    writeFile("mame/listxml.xml", fixture("listxml.xml"));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(generateInfoLists(), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(exists("mame.idx"));
+    auto word = [](uint32_t v) {
+        std::string w;
+        for (int i = 0; i < 4; ++i)
+            w += char((v >> (8 * i)) & 0xFF);
+        return w;
+    };
+    auto key = [&](uint32_t at, uint32_t size) { return word(at) + word(size); };
+    // "^NAME{" of the five games, at offsets counted from the list's first byte
+    std::string mame = readFile("mame.lst");
+    auto at = [&](const char* record) { return uint32_t(mame.find(record)); };
+    std::string golden = kStamp + word(uint32_t(mame.size())) + word(5) + key(at("^ASTEROID{"), 8) +
+                         key(at("^MSLUG{"), 5) + key(at("^PACMAN{"), 6) + key(at("^PGMGAME{"), 7) +
+                         key(at("^PUCKMAN{"), 7);
+    auto load = [](TextList& list) { return loadNamesList(list, "mame.lst", ListKind::Names); };
+    TextList names;
+    ASSERT_EQ(load(names), 1);
+    EXPECT_EQ(readFile("mame.idx"), golden);
+    EXPECT_EQ(readFile("mame.lst"), mame); // the list's own bytes stay as written
+    EXPECT_FALSE(exists("mame.id$"));
+    std::vector<TextList::Key> sorted = names.index;
+
+    struct Case {
+        const char* what;
+        std::string index;
+    };
+    std::string unsorted = golden;
+    std::swap_ranges(unsorted.end() - 16, unsorted.end() - 8, unsorted.end() - 8);
+    std::string offKey = golden;
+    offKey[kStamp.size() + 8] = char(offKey[kStamp.size() + 8] + 1);
+    const Case cases[] = {
+        {"kept", golden},
+        {"cut short", golden.substr(0, golden.size() - 3)},
+        {"another stamp", "\xD9"
+                          "1:2:3::4/5/2000|" +
+                              golden.substr(kStamp.size())},
+        {"another length",
+         kStamp + word(uint32_t(mame.size() + 1)) + golden.substr(kStamp.size() + 4)},
+        {"keys out of order", unsorted},
+        {"a key off its record", offKey},
+        {"a record missing",
+         kStamp + word(uint32_t(mame.size())) + word(4) + golden.substr(kStamp.size() + 8, 32)},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("mame.idx", c.index);
+        TextList again;
+        ASSERT_EQ(load(again), 1);
+        ASSERT_EQ(again.index.size(), sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(again.index[i].at, sorted[i].at);
+        EXPECT_EQ(TextList::field(again.find("PGMGAME"), 1), "A PGM game");
+        EXPECT_EQ(readFile("mame.idx"), golden); // made again where it did not fit
+    }
+
+    // the lists made anew drop the indexes of the old ones
+    TextList info;
+    ASSERT_EQ(loadInformationList(info, "mameinfo.lst"), 1);
+    EXPECT_TRUE(exists("mameinfo.idx"));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(generateInfoLists(), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(exists("mame.idx"));
+    EXPECT_FALSE(exists("mameinfo.idx"));
+}
+
 } // namespace

@@ -54,19 +54,24 @@ TEST_F(SurfaceTest, GridSizesAndOffsetsForEveryModeOrientationAndFontSize) {
         {true, 0, 0, 100, 57, 53, 98, 6, 8, 12, 8, 0, 0, 0, 0},
         {true, 1, 0, 75, 57, 53, 73, 8, 8, 12, 8, 0, 0, 0, 0},
         {true, 2, 0, 75, 38, 35, 73, 8, 12, 10, 0, 0, 0, 0, 0},
-        {true, 3, 0, 75, 28, 26, 73, 8, 16, 12, -6, 0, 0, 0, 0},
+        // 8x16: 26 rows put the window's bottom frame (small row 54, y 440..447)
+        // under the status line (y 442): one row fewer
+        {true, 3, 0, 75, 28, 25, 73, 8, 16, 12, -6, 0, 0, 0, 0},
         {true, 0, 1, 75, 71, 67, 73, 6, 8, 12, -8, 79, 79, 79, 79},
         {true, 1, 1, 56, 71, 67, 54, 8, 8, 12, -8, 59, 79, 79, 79},
         {true, 2, 1, 56, 47, 44, 54, 8, 12, 4, -6, 59, 52, 79, 79},
-        {true, 3, 1, 56, 35, 33, 54, 8, 16, -4, -4, 59, 39, 79, 79},
+        {true, 3, 1, 56, 35, 32, 54, 8, 16, -4, -4, 59, 39, 79, 79},
         {true, 0, 2, 75, 71, 67, 73, 6, 8, -12, 8, 79, 79, 79, 79},
         {true, 1, 2, 56, 71, 67, 54, 8, 8, -12, 8, 59, 79, 79, 79},
         {true, 2, 2, 56, 47, 44, 54, 8, 12, 0, 6, 59, 52, 79, 79},
-        {true, 3, 2, 56, 35, 33, 54, 8, 16, 4, 4, 59, 39, 79, 79},
-        // 320x200 takes the 6x8 font whatever the setting
-        {false, 3, 0, 49, 22, 19, 47, 6, 8, 12, 8, 0, 0, 0, 0},
-        {false, 2, 1, 30, 35, 31, 28, 6, 8, 12, -8, 32, 39, 32, 39},
-        {false, 1, 2, 30, 35, 31, 28, 6, 8, -12, 8, 32, 39, 32, 39},
+        {true, 3, 2, 56, 35, 32, 54, 8, 16, 4, 4, 59, 39, 79, 79},
+        // 320x200 takes the 6x8 font whatever the setting. The window's right
+        // side (small column width + 4) must lie whole in the frame: x = 6
+        // (w + 4) + 12 < 312 gives 45; turned, y = 6 (32 - (w + 4)) - 8 >= 0
+        // and y = 6 (w + 4) + 8 < 192 give 26
+        {false, 3, 0, 49, 22, 19, 45, 6, 8, 12, 8, 0, 0, 0, 0},
+        {false, 2, 1, 30, 35, 31, 26, 6, 8, 12, -8, 32, 39, 32, 39},
+        {false, 1, 2, 30, 35, 31, 26, 6, 8, -12, 8, 32, 39, 32, 39},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "640x480 " << c.hires << " font " << c.fontsize
@@ -106,10 +111,10 @@ TEST_F(SurfaceTest, AWidthOverItsLimitIsLoweredAndSavedSo) {
     settings.widthhor = 60;
     settings.hreswidthhor = 60; // the other mode's setting is left alone
     computeTextGeometry();
-    EXPECT_EQ(textGeometry.mainWidth, 47);
+    EXPECT_EQ(textGeometry.mainWidth, 45); // what fits on the screen
     EXPECT_EQ(textGeometry.widthSetting, &settings.widthhor);
     std::string file = settingsFileText("Talvoren 2.45");
-    EXPECT_NE(file.find("widthhor=47"), std::string::npos);
+    EXPECT_NE(file.find("widthhor=45"), std::string::npos);
     EXPECT_NE(file.find("hreswidthhor=60"), std::string::npos);
     settings.widthhor = 30; // within the limit: kept
     computeTextGeometry();
@@ -177,6 +182,53 @@ TEST_F(SurfaceTest, ABlitIsDrawnWholeOrNotAtAll) {
         blitKeyed(bitmap, c.x, c.y, 0, 2, 2);
         EXPECT_EQ(count(1), c.drawn ? 4 : 0);
     }
+}
+
+// A glyph and its shadows in one pass give the frame that blitting each of
+// them on its own gives, in order (shadows first, in colour 0): for glyph
+// widths of the fonts turned and not, any non-zero byte as a set pixel, at
+// the frame's edges where a shadow or the glyph alone is left out, and
+// with the shadow steps of every orientation.
+TEST_F(SurfaceTest, AGlyphAndItsShadowsInOnePassAsBlittedOneByOne) {
+    tlvtest::startDisplay(true, 3, 0);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    auto reference = [&](const std::vector<uint8_t>& bm, int x, int y, int colour, int w, int h,
+                         const std::vector<Offset>& shadows) {
+        auto one = [&](int bx, int by, int c) {
+            if (bx < 0 || bx >= surface.width - w || by < 0 || by >= surface.height - h) return;
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i)
+                    if (bm[size_t(j * w + i)])
+                        surface.frame[size_t(by + j) * 640 + bx + i] = uint8_t(c);
+        };
+        for (const Offset& o : shadows)
+            one(x + o.dx, y + o.dy, 0);
+        one(x, y, colour);
+    };
+    const int sizes[][2] = {{8, 8}, {8, 12}, {8, 16}, {12, 8}, {16, 8}, {3, 5}, {30, 26}};
+    const std::vector<std::vector<Offset>> shadowSets = {
+        {}, {{1, 1}}, {{2, 1}, {1, 1}}, {{2, -1}, {1, -1}}, {{-2, 1}, {-1, 1}}};
+    for (auto [w, h] : sizes)
+        for (const auto& shadows : shadowSets)
+            for (int at = 0; at < 12; ++at) {
+                std::vector<uint8_t> bm(size_t(w * h));
+                for (uint8_t& b : bm)
+                    b = next() % 3 == 0 ? uint8_t(next() % 256) : 0;
+                // the right and bottom edges, the left and top, and inside
+                int x = at < 4 ? 640 - w - 1 - at % 4 : at < 8 ? at % 4 : 100 + at;
+                int y = at % 2 ? 480 - h - 1 - at % 3 : at % 3;
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " at " << x << "," << y
+                                                << " shadows " << shadows.size());
+                for (size_t p = 0; p < surface.frame.size(); ++p)
+                    surface.frame[p] = uint8_t(p * 7);
+                reference(bm, x, y, 13, w, h, shadows);
+                std::vector<uint8_t> want = surface.frame;
+                for (size_t p = 0; p < surface.frame.size(); ++p)
+                    surface.frame[p] = uint8_t(p * 7);
+                blitGlyph(bm.data(), x, y, 13, w, h, shadows.data(), int(shadows.size()));
+                ASSERT_TRUE(surface.frame == want);
+            }
 }
 
 // Small font, orientation 0: cell (2, 1) is at (2 * 6 + 12, 8 + 8) = (24, 16).

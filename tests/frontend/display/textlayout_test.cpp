@@ -88,7 +88,8 @@ TEST_F(ListCursorTest, Moves) {
         EXPECT_EQ(moveListCursor(s, c.n, f, c.v, a.state), c.changed) << c.what;
         EXPECT_EQ(s, c.wantS) << c.what;
         EXPECT_EQ(f, c.wantF) << c.what;
-        EXPECT_EQ(settings.runstate, c.actions.empty() ? 1 : 0) << c.what;
+        // only a move that moved forgets the last run
+        EXPECT_EQ(settings.runstate, s != c.s || f != c.f ? 0 : 1) << c.what;
     }
 }
 

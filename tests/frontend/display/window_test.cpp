@@ -109,8 +109,10 @@ class WindowTest : public tlvtest::TempDirTest {
         if (xvfb == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
+            // -noreset: the host is closed and opened again for each renderer,
+            // and a server resetting after its last client refuses the next
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                  "-cc", "4", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                  "-cc", "4", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -157,65 +159,118 @@ class WindowTest : public tlvtest::TempDirTest {
         }
         return shot;
     }
+    // The frame on the screen of the host as it is opened now.
+    void showsTheFrameAtItsScaleAndAspect() {
+        tlvtest::startDisplay(true, 3, 0);
+        ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+        const char* chosen = vid::hostRenderer();
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_NE(std::strstr(chosen, wantedRenderer.c_str()), nullptr) << chosen;
+        tlvtest::drawSampleScreen();
+        presentFrame();
+        vid::ShownFrame f;
+        ASSERT_TRUE(vid::lastFrame(&f));
+        int left = (kScreenW - 640) / 2, top = (kScreenH - 480) / 2;
+        auto differing = [&](const Screenshot& shot) {
+            int differ = 0;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x)
+                    differ += shot.at(left + x, top + y) != frameColour(f, x, y);
+            return differ;
+        };
+        auto full = [&](const Screenshot& s) {
+            return s.width == kScreenW && s.height == kScreenH;
+        };
+        Screenshot shot =
+            present([&](const Screenshot& s) { return full(s) && differing(s) == 0; });
+        ASSERT_EQ(shot.width, kScreenW);
+        ASSERT_EQ(shot.height, kScreenH);
+        EXPECT_EQ(differing(shot), 0);
+        EXPECT_EQ(shot.at(left - 1, top + 10), 0u);
+        EXPECT_EQ(shot.at(10, 10), 0u);
+        // a few changed pixels of a few rows, then a changed palette entry:
+        // only those rows, then all of them, go to the window again
+        for (int y = 100; y < 104; ++y)
+            for (int x = 200 + y % 3; x < 211; ++x)
+                surface.frame[size_t(y) * 640 + x] = uint8_t(12 + x % 2);
+        presentFrame();
+        ASSERT_TRUE(vid::lastFrame(&f));
+        shot = present([&](const Screenshot& s) { return full(s) && differing(s) == 0; });
+        EXPECT_EQ(differing(shot), 0);
+        uint8_t palette[768];
+        std::memcpy(palette, surface.backdropPalette, 768);
+        palette[12 * 3 + 1] = 40;
+        loadDac(palette);
+        presentFrame();
+        ASSERT_TRUE(vid::lastFrame(&f));
+        EXPECT_EQ(frameColour(f, 202, 101), 0xFFA255u); // light red with green 40
+        shot = present([&](const Screenshot& s) { return full(s) && differing(s) == 0; });
+        EXPECT_EQ(differing(shot), 0);
+        loadDac(surface.backdropPalette);
+
+        tlvtest::startDisplay(false, 0, 0, false);
+        ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                surface.frame[size_t(y) * 320 + x] = uint8_t(1 + (x / 16 + y / 10) % 15);
+        presentFrame();
+        ASSERT_TRUE(vid::lastFrame(&f));
+        // the first block point that is not the frame's colour, or an empty text
+        auto wrongBlock = [&](const Screenshot& s) -> std::string {
+            for (int by = 0; by < 20; ++by)
+                for (int bx = 0; bx < 20; ++bx) {
+                    // the middle of the block, and points 40 % of the way to its edges
+                    double cx = left + (bx * 16 + 8) * 2.0, cy = top + (by * 10 + 5) * 2.4;
+                    uint32_t want = frameColour(f, bx * 16 + 8, by * 10 + 5);
+                    for (double ox : {-0.4, 0.0, 0.4})
+                        for (double oy : {-0.4, 0.0, 0.4}) {
+                            int sx = int(cx + ox * 32), sy = int(cy + oy * 24);
+                            if (!near(s.at(sx, sy), want, 16))
+                                return "block " + std::to_string(bx) + "," + std::to_string(by) +
+                                       " at " + std::to_string(sx) + "," + std::to_string(sy);
+                        }
+                }
+            return "";
+        };
+        shot = present([&](const Screenshot& s) { return full(s) && wrongBlock(s).empty(); });
+        ASSERT_EQ(shot.width, kScreenW);
+        EXPECT_EQ(wrongBlock(shot), "");
+    }
     int xvfb = -1;
     std::string display;
+    std::string wantedRenderer;
 };
 
 // The window is 640x480, centred on the 1024x768 screen. A 640x480 frame
 // fills it at a whole factor of 1, pixel for pixel. A 320x200 frame grows
 // to 4:3: 320 pixels over 640 (2 each) and 200 lines over 480 (2.4 each),
 // so blocks of 16 x 10 frame pixels become 32 x 24 on the screen, smooth
-// only at their edges. (One test: one X server serves both.)
+// only at their edges. Both renderers, and the one chosen by itself: Xvfb
+// has no GPU, so that is SDL's software renderer, and the log says why.
+// (One test: one X server serves them all.)
 TEST_F(WindowTest, TheSdlHostShowsTheFrameAtItsScaleAndAspect) {
-    tlvtest::startDisplay(true, 3, 0);
-    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
-    tlvtest::drawSampleScreen();
-    presentFrame();
-    vid::ShownFrame f;
-    ASSERT_TRUE(vid::lastFrame(&f));
-    int left = (kScreenW - 640) / 2, top = (kScreenH - 480) / 2;
-    auto differing = [&](const Screenshot& shot) {
-        int differ = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                differ += shot.at(left + x, top + y) != frameColour(f, x, y);
-        return differ;
+    struct Renderer {
+        const char* asked;
+        const char* chosen;
     };
-    auto full = [&](const Screenshot& s) { return s.width == kScreenW && s.height == kScreenH; };
-    Screenshot shot = present([&](const Screenshot& s) { return full(s) && differing(s) == 0; });
-    ASSERT_EQ(shot.width, kScreenW);
-    ASSERT_EQ(shot.height, kScreenH);
-    EXPECT_EQ(differing(shot), 0);
-    EXPECT_EQ(shot.at(left - 1, top + 10), 0u);
-    EXPECT_EQ(shot.at(10, 10), 0u);
-
-    tlvtest::startDisplay(false, 0, 0, false);
-    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            surface.frame[size_t(y) * 320 + x] = uint8_t(1 + (x / 16 + y / 10) % 15);
-    presentFrame();
-    ASSERT_TRUE(vid::lastFrame(&f));
-    // the first block point that is not the frame's colour, or an empty text
-    auto wrongBlock = [&](const Screenshot& s) -> std::string {
-        for (int by = 0; by < 20; ++by)
-            for (int bx = 0; bx < 20; ++bx) {
-                // the middle of the block, and points 40 % of the way to its edges
-                double cx = left + (bx * 16 + 8) * 2.0, cy = top + (by * 10 + 5) * 2.4;
-                uint32_t want = frameColour(f, bx * 16 + 8, by * 10 + 5);
-                for (double ox : {-0.4, 0.0, 0.4})
-                    for (double oy : {-0.4, 0.0, 0.4}) {
-                        int sx = int(cx + ox * 32), sy = int(cy + oy * 24);
-                        if (!near(s.at(sx, sy), want, 16))
-                            return "block " + std::to_string(bx) + "," + std::to_string(by) +
-                                   " at " + std::to_string(sx) + "," + std::to_string(sy);
-                    }
-            }
-        return "";
-    };
-    shot = present([&](const Screenshot& s) { return full(s) && wrongBlock(s).empty(); });
-    ASSERT_EQ(shot.width, kScreenW);
-    EXPECT_EQ(wrongBlock(shot), "");
+    std::vector<Renderer> renderers = {
+        {"software", "SDL software renderer (TALVOREN_RENDERER=software)"},
+        {"", "SDL software renderer ("}};
+#if !defined(__SANITIZE_ADDRESS__)
+    // OpenGL drawn by Mesa's rasteriser: slow and leaky under the sanitizers
+    renderers.push_back({"accelerated", "(TALVOREN_RENDERER=accelerated)"});
+#endif
+    unsetenv("SDL_RENDER_DRIVER");
+    for (const Renderer& r : renderers) {
+        SCOPED_TRACE(std::string("TALVOREN_RENDERER=") + r.asked);
+        setenv("TALVOREN_RENDERER", r.asked, 1);
+        wantedRenderer = r.chosen;
+        vid::closeHost();
+        showsTheFrameAtItsScaleAndAspect();
+        if (HasFatalFailure()) break;
+    }
+    unsetenv("TALVOREN_RENDERER");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
 // With the window open, SIGTERM (how tlvbios stops a cycle) and SIGINT

@@ -101,6 +101,19 @@ TEST_F(WindowGoldenTest, MessageBox) {
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("message_box.png")));
 }
 
+// In 320x200 a short message gets a box as wide as its footer and frame (21
+// columns from column 2; the footer in columns 3 to 21).
+TEST_F(WindowGoldenTest, AShortMessageIn320x200) {
+    tlvtest::startDisplay(false, 0, 0);
+    applySettingsLine("explodewin=0");
+    clearFrame();
+    showMessage("No ROM for it", "");
+    drawMessageBox();
+    presentFrame();
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("message_box_320x200.png")));
+    closeMessageBox();
+}
+
 TEST_F(WindowGoldenTest, GameRows) {
     start(0);
     applySettingsLine("information=2"); // "Full": the class letters

@@ -115,7 +115,10 @@ TEST(MessageBox, Width) {
     applySettingsLine("640x480=2"); // any value but 0 is 640x480
     EXPECT_EQ(messageBoxWidth(3, 0), 31);
     applySettingsLine("640x480=0");
-    EXPECT_EQ(messageBoxWidth(3, 0), 6);
+    // never narrower than "Start 2 to Continue" (19) and its frame
+    EXPECT_EQ(messageBoxWidth(3, 0), 21);
+    EXPECT_EQ(messageBoxWidth(15, 0), 21);
+    EXPECT_EQ(messageBoxWidth(19, 0), 22);
     EXPECT_EQ(messageBoxWidth(25, 17), 28);
 }
 

@@ -178,6 +178,13 @@ TEST_F(EmulatorsTest, DefinitionFilesLimitsSortAndSkip) {
     EXPECT_EQ(emulators[5].blocktext, 1);
     EXPECT_EQ(emulators[5].remapdelay, 1);
     EXPECT_STREQ(emulators[5].customListNames[0], "Standard");
+    // the lists a definition does not name are named as MAME's are
+    EXPECT_STREQ(emulators[5].customListNames[1], "list 1");
+    EXPECT_STREQ(emulators[5].customListNames[7], "list 7");
+    writeFile("emu05.app", "name=Emu 05\nclist2=Shooters\n");
+    ASSERT_EQ(loadEmulatorDefs(), 30);
+    EXPECT_STREQ(emulators[5].customListNames[1], "list 1");
+    EXPECT_STREQ(emulators[5].customListNames[2], "Shooters");
 }
 
 TEST_F(EmulatorsTest, ChangeEmulatorWraps) {

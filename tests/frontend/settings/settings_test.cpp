@@ -334,12 +334,15 @@ TEST_F(SettingsTest, ValuesBroughtIntoRange) {
     EXPECT_EQ(usableDisprot(0), 0);
     settings.orientation[1] = -3;
     EXPECT_EQ(usableOrientation(1), 0);
-    for (int32_t t : {0, -5}) {
+    // a fifth to five times the clock's rate; beyond, the rate itself
+    for (int32_t t : {0, -5, 17, 456, INT32_MAX}) {
         settings.ticks = t;
-        EXPECT_EQ(usableTicks(), 91);
+        EXPECT_EQ(usableTicks(), 91) << t;
     }
-    settings.ticks = 45;
-    EXPECT_EQ(usableTicks(), 45);
+    for (int32_t t : {18, 45, 455}) {
+        settings.ticks = t;
+        EXPECT_EQ(usableTicks(), t);
+    }
     settings.lcdbaud = 1234;
     EXPECT_EQ(usableLcdbaud(), 9600);
     settings.lcdbaud = 115200;

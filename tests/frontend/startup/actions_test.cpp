@@ -193,6 +193,9 @@ TEST(StatusLine, FrameRateNumber) {
     EXPECT_EQ(frameRateNumber("60.00"), "60.00");
     EXPECT_EQ(frameRateNumber(""), "");
     EXPECT_EQ(frameRateNumber("Average FPS: n/a"), "");
+    EXPECT_STREQ(frameRateLabel("Average FPS: 59.94"), "FPS:");
+    EXPECT_STREQ(frameRateLabel("Average speed: 96.29% (2 seconds)"), "Speed:");
+    EXPECT_STREQ(frameRateLabel("60.00"), "FPS:");
 }
 
 TEST(ScreenSaver, DueAfterTheIdleTime) {

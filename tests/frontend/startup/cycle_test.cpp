@@ -55,7 +55,11 @@ class ProgramTest : public tlvtest::TempDirTest {
     // Runs a program of the build to its end, standard output into a file.
     int runProgram(const char* name, const std::vector<std::string>& args,
                    std::string* out = nullptr) {
-        std::string prog = tlvtest::program(name);
+        return runFile(tlvtest::program(name), args, out);
+    }
+    // The same for a program file anywhere; standard error is kept in err.
+    int runFile(std::string prog, const std::vector<std::string>& args, std::string* out,
+                std::string* err = nullptr) {
         std::vector<std::string> words = args;
         std::vector<char*> argv{prog.data()};
         for (std::string& a : words)
@@ -66,12 +70,17 @@ class ProgramTest : public tlvtest::TempDirTest {
         std::string outFile = path("stdout.txt");
         posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
+        std::string errFile = path("stderr.txt");
+        if (err)
+            posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
         pid_t pid = -1;
         int status = -1;
         if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0)
             waitpid(pid, &status, 0);
         posix_spawn_file_actions_destroy(&fa);
         if (out) *out = readFile("stdout.txt");
+        if (err) *err = readFile("stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void startServer() {
@@ -278,6 +287,47 @@ TEST_F(ProgramTest, AFailedRunShowsItsMessageAtTheReturn) {
     EXPECT_NE(log.find("ERROR Running Game - Please Check ROMSET"), std::string::npos) << log;
     EXPECT_EQ(saved("lastgame"), "1");
     EXPECT_EQ(saved("runstate"), "0");
+}
+
+// A cabinet without talvoren.fnt beside it takes the font installed with the
+// programs (the build tree's for build/bin, the install's share/talvoren/):
+// the same menu with its frame and text. Without either the menu still runs
+// and says why it shows nothing; a FIFO of the name holds nothing up.
+TEST_F(ProgramTest, TheFontInstalledWithThePrograms) {
+    startServer();
+    const std::string installed = path("programs/bin/talvoren");
+    makeDir("programs/bin");
+    std::filesystem::copy_file(tlvtest::program("talvoren"), installed);
+    chmod(installed.c_str(), 0755);
+    const std::string script = "wait 100\nshot " + path("menu.png") + "\ntap Esc\n";
+    writeFile("input.txt", script);
+    writeFile("talvoren.cfg", "logging=1\nticks=91\n");
+    writeFile("mame.dat", "video,1,0,1,0,Video\n"); // nothing else to say on standard error
+    std::string out, err;
+    // the cabinet's own font, then the build tree's, for build/bin/talvoren
+    ASSERT_EQ(runFile(tlvtest::program("talvoren"), {"1"}, &out, &err), 0);
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("menu.png"), "frontend/startup/golden/installed-font.png"));
+    std::filesystem::remove(path("talvoren.fnt"));
+    ASSERT_EQ(runFile(tlvtest::program("talvoren"), {"1"}, &out, &err), 0);
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("menu.png"), "frontend/startup/golden/installed-font.png"));
+    EXPECT_EQ(err.find("talvoren.fnt"), std::string::npos) << err;
+    // none: it says so once, on the console and in the log
+    unlink(path("menu.png").c_str());
+    ASSERT_EQ(runFile(installed, {"1"}, &out, &err), 0);
+    EXPECT_EQ(err, "No font file talvoren.fnt in the cabinet directory nor installed with the "
+                   "programs: the menu shows no text and no frames\n");
+    EXPECT_NE(readFile("Talvoren.LOG").find("No font file talvoren.fnt"), std::string::npos);
+    EXPECT_TRUE(exists("menu.png"));
+    // the install's share/talvoren/, with a FIFO of the name in the cabinet
+    makeDir("programs/share/talvoren");
+    std::filesystem::copy_file(TLV_FONT_FILE, path("programs/share/talvoren/talvoren.fnt"));
+    ASSERT_EQ(mkfifo(path("talvoren.fnt").c_str(), 0600), 0);
+    ASSERT_EQ(runFile(installed, {"1"}, &out, &err), 0);
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("menu.png"), "frontend/startup/golden/installed-font.png"));
+    EXPECT_EQ(err, "");
 }
 
 // The cabinet's stick and buttons drive the menu without a keyboard: a

@@ -6,16 +6,20 @@
 #include "frontend/display/centring.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/video.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/mainscreen.h"
+#include "frontend/state/screens.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "platform/video/backend.h"
+#include "platform/video/host.h"
+#include "platform/video/vga.h"
 #include "tests/support/display.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
@@ -49,8 +53,9 @@ class MainScreenTest : public tlvtest::TempDirTest {
     }
     // The menu of a catalogue of kCount games (clones, a disabled one) in
     // the mode, with `information` form, `count` games shown.
-    void start(bool hires, int information, int count = kCount, int orientation = 0) {
-        tlvtest::startDisplay(hires, 0, orientation);
+    void start(bool hires, int information, int count = kCount, int orientation = 0,
+               int fontsize = 0) {
+        tlvtest::startDisplay(hires, fontsize, orientation);
         tlvtest::useBuiltInMame();
         settings.orientation[0] = orientation;
         settings.vga640x480 = hires ? 1 : 0;
@@ -141,6 +146,112 @@ TEST_F(MainScreenTest, TheListNameIsCutToItsTab) {
     EXPECT_TRUE(nameIn(15, 27));
     EXPECT_FALSE(nameIn(14, 15)); // the title ends in column 13
     EXPECT_FALSE(nameIn(28, 40));
+}
+
+// The turned 320x200 status line has 30 columns (0 to 29); a long emulator
+// name is cut there: column 30 would still land inside the frame (at its
+// top or bottom edge) and is left empty.
+TEST_F(MainScreenTest, ALongEmulatorNameIsCutAtTheTurnedFramesEdge) {
+    for (int orientation : {1, 2}) {
+        start(false, kInfoFull, kCount, orientation);
+        std::strcpy(emulators[0].name, "AnEmulatorOfTwentyNineLetters");
+        draw();
+        ASSERT_EQ(textGeometry.textCols, 30);
+        CellPlace last = placeCell(29, textGeometry.textRows, 1);
+        CellPlace past = placeCell(30, textGeometry.textRows, 1);
+        auto inked = [](const CellPlace& c) {
+            int n = 0;
+            for (int y = std::max(c.y, 0); y < std::min(c.y + c.height, 200); ++y)
+                for (int x = std::max(c.x, 0); x < std::min(c.x + c.width, 320); ++x)
+                    n += pixel(x, y) == settings.extracolour;
+            return n;
+        };
+        EXPECT_GT(inked(last), 0) << orientation; // the line reaches the last column
+        EXPECT_EQ(inked(past), 0) << orientation;
+        std::strcpy(emulators[0].name, "MAME");
+    }
+}
+
+// Screens that did not fit: 8x16 in 640x480 put the status line on the
+// window's bottom frame (in every orientation), widthhor 47 in 320x200 put
+// the right side, close box and scroll bar off the screen.
+TEST_F(MainScreenTest, ScreensThatFit) {
+    for (int orientation : {0, 1, 2}) {
+        start(true, kInfoFull, 3 * kCount, orientation, 3);
+        draw();
+        EXPECT_EQ(listRows, orientation == 0 ? 25 : 32);
+        EXPECT_TRUE(tlvtest::matchesGoldenFrame(
+            golden(("full-8x16-" + std::to_string(orientation) + ".png").c_str())));
+    }
+    start(false, kInfoFull, 3 * kCount);
+    settings.widthhor = 47;
+    computeLayout();
+    draw();
+    EXPECT_EQ(settings.widthhor, 45);
+    EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("full-320x200-widest.png")));
+}
+
+// Setting 13h again for the scan lines loads the standard palette; the
+// menu's own comes back at once (at 16 to 31 the darkened interface colours
+// of the see-through windows, not the standard greys).
+TEST_F(MainScreenTest, TheScanLinesWatcherKeepsTheInterfaceColours) {
+    start(false, kInfoFull);
+    browsePass();
+    vid::ShownFrame f;
+    ASSERT_TRUE(vid::lastFrame(&f));
+    std::vector<uint8_t> composed(f.rgb, f.rgb + 768);
+    ASSERT_NE(composed[17 * 3 + 2], vid::kDefaultVgaPalette[17 * 3 + 2] << 2);
+    settings.scanlines = settings.scanlines != 0 ? 0 : 1;
+    browsePass();
+    browsePass();
+    ASSERT_TRUE(vid::lastFrame(&f));
+    EXPECT_EQ(std::vector<uint8_t>(f.rgb, f.rgb + 768), composed);
+}
+
+// Today's MAME gives its speed, not a frame rate: the status line says so.
+TEST_F(MainScreenTest, TodaysMameSpeedIsNoFrameRate) {
+    start(true, kInfoFull);
+    std::snprintf(browse.fpsText, sizeof browse.fpsText, "Average speed: 96.29%% (2 s)");
+    std::vector<StatusPiece> line = statusLine(true);
+    ASSERT_EQ(line.size(), 6u);
+    EXPECT_EQ(line[2].text, "Speed:");
+    EXPECT_EQ(line[3].text, "96.29%");
+}
+
+// Only an action carried out forgets the last run: not a key whose screen
+// is not there, nor a move at the end of the list; a move that moves does.
+TEST_F(MainScreenTest, OnlyAnActionCarriedOutClearsTheRunState) {
+    start(true, kInfoFull);
+    registerUiState(kStateGameInfo, UiStateRow{}); // no information window here
+    listCursor = 0;
+    settings.offset[0] = 0;
+    settings.runstate = 1;
+    browsePass();
+    for (uint8_t key : {uint8_t(0x48), uint8_t(0x06)}) { // Up at the first game; 5
+        inp::virtualKey(key);
+        browsePass();
+        inp::virtualKey(uint8_t(key | 0x80));
+        browsePass();
+        browsePass();
+        EXPECT_EQ(settings.runstate, 1) << int(key);
+        EXPECT_EQ(uiState, kStateMainList);
+    }
+    EXPECT_EQ(listCursor, 0);
+    inp::virtualKey(0x50);
+    browsePass();
+    inp::virtualKey(0xD0);
+    browsePass();
+    EXPECT_EQ(listCursor, 1);
+    EXPECT_EQ(settings.runstate, 0);
+}
+
+TEST_F(MainScreenTest, TheDisplayModeNames) {
+    start(true, kInfoFull);
+    const char* names[4] = {"(All)", "(Horizontal)", "(Rotated)", "(Disabled)"};
+    for (int mode = 0; mode < 4; ++mode) {
+        settings.disprot[0] = mode;
+        EXPECT_EQ(statusLine(true)[1].text, names[mode]);
+    }
 }
 
 // An empty view (here after the display mode left no game) counts nothing.

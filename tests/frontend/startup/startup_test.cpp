@@ -1,5 +1,6 @@
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
 #include "frontend/display/video.h"
 #include "frontend/display/windows.h"
 #include "frontend/input/keyboard.h"
@@ -16,13 +17,68 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
+
+// Storage that runs out: while armed, the allocation of exactly failSize
+// bytes fails after failSkip such allocations succeeded.
+namespace {
+size_t failSize = 0;
+int failSkip = 0;
+} // namespace
+
+// Every plain form goes through malloc and free, so the runtime's own
+// (a sanitizer's too) never frees what these allocated.
+void* operator new(size_t size) {
+    if (failSize != 0 && size == failSize && failSkip-- == 0) {
+        failSize = 0;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+// the pairs of the operators above, which the compiler cannot see as such
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -70,8 +126,10 @@ class StartupTest : public tlvtest::TempDirTest {
             << error;
         args.insert(args.begin(), "talvoren");
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         int code = frontendMain(static_cast<int>(args.size()), args.data());
         console = testing::internal::GetCapturedStdout();
+        errors = testing::internal::GetCapturedStderr();
         return code;
     }
     // A value of the settings file as written.
@@ -88,7 +146,7 @@ class StartupTest : public tlvtest::TempDirTest {
     void script(const std::string& text) { nextScript = text; }
     std::string nextScript;
     pid_t server = -1;
-    std::string console;
+    std::string console, errors;
 };
 
 TEST_F(StartupTest, AWholeRunOfTheDemoEmulator) {
@@ -132,6 +190,27 @@ TEST_F(StartupTest, Rules) {
         {"ticks from the file stay", {"1"}, "ticks=45\n", "ticks", "45"},
         {"ticks 0 is measured", {"1"}, "ticks=0\n", "ticks", "91"},
         {"shiftkey 3 becomes 1", {"1"}, "shiftkey=3\n", "shiftkey", "1"},
+        // settings that would break the screen: a colour is a palette index
+        {"forecolour of the least int", {"1"}, "forecolour=-2147483648\n", "forecolour", "15"},
+        {"a negative clonecolour", {"1"}, "clonecolour=-1\n", "clonecolour", "7"},
+        {"discolour past the palette", {"1"}, "discolour=256\n", "discolour", "8"},
+        {"cursorcolour 255 is one", {"1"}, "cursorcolour=255\n", "cursorcolour", "255"},
+        // the list is at least as wide as the title's tab
+        {"widthhor 0", {"0"}, "widthhor=0\n640x480=0\n", "widthhor", "23"},
+        {"hreswidthhor of the least int",
+         {"1"},
+         "hreswidthhor=-2147483648\n",
+         "hreswidthhor",
+         "23"},
+        {"hreswidthver -5, 8x16",
+         {"1"},
+         "hreswidthver=-5\nfontsize=3\norientation=1\n",
+         "hreswidthver",
+         "17"},
+        {"widthver 23 stays", {"0"}, "widthver=23\norientation=1\n640x480=0\n", "widthver", "23"},
+        // a scroll offset of the least int, or far below 0, is 0 at once
+        {"offset of the least int", {"1"}, "offset=-2147483648\n", "offset", "0"},
+        {"offset -2000000000", {"1"}, "offset=-2000000000\n", "offset", "0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args, c.cfg.empty() ? "logging=0\n" : c.cfg), 0) << c.name;
@@ -155,6 +234,22 @@ TEST_F(StartupTest, CalibrationTakesTheClocksRateAtOnce) {
     EXPECT_EQ(saved("ticks"), "91"); // a return start calibrates
 }
 
+// What an owner of a new cabinet would wonder about is said at start-up, on
+// standard error: no option menu for MAME, and no log.
+TEST_F(StartupTest, ANewCabinetSaysWhatItLacks) {
+    const std::string noMenu = "No option menu mame.dat in the cabinet directory: MAME gets no "
+                               "options\n";
+    const std::string noLog = "No activity log: logging is 0 (set logging=1 in talvoren.cfg for "
+                              "Talvoren.LOG)\n";
+    EXPECT_EQ(run({"1"}), 0); // no talvoren.cfg yet
+    EXPECT_EQ(errors, noLog + noMenu);
+    EXPECT_EQ(run({"1"}), 0); // the cabinet's own settings now: it chose no log
+    EXPECT_EQ(errors, noMenu);
+    writeFile("mame.dat", "video,1,0,1,0,Video\n");
+    EXPECT_EQ(run({"1"}), 0);
+    EXPECT_EQ(errors, "");
+}
+
 TEST_F(StartupTest, OptionList) {
     EXPECT_EQ(run({"0", "-HELP"}), 0);
     EXPECT_EQ(console.rfind("Talvoren 2.45\nCommand Line Options:\n", 0), 0u);
@@ -169,7 +264,32 @@ TEST_F(StartupTest, Christmas) {
     run({"1"}, "scheme=1\n");
     EXPECT_NE(readFile("talvoren.cfg").find("# Merry Xmas Config File #"), std::string::npos);
     EXPECT_NE(console.find("Merry Xmas\n"), std::string::npos);
-    EXPECT_EQ(saved("scheme"), "1"); // the owner's scheme is kept
+    EXPECT_EQ(saved("scheme"), "4"); // and written so
+}
+
+// What the player picked while the menu ran is what the file keeps; only a
+// jukebox return's 3 seconds not yet given back go back to the saved time.
+TEST_F(StartupTest, APickedSchemeAndSaverTimeAreWritten) {
+    dos::changeDirectory("c:\\");
+    rememberStartDirectory();
+    struct Case {
+        bool lent;
+        const char* savertime;
+    } cases[] = {{false, "50"}, {true, "100"}};
+    for (const Case& c : cases) {
+        setDefaults();
+        settings.logging = 0;
+        startup = StartupState();
+        startup.savedSaverTime = 100; // as loaded
+        startup.jukeboxReturn = startup.saverTimeLent = c.lent;
+        settings.scheme += 2; // picked in the configuration pages
+        settings.savertime = c.lent ? 3 : 50;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(fatalStop("stop\n"), 1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(saved("savertime"), c.savertime) << c.lent;
+        EXPECT_EQ(saved("scheme"), "2") << c.lent;
+    }
 }
 
 TEST_F(StartupTest, EmulatorChoiceAndReturnStarts) {
@@ -204,6 +324,21 @@ TEST_F(StartupTest, StartLastGame) {
     run({"~Emu:MAME Game:Tower Up", "1"}, "startlastgame=2\nrunstate=1\n");
     EXPECT_EQ(held(), kNothingToRun);
     EXPECT_EQ(saved("runstate"), "0");
+}
+
+// A `ticks` from the file far from the clock's rate is not a second: the
+// 3-second command text before a run still lasts 3 seconds.
+TEST_F(StartupTest, TheCommandTextEndsWhateverTicksSays) {
+    for (const char* ticks : {"2147483647", "1"}) {
+        script("wait 30\ntap 1\n");
+        int64_t before = dos::clockTicks();
+        EXPECT_EQ(run({"1"}, std::string("logging=0\nshowcommand=1\nticks=") + ticks + "\n"), 0);
+        EXPECT_EQ(held(), "mame.exe ASTROBL > c:\\m.tmp\n\n$NOSHIFTS$\n") << ticks;
+        int64_t counts = dos::clockTicks() - before;
+        EXPECT_GE(counts, 3 * 91) << ticks;
+        EXPECT_LT(counts, 5 * 91) << ticks;
+        EXPECT_EQ(saved("ticks"), ticks); // the file keeps its value
+    }
 }
 
 TEST_F(StartupTest, BrowseDownAndRun) {
@@ -269,6 +404,28 @@ TEST_F(StartupTest, RandomGameAndNextEmulator) {
     EXPECT_EQ(run({"1"}, "logging=0\n"), 0);
     EXPECT_EQ(saved("curremu"), "1");
     EXPECT_EQ(readFile("Emu.rms").size(), 10u + 240);
+}
+
+// The menu comes up laid out for the current emulator: turned for its
+// turned monitor at a normal start and at the return from one of its games.
+TEST_F(StartupTest, TheLayoutFollowsTheCurrentEmulator) {
+    makeDir("emu/roms");
+    writeFile("emu/emu", "#!/bin/sh\n");
+    chmod(path("emu/emu").c_str(), 0755);
+    writeFile("emu/roms/duck.zip", "z");
+    writeFile("emu.app", "name=Emu\npath=c:\\emu\nexe=emu.exe\nzipfiles=1\nsupportsrot=1\n"
+                         "rompathid=@c:\\emu\\roms\nrompath=c:\\emu\\roms\\\ndescfile=emu.nms\n");
+    writeFile("emu.nms", "Duck Hunt|duck\n");
+    const char* cfg = "logging=0\n640x480=0\ncurremu=1\norientation=0\norientation2=1\n";
+    for (std::vector<const char*> args :
+         {std::vector<const char*>{"1"}, {"~Emu:Emu Game:Duck Hunt", "1"}}) {
+        textGeometry = TextGeometry();
+        EXPECT_EQ(run(args, cfg), 0);
+        EXPECT_EQ(textGeometry.orientation, 1) << args[0];
+        EXPECT_EQ(textGeometry.listRows, 31) << args[0];
+        EXPECT_EQ(listRows, 31) << args[0];
+        EXPECT_EQ(saved("orientation2"), "1");
+    }
 }
 
 TEST_F(StartupTest, EscHeldFromTheGame) {
@@ -342,6 +499,46 @@ TEST_F(StartupTest, AFatalStopClosesTheWindowFirst) {
     EXPECT_TRUE(exists("talvoren.cfg")); // an error stop writes the settings
 }
 
+// Storage that cannot be had is the start-up's message and its error stop,
+// each in its own step, not the end of the process.
+TEST_F(StartupTest, StorageThatRunsOut) {
+    struct Case {
+        size_t size;
+        int skip;
+        const char* message;
+    } cases[] = {
+        {320 * 200, 0, "Failed to allocate memory for backdrop\n"},
+        {320 * 200, 1, "Failed to Allocate Memory for display\n"},
+        {256 * 64, 0, "Failed to initialise display\n"},
+    };
+    for (const Case& c : cases) {
+        script("wait 30\ntap Esc\n");
+        writeFile("talvoren.cfg", "logging=0\n640x480=0\n");
+        if (server <= 0) startServer();
+        writeFile("input.txt", "wait 30\ntap Esc\n");
+        std::string error;
+        ASSERT_EQ(inp::loadScript(path("input.txt").c_str(), 1, keyNames, kKeyNames, error), 0);
+        dos::changeDirectory("c:\\");
+        const char* argv[] = {"talvoren", "1"};
+        freeSurfaces(); // an earlier test's storage would be used again
+        testing::internal::CaptureStdout();
+        failSize = c.size;
+        failSkip = c.skip;
+        int code = -1;
+        try {
+            code = frontendMain(2, argv);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "the failed allocation ended the start-up";
+        }
+        failSize = 0;
+        console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 1) << c.message;
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        EXPECT_EQ(saved("logging"), "0"); // the error stop wrote the settings
+        unlink(path("talvoren.cfg").c_str());
+    }
+}
+
 TEST_F(StartupTest, Failures) {
     stopServer();
     // no resident extension: nothing saved, exit 1
@@ -372,6 +569,13 @@ TEST_F(StartupTest, Failures) {
     EXPECT_NE(console.find("Talvoren was unable to find MAME"), std::string::npos);
     EXPECT_NE(readFile("Talvoren.LOG").find("Talvoren was unable to find MAME in the directory"),
               std::string::npos);
+
+    // the start-up forgets a window of an earlier run (step 17, before the
+    // stop at the MAME check)
+    PopupWindow stale;
+    registerWindow(stale);
+    EXPECT_EQ(run({"1", "-mamepath", "c:\\nowhere"}, "logging=0\n"), 1);
+    EXPECT_EQ(currentWindow.window, nullptr);
 
     EXPECT_EQ(run({"1", "-infoexe", "info.exe"}, "logging=0\n"), 1);
     EXPECT_EQ(console,

@@ -121,6 +121,35 @@ TEST_F(Script, BadLinesNameTheFileAndLine) {
     EXPECT_NE(error.find("missing.txt"), std::string::npos) << error;
 }
 
+// What a message echoes of a bad line is readable and short: a NUL does not
+// end it, a line of a megabyte is cut; a directory is no script.
+TEST_F(Script, BadInputIsShownShortAndADirectoryIsRefused) {
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {std::string("ta\0p A\n", 7), "unknown command \"ta\\x00p\""},
+        {std::string("tap A\0B\n", 9), "no key is named \"A\\x00B\""},
+        {"press \x1b[2J\n", "no key is named \"\\x1B[2J\""},
+        {"ne" + std::string(1000, '\0') + "xt\n", "unknown command \"ne\\x00\\x00"},
+        {std::string(1 << 20, 'w') + "\n", "unknown command \"" + std::string(40, 'w') + "...\""},
+        {"tap " + std::string(1 << 20, 'k') + "\n",
+         "no key is named \"" + std::string(40, 'k') + "...\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(load(c.text, 1, error), -1);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u + path("keys.txt").size());
+        EXPECT_EQ(error.find('\0'), std::string::npos);
+    }
+    makeDir("scripts");
+    std::string error;
+    EXPECT_EQ(inp::loadScript(path("scripts").c_str(), 1, keyNames, kKeyNames, error), -1);
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    EXPECT_FALSE(inp::scriptRunning());
+}
+
 TEST_F(Script, PressReleaseAndTapAcrossPasses) {
     std::string error;
     ASSERT_EQ(load("# Down and up again, then Esc tapped\r\n"

@@ -100,6 +100,43 @@ TEST_F(VgaTest, ALaterRetraceMovesThePictureLeft) {
     EXPECT_EQ(f.pixels[0], 9);
 }
 
+// The shown frame is video memory moved as the retrace registers say, a row
+// at a time: what moved out is gone, what came in is black. Each pixel of
+// memory holds its own x and y, so every shown pixel tells where it came from.
+TEST_F(VgaTest, TheShownFrameIsVideoMemoryMovedByTheRetraceRegisters) {
+    struct Case {
+        int h04, v10, dx, dy; // register values, and the move they give (8 px, 1 line a step)
+    } cases[] = {{0x54, 0x9C, 0, 0},  {0x55, 0x9C, -8, 0}, {0x52, 0x9C, 16, 0},
+                 {0x54, 0x9E, 0, -2}, {0x54, 0x99, 0, 3},  {0x53, 0x9D, 8, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
+        setMode(0x0013);
+        uint8_t* memory = vid::videoWindow();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                memory[y * 320 + x] = uint8_t(1 + (x * 7 + y * 13) % 255);
+        crtc(0x11, 0x0E);
+        crtc(0x04, c.h04);
+        crtc(0x10, c.v10);
+        for (int frame = 0; frame < 2; ++frame) { // the second over the first's buffer
+            vid::endFrame();
+            vid::ShownFrame f;
+            ASSERT_TRUE(vid::lastFrame(&f));
+            ASSERT_EQ(f.width, 320);
+            ASSERT_EQ(f.height, 200);
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    int sx = x - c.dx, sy = y - c.dy;
+                    bool inside = sx >= 0 && sx < 320 && sy >= 0 && sy < 200;
+                    uint8_t want = inside ? uint8_t(1 + (sx * 7 + sy * 13) % 255) : 0;
+                    wrong += f.pixels[y * 320 + x] != want;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST_F(VgaTest, TheVesaCallsAnswerForMode101) {
     uint8_t info[260] = {};
     vid::VideoRegs r;
