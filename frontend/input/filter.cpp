@@ -27,6 +27,8 @@ void filterActions(ActionFilter& f, uint8_t states[kKeyActions], int autorepeat,
                 states[a] = 0;
                 ++c;
             }
+            // a button still held when its repeat ends fires no second time
+            if (!isDirection(a)) f.previous[a] = down ? 1 : 0;
         } else {
             if (down && f.previous[a] != 0) states[a] = 0;
             f.previous[a] = down ? 1 : 0;

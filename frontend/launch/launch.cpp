@@ -317,6 +317,7 @@ int checkRunResult(char* fps) {
         size_t at = frameRateAt(l);
         if (at != std::string::npos) {
             std::snprintf(fps, 31, "%s", printable(l.substr(at), 30).c_str());
+            logMessage(1, "Result of the run: %s", fps);
             return done(1);
         }
         notFound = notFound || l.find("NOT FOUND") != std::string::npos;

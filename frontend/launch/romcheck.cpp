@@ -31,8 +31,25 @@ bool contains(const std::string& s, const char* what) {
     return s.find(what) != std::string::npos;
 }
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find_first_of("\r\n"));
+// The line of the emulator's answer. Today's MAME prints the messages of its
+// libraries first ("unzip: ... couldn't find ECD" for a damaged archive), so
+// the first line that gives a result is taken, else the first line.
+std::string answerLine(const std::string& text) {
+    std::string first;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (at == 0) first = line;
+        for (const char* word : {"romset", "sampleset", "not found", "NOT FOUND", "not supported",
+                                 "No matching systems", "OK"})
+            if (contains(line, word)) return line;
+        at = text.find('\n', end);
+        if (at == std::string::npos) break;
+        ++at;
+    }
+    return first;
 }
 
 bool readReport(const char* file, std::string& text) {
@@ -74,7 +91,7 @@ bool writeReport(const std::string& game) {
     runCheck("-verifyroms", game, ">>", kReport);
     std::string report;
     if (!readReport(kReport, report)) return false;
-    std::string line = firstLine(report);
+    std::string line = answerLine(report);
     bool romList = contains(line, "not found") || contains(line, "NOT FOUND");
     bool samples = true;
     char text[160];
@@ -94,7 +111,7 @@ bool writeReport(const std::string& game) {
         runCheck("-verifysamples", game, ">", kSampleReport);
         std::string answer;
         readReport(kSampleReport, answer);
-        std::string sample = firstLine(answer);
+        std::string sample = answerLine(answer);
         sampleList = true;
         if (saysNoSamples(sample)) {
             std::snprintf(text, sizeof text, "%s Doesn't use Samples", game.c_str());
@@ -188,6 +205,8 @@ bool checkGameRoms(const GameEntry& game) {
     }
     romCheck.gameName = name;
     romCheck.text = romReportText(report, kRomReportCapacity);
+    logMessage(1, "ROM check of %s: %s", name.c_str(),
+               romCheck.text.substr(0, romCheck.text.find('^')).c_str());
     romCheck.lines = countLines(romCheck.text);
     romCheck.firstLine = 0;
     return enterState(kStateRomCheck);

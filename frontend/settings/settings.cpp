@@ -260,6 +260,7 @@ void fillSettingOptionLists() {
     fillOptionList(kBaseScreentint, "Normal,Red,Green,Blue,Grey");
     fillOptionList(kBaseStartlastgame, "Never,If Run,Always");
     fillOptionList(kBaseCapitalise, "None,Short,Long,All");
+    fillOptionList(kBaseYesNo, "Yes,No");
 }
 
 const char* optionText(int32_t value) {

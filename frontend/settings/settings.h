@@ -140,7 +140,8 @@ enum OptionBase : int32_t {
     kBaseShotposition = 990,
     kBaseScreentint = 1000,
     kBaseStartlastgame = 1005,
-    kBaseCapitalise = 1010
+    kBaseCapitalise = 1010,
+    kBaseYesNo = 1020 // "Yes", "No": yes/no items of an emulator without value texts
 };
 
 // ---- the table's four uses ----

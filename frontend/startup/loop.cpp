@@ -16,6 +16,7 @@
 #include "frontend/savers/savers.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
+#include "frontend/startup/configpages.h"
 #include "frontend/startup/mainscreen.h"
 #include "frontend/startup/pending.h"
 #include "frontend/state/state.h"
@@ -75,6 +76,10 @@ void rebuildLayout() {
     loadFont();
 }
 
+int32_t mainWidthSetting() {
+    return textGeometry.widthSetting ? *textGeometry.widthSetting : 0;
+}
+
 bool changed(int32_t& copy, int32_t now) {
     if (copy == now) return false;
     copy = now;
@@ -91,12 +96,12 @@ void runWatchers() {
     if (scale || position || tint) settings.lastgame[slot] = -1;
     bool h = changed(watched.arcade_h, settings.arcade_h);
     if (changed(watched.arcade_v, settings.arcade_v) || h) writeArcadeTotals();
-    changed(watched.mousetype, settings.mousetype);
+    if (changed(watched.mousetype, settings.mousetype)) configPageSettingChanged(kPageMouse);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
     if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();
     // the joystick is detected again when its configuration page closes
     // (detectJoystick), once, not at every pass that sees a changed type
-    changed(watched.joytype, settings.joytype);
+    if (changed(watched.joytype, settings.joytype)) configPageSettingChanged(kPageJoystick);
     if (changed(watched.vga640x480, settings.vga640x480)) {
         computeLayout();
         freeSurfaces();
@@ -110,8 +115,14 @@ void runWatchers() {
         browse.pictureName = kBackdropShown;
         settings.lastgame[slot] = -1;
         browse.pictureChanged = true; // the mode set loaded the standard palette
+        watched.mainwidth = mainWidthSetting();
+        configPageSettingChanged(kPageDisplay); // its items depend on the mode
     }
-    changed(watched.shifton, settings.shifton);
+    if (changed(watched.mainwidth, mainWidthSetting())) {
+        computeLayout();
+        clampView(listRows);
+    }
+    if (changed(watched.shifton, settings.shifton)) configPageSettingChanged(kPageShiftKeys);
     if (changed(watched.scanlines, settings.scanlines)) {
         if (settings.vga640x480 == 0) {
             setVideoMode();
@@ -220,9 +231,9 @@ int informationForm() {
 
 WatchedSettings watchSettings() {
     const Settings& s = settings;
-    return {s.fontsize,   s.scheme,   s.transparent, s.scaletofit, s.shotposition,
-            s.screentint, s.arcade_h, s.arcade_v,    s.mousetype,  s.mousesensx,
-            s.mousesensy, s.joytype,  s.shifton,     s.scanlines,  s.vga640x480};
+    return {s.fontsize, s.scheme,    s.transparent, s.scaletofit,      s.shotposition, s.screentint,
+            s.arcade_h, s.arcade_v,  s.mousetype,   s.mousesensx,      s.mousesensy,   s.joytype,
+            s.shifton,  s.scanlines, s.vga640x480,  mainWidthSetting()};
 }
 
 void switchEmulator(int slot) {
@@ -425,6 +436,8 @@ void browsePass() {
     if (browse.firstPass) holdActionsDownAtStart(browse.filter, keyStates);
     int input = pumpInput();
     std::memcpy(browse.actions, actionStates, kKeyActions);
+    // only the option window's wide ranges repeat their buttons
+    if (uiState != kStateOptionWindow) browse.buttonsRepeat = false;
     filterActions(browse.filter, browse.actions, settings.autorepeat, browse.buttonsRepeat);
     if (browse.actions[ksshot]) saveScreenShot(); // F12, in any state
     browse.autoRun = browse.autoRunPending;

@@ -26,6 +26,7 @@ int informationForm();
 struct WatchedSettings {
     int32_t fontsize, scheme, transparent, scaletofit, shotposition, screentint, arcade_h, arcade_v,
         mousetype, mousesensx, mousesensy, joytype, shifton, scanlines, vga640x480;
+    int32_t mainwidth; // the active width setting ("Main Width")
 };
 WatchedSettings watchSettings();
 

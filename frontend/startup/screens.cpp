@@ -6,6 +6,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
+#include "frontend/startup/configpages.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/menus.h"
 
@@ -19,4 +20,5 @@ void registerScreens() {
     registerGameInfoScreen();
     registerFileMenuScreens();
     registerRomCheckScreen();
+    registerConfigScreens();
 }

@@ -52,10 +52,11 @@ class CabinetTest : public tlvtest::TempDirTest {
     // `tlvbios run` in the cabinet as the test user, as the README says: no
     // drive table and no runtime directory given, so drive C and the
     // cabinet's directory under ~/.local/state come from `tlvbios run`.
-    tlvtest::UserRun run(int seconds) {
+    tlvtest::UserRun run(int seconds,
+                         const std::string& script = "next\nwait 50\ntap Esc\nwait 50\ntap Esc\n") {
         // the first start runs the last game by itself; back from it, Esc
         // leaves (after a failed run the first Esc closes the message box)
-        writeFile("cab/input.txt", "next\nwait 50\ntap Esc\nwait 50\ntap Esc\n");
+        writeFile("cab/input.txt", script);
         tlvtest::giveToTestUser(path("cab"));
         tlvtest::giveToTestUser(path("home"));
         return tlvtest::runAsTestUser(
@@ -108,7 +109,7 @@ TEST_F(CabinetTest, FakeTodaysMameAsANormalUser) {
     writeFile("romsA/mslug.zip", "z");
     writeFile("romsB/asteroid.zip", "z");
     cabinet(dosForm(path("mame")), "");
-    writeFile("cab/mame.lfg", "video=3\nwindow=1\nvolume=-12\n");
+    writeFile("cab/mame.lfg", "video=3\nwindow=0\nvolume=-12\n");
     std::string mameBefore = tlvtest::treeListing(path("mame"));
     std::string outsideBefore = tlvtest::treeListing(root, {"cab", "home/.local"});
 
@@ -205,13 +206,27 @@ TEST_F(CabinetTest, DebiansMame) {
     cabinet("\\usr\\games", "lastgame=0\n");
     writeFile("cab/mame.lfg", "video=6\nsound=11\n");
 
-    tlvtest::UserRun r = run(600);
+    // pong's snap where MAME keeps it: its snapshot_directory, NAME/0000.png
+    fs::create_directories(path("home/.mame/snap/pong"));
+    fs::copy_file(std::string(TLV_SOURCE_DIR) + "/tests/frontend/display/golden/320x200.png",
+                  path("home/.mame/snap/pong/0000.png"));
+    // MAME's own directories and the cycle's state aside, the home stays as it is
+    const std::vector<std::string> ours = {".mame", ".local"};
+    std::string homeBefore = tlvtest::treeListing(path("home"), ours);
+
+    // back from pacman: Esc closes the message box, then the control menu's
+    // "Check ROMS" (its third entry) checks pacman, and Esc three times leaves
+    tlvtest::UserRun r = run(600, "next\nwait 50\ntap Esc\nwait 50\ntap 2\nwait 50\ntap Down\n"
+                                  "tap Down\nwait 50\ntap 1\nwait 500\ntap Esc\nwait 50\n"
+                                  "tap Esc\nwait 50\ntap Esc\n");
     SKIP_WITHOUT_USER(r);
     ASSERT_EQ(r.status, 0) << r.output;
     std::string l = log();
     EXPECT_NE(l.find("Running - \\usr\\games\\mame.exe PACMAN "), std::string::npos) << l;
     EXPECT_NE(l.find("ERROR Running Game - Please Check ROMSET"), std::string::npos) << l;
     EXPECT_NE(l.find(dosForm(path("home/mame/roms"))), std::string::npos) << l;
+    // the ROM check names the missing set; its files are listed after it
+    EXPECT_NE(l.find("ROM check of PACMAN: ROMS for PACMAN not found!"), std::string::npos) << l;
 
     // the catalogue has both; the second is pong
     std::string cfg = readFile("cab/talvoren.cfg");
@@ -222,8 +237,17 @@ TEST_F(CabinetTest, DebiansMame) {
     EXPECT_NE(l.find("Running - \\usr\\games\\mame.exe PONG "), std::string::npos) << l;
     EXPECT_NE(l.find("-video none"), std::string::npos) << l;
     EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+    // back on pong: its speed for the status line ("Speed: ...%"), its snap behind the list
+    EXPECT_NE(l.find("Result of the run: Average speed: "), std::string::npos) << l;
+    EXPECT_NE(
+        l.find("Loading PNG screen shot " + dosForm(path("home/.mame/snap")) + "\\PONG\\0000.png"),
+        std::string::npos)
+        << l;
     EXPECT_FALSE(exists("cab/m.tmp"));
     EXPECT_EQ(tlvtest::treeListing("/usr/games"), gamesBefore);
+    // nothing written outside the cabinet but MAME's own directories and the
+    // cycle's state
+    EXPECT_EQ(tlvtest::treeListing(path("home"), ours), homeBefore);
     expectOneCycleDirectory();
 }
 

@@ -252,7 +252,8 @@ TEST_F(TodaysMameTest, OptionValuesGoOnTheCommandLine) {
     build();
     ASSERT_EQ(emulators[0].optionsasargs, 1);
     writeFile("mame.dat", tlvtest::sourceFile("demo/template/mame.dat"));
-    writeFile("mame.lfg", "video=3\nwindow=1\nvolume=-12\nrecord=0\n");
+    // yes/no choices hold 0 for yes: "window=0" is -window
+    writeFile("mame.lfg", "video=3\nwindow=0\nvolume=-12\nrecord=0\n");
     loadOptionDefs();
     loadOptionValues();
     int at = -1;

@@ -4,7 +4,8 @@
 //   -listroms) for "pacman" without ROM files and for "pong" with an empty
 //   pong.zip in R, into fixtures/mame0251-OPTION-GAME.txt (-stderr: what it
 //   printed on its standard error: "romset ... not found!" goes there);
-//   -listsamples printed nothing for either.
+//   -listsamples printed nothing for either; "-damaged": pacman.zip an empty
+//   file, so MAME's unzip complains first.
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
@@ -150,6 +151,15 @@ TEST_F(RomCheckTest, TodaysMameAnswers) {
 
     answers(fixture("mame0251-verifyroms-nosuchgame.txt"), "", "", "");
     EXPECT_EQ(check("NOSUCHGAME"), "NOSUCHGAME not supported!^-----^");
+
+    // a damaged archive: MAME's unzip messages come before its answer
+    answers(fixture("mame0251-verifyroms-pacman-damaged-stderr.txt"),
+            fixture("mame0251-verifysamples-pacman-stderr.txt"),
+            fixture("mame0251-listroms-pacman.txt"), "", true);
+    EXPECT_EQ(check("PACMAN").rfind("ROMS for PACMAN not found!^-----^Samples:^PACMAN Doesn't use "
+                                    "Samples^-----^ROMs required for driver \"pacman\".^",
+                                    0),
+              0u);
 }
 
 // The window scrolls a line or a page and stops at the report's ends.

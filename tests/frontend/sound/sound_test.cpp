@@ -239,6 +239,8 @@ TEST_F(SoundTest, SampleNamesGetWavOnlyWhenTheyLackIt) {
 
 // A missing or broken sample silences its slot only: the start-up goes on.
 TEST_F(SoundTest, ASampleThatCannotBeLoadedLeavesItsSlotSilent) {
+    makeDir("nodata"); // no installed samples to fall back on
+    setenv("TALVOREN_DATA", path("nodata").c_str(), 1);
     std::remove(path("window.wav").c_str());
     writeFile("error.wav", wavFile(kRate, 16, 2, "\x01\x02\x03\x04"));
     writeFile("startup.wav", wavFile(kRate, 16, 1, constant16(9000, 50)));
@@ -253,6 +255,17 @@ TEST_F(SoundTest, ASampleThatCannotBeLoadedLeavesItsSlotSilent) {
     EXPECT_NE(l.find("Unable to load wav file window.wav"), std::string::npos) << l;
     EXPECT_NE(l.find("Unable to load wav file error.wav"), std::string::npos) << l;
     EXPECT_NE(l.find("stereo WAV file"), std::string::npos) << l;
+    unsetenv("TALVOREN_DATA");
+}
+
+// A cabinet without a sample of its own plays the one installed with the
+// programs (the build tree's copy here).
+TEST_F(SoundTest, AMissingSampleIsTakenFromTheInstalledData) {
+    std::remove(path("window.wav").c_str());
+    ASSERT_TRUE(startSound());
+    std::vector<int16_t> out = play(kSoundWindow, 2000);
+    EXPECT_NE(std::count(out.begin(), out.end(), int16_t(0)), static_cast<long>(out.size()));
+    EXPECT_EQ(log().find("Unable to load wav file window.wav"), std::string::npos);
 }
 
 TEST_F(SoundTest, ADeviceThatCannotBeOpenedResetsSoundcard) {

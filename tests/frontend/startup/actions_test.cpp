@@ -63,6 +63,17 @@ TEST(ActionFilter, ButtonsFireOncePerPress) {
         EXPECT_EQ(firings(c.action, c.held, 5), c.fired) << c.what;
     // in the option window on a wide range, buttons repeat like directions
     EXPECT_EQ(firings(kp1start, "1111111", 5, false, true), (std::vector<int>{1, 6, 7}));
+    // a button held while its repeat ends (the selection moved to a narrow
+    // range) does not fire again until it is pressed anew
+    ActionFilter f;
+    std::vector<int> fired;
+    for (int pass = 1; pass <= 5; ++pass) {
+        uint8_t s[kKeyActions] = {};
+        s[kp1butt2] = pass != 4 ? 1 : 0;
+        filterActions(f, s, 5, pass <= 2);
+        if (s[kp1butt2]) fired.push_back(pass);
+    }
+    EXPECT_EQ(fired, (std::vector<int>{1, 5}));
 }
 
 TEST(ActionFilter, AnActionDownBeforeTheFirstPollWaitsForItsRelease) {

@@ -228,6 +228,85 @@ TEST_F(MenuRunTest, UpdateGameNamesRunsTheUpdateProgram) {
                                           "frontend/startup/golden/run-names-updated.png"));
 }
 
+// ---- the configuration pages ----
+
+// Down `n` times.
+std::string downs(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "tap Down\n";
+    return s;
+}
+// "Talvoren Config" (entry 7 of MAME's menu): the page list.
+std::string pageList() {
+    return "wait 100\ntap 2\nwait 100\n" + downs(7) + "wait 100\ntap 1\nwait 100\n";
+}
+// From the page list's cursor, `n` pages down, opened.
+std::string openPage(int n) {
+    return downs(n) + "wait 50\ntap 1\nwait 100\n";
+}
+const std::string kClose = "wait 50\ntap 2\nwait 100\n";
+
+// "Font Size" (Display), "Scheme" (Colours), "Saver Time" (Screen Saver)
+// and the key of "Lock Talvoren" (Keyboard) changed on their pages are in
+// the settings file after the exit.
+TEST_F(MenuRunTest, PageChangesAreInTheSettingsFile) {
+    ASSERT_EQ(runMenu(pageList() +
+                      // Display: "Font Size" is its second item, one up (8x8)
+                      openPage(1) + "tap Down\ntap Alt\n" + kClose +
+                      // Colours: "Scheme" one down from Standard (Blue)
+                      openPage(1) + "tap Ctrl\n" + kClose +
+                      // Screen Saver: "Saver Time" one up
+                      openPage(3) + "tap Down\ntap Alt\n" + kClose +
+                      // Keyboard: "Lock Talvoren" from L to ;
+                      openPage(1) + downs(8) + "tap Alt\n" + kClose + kClose),
+              0);
+    EXPECT_EQ(saved("fontsize"), "1");
+    EXPECT_EQ(saved("scheme"), "3");
+    EXPECT_EQ(saved("savertime"), "181");
+    EXPECT_EQ(saved("klock"), "39");
+    EXPECT_EQ(saved("kup"), "72");
+}
+
+// "Filters Active" (Information, fourth item) builds the game list again
+// when the page list closes; its page shows "yes" for it before the step.
+// "Transparency" (Display) does not.
+TEST_F(MenuRunTest, FiltersActiveRebuildsTheGameListAndTransparencyDoesNot) {
+    ASSERT_EQ(runMenu(pageList() + openPage(4) + downs(3) + "wait 300\n" + shot("info.png") +
+                      "tap Ctrl\n" + kClose + kClose),
+              0);
+    EXPECT_EQ(saved("filtersactive"), "0");
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Reloading Game List"), std::string::npos) << log;
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("info.png"),
+                                          "frontend/startup/golden/run-information-page.png"));
+
+    ASSERT_EQ(runMenu(pageList() + openPage(1) + downs(4) + "tap Ctrl\n" + kClose + kClose), 0);
+    EXPECT_EQ(saved("transparent"), "37");
+    log = readFile("Talvoren.LOG");
+    EXPECT_EQ(log.find("Reloading Game List"), std::string::npos) << log;
+}
+
+// A game's own option ("autoframeskip" on, the first of "Game Config") is
+// on its command line when it runs: today's MAME takes every option there.
+// The catalogue keeps the game's values.
+TEST_F(MenuRunTest, GameConfigReachesTheCommandLine) {
+    tlvtest::layOutTodaysMame(path("mame"), path("mame/roms"));
+    writeFile("mame/roms/asteroid.zip", "z");
+    writeFile("mame/roms/puckman.zip", "z");
+    ASSERT_EQ(runMenu("wait 100\ntap 2\nwait 100\ntap 1\nwait 100\ntap Ctrl\n" + kClose +
+                      "tap Esc\nwait 100\ntap 1\nwait 300\n"),
+              0);
+    std::string d = dump();
+    EXPECT_NE(d.find("$com$mame.exe ASTEROID "), std::string::npos) << d;
+    EXPECT_NE(d.find(" -autoframeskip "), std::string::npos) << d;
+    EXPECT_EQ(d.find("-noautoframeskip"), std::string::npos) << d;
+    std::string rms = readFile("MAME.rms");
+    ASSERT_GE(rms.size(), 10u + 240);
+    EXPECT_EQ(rms.compare(10, 9, std::string("ASTEROID\0", 9)), 0);
+    EXPECT_EQ(rms[10 + 230], 1); // its own option values
+}
+
 } // namespace
 
 namespace {
