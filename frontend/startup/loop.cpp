@@ -95,8 +95,7 @@ void runWatchers() {
     bool tint = changed(watched.screentint, settings.screentint);
     if (scale || position || tint) settings.lastgame[slot] = -1;
     bool h = changed(watched.arcade_h, settings.arcade_h);
-    if (changed(watched.arcade_v, settings.arcade_v) || h)
-        applyMonitorTimings(settings.centerx, settings.centery);
+    if (changed(watched.arcade_v, settings.arcade_v) || h) writeArcadeTotals();
     if (changed(watched.mousetype, settings.mousetype)) configPageSettingChanged(kPageMouse);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
     if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();

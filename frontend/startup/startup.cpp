@@ -60,8 +60,7 @@ int errorStop() {
 } // namespace
 
 int fatalStop(const std::string& message, bool shown) {
-    constexpr int kTextMode = 0x03;
-    if (vid::currentMode() != kTextMode) setTextMode();
+    if (vid::currentMode() != kTextMode) setTextMode(kTextMode);
     std::string line = message;
     while (!line.empty() && line.back() == '\n')
         line.pop_back();
@@ -125,7 +124,7 @@ int shutdown(ExitKind kind) {
     freeRomReport();
     if (final) {
         closingTransition(titleText, kCredits);
-        if (settings.incabinet == 0) setTextMode();
+        if (settings.incabinet == 0) setTextMode(kTextMode);
     }
     stopSound();
     freeSurfaces();
@@ -215,22 +214,8 @@ int frontendMain(int argc, const char* const* argv) {
     }
     convertCatalogueFiles();
     // 12. to 16.
-    if (isYes(settings.extdriver)) {
-        logMessage(1, "Using External arcade/TV TSR,'incabinet' options active, but TLV BIOS "
-                      "extensions are off");
-        startup.extensionDisplayMode = 0;
-        if (settings.incabinet == 0) settings.incabinet = 1;
-    } else {
-        startup.extensionDisplayMode = settings.incabinet;
-    }
-    if (startup.svgaFlag == 0 && startup.extensionDisplayMode != 0) settings.vga640x480 = 0;
-    residentCall('d', startup.extensionDisplayMode, 0);
-    if (settings.incabinet != 0) settings.scanlines = 1; // off
-    settings.centerx = std::clamp(settings.centerx, -8, 8);
-    settings.centery = std::clamp(settings.centery, -16, 16);
     checkColours();
-    applyMonitorTimings(settings.centerx, settings.centery);
-    if (returnStart) setVideoMode();
+    startup.extensionDisplayMode = decideOutput(startup.svgaFlag);
     if (startup.christmas) {
         std::snprintf(titleText, sizeof titleText, "Merry Xmas");
         settings.scheme = kBaseScheme + 4; // for this run only
