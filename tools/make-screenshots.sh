@@ -30,8 +30,8 @@ view() {
 
 view main-640x480 "" "tap Down\nwait 300\ntap Down"
 view main-320x200 "-640x480 0" "tap Down\nwait 300\ntap Down"
-view turned "" "tap Space\nwait 300\ntap Down"
+view turned "" "tap Space\nwait 300\ntap Alt\nwait 300\ntap Alt\nwait 300\ntap Down"
 view control-menu "" "tap 2"
 view information "" "tap Down\nwait 300\ntap 5"
 view configuration "" "tap 2\nwait 300$(printf '\\ntap Down\\nwait 200%.0s' 1 2 3 4 5 6 7)\ntap 1\nwait 400\ntap 1"
-view saver "-savertime 2 -savertype 685" "wait 4000"
+view saver "-savertime 2 -savertype 5" "wait 5000"
