@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -88,8 +89,9 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
         d.mode = r.bl;
         break;
     case 'e':
-        d.centreH = static_cast<int8_t>(r.bl);
-        d.centreV = static_cast<int8_t>(r.bh);
+        // signed bytes, kept within the front-end's limits
+        d.centreH = std::clamp(d.centreH + static_cast<int8_t>(r.bl), -8, 8);
+        d.centreV = std::clamp(d.centreV + static_cast<int8_t>(r.bh), -16, 16);
         break;
     case 'f':
         d.scanlines = r.bl;
@@ -182,5 +184,17 @@ std::string dumpText(const ExtensionState& s) {
         << d.timingV << " scan=" << d.scanH << "," << d.scanV << " modexdelay=" << d.modexdelay
         << " blocktext=" << d.blocktext << " jukedelay=" << d.jukedelay
         << " coin=" << (s.coinPressed ? 1 : 0) << "\n";
+    // a game's own mode changes get the output's timings (none on a VGA
+    // monitor), the position and the MAME flag; the scan lines were asked
+    // for the menu's mode set only and taken back after it
+    static const char* const kOutputs[3] = {"standard VGA", "arcade monitor / NTSC", "PAL TV"};
+    out << "game run: output=" << (d.mode >= 0 && d.mode <= 2 ? kOutputs[d.mode] : "unknown");
+    if (d.mode == 1 || d.mode == 2)
+        out << " timing=" << d.timingH << "," << d.timingV;
+    else
+        out << " timing=none";
+    out << " scan=" << d.scanH << "," << d.scanV << " position=" << d.centreH << "," << d.centreV
+        << " scanlines=" << d.scanlines << " mame=" << d.mameFlag << " modexdelay=" << d.modexdelay
+        << " blocktext=" << d.blocktext << "\n";
     return out.str();
 }

@@ -16,15 +16,18 @@ struct HeldBlock {
 };
 
 struct DisplayValues {
-    int mode = 0;                    // 'd'
-    int8_t centreH = 0, centreV = 0; // 'e'
-    int scanlines = 0;               // 'f'
-    int mameFlag = 0;                // 'g'
-    int timingH = 0, timingV = 0;    // 'h'
-    int scanH = 0, scanV = 0;        // 'i'
-    int modexdelay = 0;              // 'l'
-    int blocktext = 0;               // 'm'
-    int jukedelay = 0;               // 'n'
+    int mode = 0; // 'd'
+    // 'e': the adjustments add up. The front-end sends its totals at a
+    // normal start and each step of the centring afterwards (a return start
+    // sends none), so the sum is the position a game gets.
+    int centreH = 0, centreV = 0;
+    int scanlines = 0;            // 'f'
+    int mameFlag = 0;             // 'g'
+    int timingH = 0, timingV = 0; // 'h'
+    int scanH = 0, scanV = 0;     // 'i'
+    int modexdelay = 0;           // 'l'
+    int blocktext = 0;            // 'm'
+    int jukedelay = 0;            // 'n'
 };
 
 struct ExtensionState {
@@ -55,6 +58,8 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& request);
 // Writes the held 'p' text to its $fil$ file, once, resolved from the
 // directory the 'o' carried. Returns 0, or -1 when it could not be written.
 int writeHeldConfig(ExtensionState& state);
+// The held block, the 'p' text, the display values as they came, and what
+// a game run now would get of them.
 std::string dumpText(const ExtensionState& state);
 // Forgets the held block (the front-end is started again).
 void forgetHeldBlock(ExtensionState& state);

@@ -200,6 +200,10 @@ void selectPixels(uint8_t* p, int n, uint32_t glyph, uint32_t shade, uint64_t co
 
 } // namespace
 
+std::string fontFilePath() {
+    return fontFile();
+}
+
 // A glyph and its black shadows in one pass over the rows they cover. Each
 // one is drawn only when it lies wholly inside the frame, as if blitted on
 // its own; a glyph pixel wins over a shadow's.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Surface {
@@ -52,6 +53,9 @@ void computeTextGeometry();
 bool allocGlyphTables();
 void freeGlyphTables();
 void loadFont();
+// The font file that loadFont reads (the cabinet's, else the installed
+// one; only a plain file), or empty.
+std::string fontFilePath();
 void applyScheme();
 
 struct CellPlace {

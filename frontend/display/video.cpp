@@ -9,9 +9,11 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
+#include "frontend/state/state.h"
 #include "platform/video/host.h"
 #include "platform/video/vga.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -31,13 +33,69 @@ void queryVesaMode() {
     vesaBankSize = winSize ? winSize * 1024 : 65536;
 }
 
-void applyMonitorTimings(int, int) {}
+int timingMode = 0;
+
+int readCrtc(int index) {
+    vid::outPort(0x3D4, index);
+    return vid::inPort(0x3D5);
+}
+
+void writeCrtc(int index, int value) {
+    vid::outPort(0x3D4, index);
+    vid::outPort(0x3D5, value);
+}
+
+int decideOutput(int svgaFlag) {
+    if (isYes(settings.extdriver)) {
+        logMessage(1, "Using External arcade/TV TSR,'incabinet' options active, but TLV BIOS "
+                      "extensions are off");
+        timingMode = 0;
+        if (settings.incabinet == 0) settings.incabinet = 1;
+    } else {
+        timingMode = settings.incabinet;
+    }
+    if (svgaFlag == 0 && timingMode != 0) settings.vga640x480 = 0;
+    residentCall('d', timingMode, 0);
+    if (settings.incabinet != 0) settings.scanlines = 1; // off
+    settings.centerx = std::clamp(settings.centerx, -8, 8);
+    settings.centery = std::clamp(settings.centery, -16, 16);
+    sendTimings(settings.centerx, settings.centery);
+    if (returnStart) setVideoMode();
+    return timingMode;
+}
+
+void sendTimings(int dx, int dy) {
+    if (returnStart) return;
+    if (timingMode == 1) {
+        logMessage(1, "Setting Arcade Mode timings");
+        residentCall('h', settings.arcade_h, settings.arcade_v);
+    } else if (timingMode == 2) {
+        logMessage(1, "Setting PAL TV Mode timings");
+        residentCall('h', settings.pal_h, settings.pal_v);
+    }
+    residentCall('i', settings.scan_h, settings.scan_v);
+    residentCall('e', dx, dy); // signed bytes
+}
+
+void writeArcadeTotals() {
+    writeCrtc(0x11, readCrtc(0x11) & 0x7F); // registers 0-7 writable
+    writeCrtc(0x00, settings.arcade_h);
+    writeCrtc(0x06, settings.arcade_v);
+    // The extension gets them too: the front-end restarts in its return
+    // form after every game, which sends no timings, so the games would run
+    // on the old ones until the next centring step.
+    if (timingMode == 1) {
+        logMessage(1, "Setting Arcade Mode timings");
+        residentCall('h', settings.arcade_h, settings.arcade_v);
+    }
+}
 
 namespace {
 
 void logHostChoice() {
     if (const char* why = vid::hostFallbackReason()) logMessage(1, "%s", why);
     if (const char* how = vid::hostRendererChoice()) logMessage(1, "Display: %s", how);
+    if (const char* mode = vid::takeDisplayModeNote()) logMessage(1, "%s", mode);
 }
 
 } // namespace
@@ -59,10 +117,15 @@ void setVideoMode() {
     logHostChoice();
 }
 
-void setTextMode() {
-    logMessage(1, "Setting mode %x", 3);
+void setTextMode(int mode) {
+    logMessage(1, "Setting mode %x", mode);
     vid::VideoRegs r;
-    r.ax = 0x0003;
+    if (mode <= 0xFF) {
+        r.ax = static_cast<uint16_t>(mode); // AH = 00h
+    } else {
+        r.ax = 0x4F02;
+        r.bx = static_cast<uint16_t>(mode);
+    }
     vid::videoBios(r);
 }
 

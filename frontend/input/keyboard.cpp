@@ -130,6 +130,10 @@ bool takeFinalExitRequest() {
     return asked;
 }
 
+bool finalExitAsked() {
+    return exitAsked;
+}
+
 // ---- the BIOS keyboard buffer and commands run directly ----
 
 void flushBiosKeyboardBuffer() {

@@ -46,6 +46,8 @@ int pollKeyboard();
 // main list, whatever the menu shows: true once, the first time it is asked
 // after the button (seen by pollKeyboard) was pressed.
 bool takeFinalExitRequest();
+// The same without taking it: a saver ends for it and leaves it to the loop.
+bool finalExitAsked();
 
 // ---- the BIOS keyboard buffer and commands run directly ----
 

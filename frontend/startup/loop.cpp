@@ -95,8 +95,7 @@ void runWatchers() {
     bool tint = changed(watched.screentint, settings.screentint);
     if (scale || position || tint) settings.lastgame[slot] = -1;
     bool h = changed(watched.arcade_h, settings.arcade_h);
-    if (changed(watched.arcade_v, settings.arcade_v) || h)
-        applyMonitorTimings(settings.centerx, settings.centery);
+    if (changed(watched.arcade_v, settings.arcade_v) || h) writeArcadeTotals();
     if (changed(watched.mousetype, settings.mousetype)) configPageSettingChanged(kPageMouse);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
     if ((changed(watched.mousesensy, settings.mousesensy) || sx) && mouse.found) setMouseRange();
@@ -217,6 +216,18 @@ bool frameMayChange() {
     drawn = now;
     if (redraw) drawnAt = clock;
     return redraw;
+}
+
+// Input resets the idle clock; after a jukebox return the first input
+// gives "savertime" back its value from the settings.
+void inputSeen(int input) {
+    if (!input) return;
+    browse.idleClock = dos::clockTicks();
+    if (startup.saverTimeLent) {
+        settings.savertime = startup.savedSaverTime;
+        startup.saverTimeLent = false;
+        browse.saverTimeBack = true;
+    }
 }
 
 void pace() {
@@ -397,6 +408,7 @@ void prepareLoop() {
     browse.pictureName =
         listCursor >= 0 && listCursor < catalogueCount ? gameCatalogue[listCursor].name : "";
     watched = watchSettings();
+    prepareSavers();
     clampView(listRows);
     browse.idleClock = dos::clockTicks();
 }
@@ -448,14 +460,7 @@ void browsePass() {
         browse.autoRunPending = false;
     }
     browse.firstPass = false;
-    if (input || anyDown(browse.actions)) {
-        browse.idleClock = dos::clockTicks();
-        if (startup.saverTimeLent) {
-            settings.savertime = startup.savedSaverTime;
-            startup.saverTimeLent = false;
-            browse.saverTimeBack = true;
-        }
-    }
+    if (input || anyDown(browse.actions)) inputSeen(true);
     if (browse.randomRun) {
         browse.actions[runAction(settings.playercontrol)] = 1;
         browse.randomRun = false;
@@ -480,9 +485,12 @@ void browsePass() {
     if (browse.endRequested) return;
     // 21. and 22.
     pace();
+    // adding ROMs keeps the cabinet busy: no saver, and the idle time
+    // counts from its end
+    if (uiState == kStateAddingRoms) browse.idleClock = dos::clockTicks();
     if (saverDue(dos::clockTicks() - browse.idleClock)) {
-        int r = runSaver(usableOption(settings.savertype, kBaseSavertype, 12));
-        if (r == 1) browse.idleClock = dos::clockTicks();
+        int r = runSaver(usableOption(settings.savertype, kBaseSavertype, kSaverTypes));
+        if (r == 1) inputSeen(true); // the input that ended it
         if (r == kSaverJukebox) {
             browse.endRequested = true;
             browse.exitKind = kExitToRun;

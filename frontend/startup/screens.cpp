@@ -1,5 +1,7 @@
 // The screens of the browse loop, each registered by its own module.
+#include "frontend/display/centring.h"
 #include "frontend/display/gameinfo.h"
+#include "frontend/display/patterns.h"
 #include "frontend/display/viewers.h"
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
@@ -11,6 +13,8 @@
 void registerScreens() {
     registerMainListScreen();
     registerMessageBoxScreen();
+    registerCentreScreen();
+    registerTestPatternScreen();
     registerPopupMenus();
     registerViewerScreens();
     registerGameInfoScreen();

@@ -16,13 +16,13 @@
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/lcd/lcd.h"
+#include "frontend/savers/savers.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/loop.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
-#include "platform/ports/printer.h"
 #include "platform/video/vga.h"
 
 #include <algorithm>
@@ -61,8 +61,7 @@ int errorStop() {
 } // namespace
 
 int fatalStop(const std::string& message, bool shown) {
-    constexpr int kTextMode = 0x03;
-    if (vid::currentMode() != kTextMode) setTextMode();
+    if (vid::currentMode() != kTextMode) setTextMode(kTextMode);
     std::string line = message;
     while (!line.empty() && line.back() == '\n')
         line.pop_back();
@@ -119,13 +118,14 @@ int shutdown(ExitKind kind) {
         playSoundEffect(kSoundShutdown);
         showShutdownLcd();
     }
+    freeSavers();
     writeBack(catalogueCount);
     gameInfoList.clear();
     freeRomAddingList();
     freeRomReport();
     if (final) {
         closingTransition(titleText, kCredits);
-        if (settings.incabinet == 0) setTextMode();
+        if (settings.incabinet == 0) setTextMode(kTextMode);
     }
     stopSound();
     freeSurfaces();
@@ -158,25 +158,6 @@ int calibrateTicks() {
     // to measure: the two seconds of watching the time of day would only
     // delay every return from a game.
     return static_cast<int>(dos::kClockRate);
-}
-
-bool cabinetPower(bool on) {
-    bool configured = false;
-    std::string why;
-    if (settings.printhardware != 0) {
-        configured = true;
-        bool ok = !on || ports::printerInit(why);
-        ok = ok && ports::printerSend(on ? 0xFF : 0x00, why);
-        if (!ok) logMessage(1, "Power switch: %s", why.c_str());
-    }
-    if (settings.extrahardware != 0) {
-        configured = true;
-        std::string command =
-            std::string(on ? settings.switchon : settings.switchoff) + " >c:\\x.tmp";
-        runCommandDirectly(command.c_str(), 0);
-        dos::fileDelete("c:\\x.tmp");
-    }
-    return configured;
 }
 
 int frontendMain(int argc, const char* const* argv) {
@@ -235,22 +216,8 @@ int frontendMain(int argc, const char* const* argv) {
     }
     convertCatalogueFiles();
     // 12. to 16.
-    if (isYes(settings.extdriver)) {
-        logMessage(1, "Using External arcade/TV TSR,'incabinet' options active, but TLV BIOS "
-                      "extensions are off");
-        startup.extensionDisplayMode = 0;
-        if (settings.incabinet == 0) settings.incabinet = 1;
-    } else {
-        startup.extensionDisplayMode = settings.incabinet;
-    }
-    if (startup.svgaFlag == 0 && startup.extensionDisplayMode != 0) settings.vga640x480 = 0;
-    residentCall('d', startup.extensionDisplayMode, 0);
-    if (settings.incabinet != 0) settings.scanlines = 1; // off
-    settings.centerx = std::clamp(settings.centerx, -8, 8);
-    settings.centery = std::clamp(settings.centery, -16, 16);
     checkColours();
-    applyMonitorTimings(settings.centerx, settings.centery);
-    if (returnStart) setVideoMode();
+    startup.extensionDisplayMode = decideOutput(startup.svgaFlag);
     if (startup.christmas) {
         std::snprintf(titleText, sizeof titleText, "Merry Xmas");
         settings.scheme = kBaseScheme + 4; // for this run only

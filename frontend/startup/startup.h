@@ -21,8 +21,6 @@ extern StartupState startup;
 
 // The whole run of the front-end; returns its exit code.
 int frontendMain(int argc, const char* const* argv);
-// The cabinet's power switch. True when a switch is configured.
-bool cabinetPower(bool on);
 // The clock counts of a second (91), taken at once from the clock's known rate.
 int calibrateTicks();
 // A fatal stop during start-up: the menu's window, once a video mode was

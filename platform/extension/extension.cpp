@@ -252,11 +252,22 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 namespace {
-CallObserver callObserver = nullptr;
+constexpr int kObservers = 4;
+CallObserver callObservers[kObservers] = {};
+} // namespace
+
+bool addCallObserver(CallObserver observer) {
+    for (CallObserver& o : callObservers)
+        if (!o || o == observer) {
+            o = observer;
+            return true;
+        }
+    return false;
 }
 
-void setCallObserver(CallObserver observer) {
-    callObserver = observer;
+void removeCallObserver(CallObserver observer) {
+    for (CallObserver& o : callObservers)
+        if (o == observer) o = nullptr;
 }
 
 bool call(const Request& request, Answer& answer) {
@@ -295,7 +306,9 @@ bool call(const Request& request, Answer& answer) {
     ok = ok && writeAll(fd, encodeRequest(request)) && readAnswer(fd, answer);
     close(fd);
     if (!ok) answer = Answer();
-    if (ok && answer.ok && callObserver) callObserver(request, answer);
+    if (ok && answer.ok)
+        for (CallObserver o : callObservers)
+            if (o) o(request, answer);
     return ok;
 }
 

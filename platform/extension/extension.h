@@ -57,9 +57,12 @@ bool prepareRuntimeDirectory(const std::string& dir, std::string& why);
 // there is more to say than "nothing listens".
 bool call(const Request& request, Answer& answer);
 // Told of every call an extension answered, in the caller's process: the
-// display layer follows 'f' (hardware scan lines at the next mode set).
+// display layer follows 'f' (hardware scan lines at the next mode set), a
+// test sees what the front-end sent. A few observers at once; false when
+// there is no room.
 using CallObserver = void (*)(const Request& request, const Answer& answer);
-void setCallObserver(CallObserver observer);
+bool addCallObserver(CallObserver observer);
+void removeCallObserver(CallObserver observer);
 const std::string& lastCallError();
 
 // The wire: both directions are a small header and two texts.

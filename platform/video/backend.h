@@ -14,6 +14,11 @@ class HostBackend {
     virtual ~HostBackend() = default;
     // Shows the frame (at the next refresh when the host has one).
     virtual void show(const ShownFrame& frame) = 0;
+    // A graphics mode was set: the picture is width x height from now on.
+    virtual void modeSet(int width, int height) {
+        (void)width;
+        (void)height;
+    }
     // Text mode: the window gets out of the way of the terminal.
     virtual void hide() = 0;
     // Takes the window's events; key events go to queueKeyEvent.

@@ -63,6 +63,10 @@ struct ShownFrame {
 };
 bool lastFrame(ShownFrame* frame);
 
+// The display mode a full-screen window took at the last mode set (or why it
+// scales on the desktop's), once; nullptr when there is nothing new.
+const char* takeDisplayModeNote();
+
 // Closes the host (window and state); the next mode set opens it again.
 void closeHost();
 

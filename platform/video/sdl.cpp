@@ -6,6 +6,7 @@
 // renderer does it at a fraction of the cost. Only the rows that changed
 // are converted and uploaded; an unchanged frame is not presented again.
 #include "platform/video/backend.h"
+#include "platform/video/modes.h"
 
 #include <SDL2/SDL.h>
 
@@ -63,8 +64,11 @@ class SdlHost : public HostBackend {
             why = std::string("SDL found only its ") + driver + " driver";
             return false;
         }
+        // "1": a real display mode of the picture's size where the monitor
+        // has one; "desktop": the desktop's own mode, scaled
         const char* full = std::getenv("TALVOREN_FULLSCREEN");
-        fullscreen = full && std::strcmp(full, "1") == 0;
+        realModes = full && std::strcmp(full, "1") == 0;
+        fullscreen = realModes || (full && std::strcmp(full, "desktop") == 0);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // the software renderer draws into the window's own (shared memory)
@@ -94,7 +98,7 @@ class SdlHost : public HostBackend {
         outW = ow;
         outH = oh;
         if (!prepare(frame.width, frame.height)) return;
-        SDL_Rect area = aspectArea(ow, oh);
+        SDL_Rect area = pictureArea(ow, oh);
         SDL_Rect dest = area;
         int n = std::min(area.w / 640, area.h / 480);
         if (frame.width == 640 && n >= 1)
@@ -137,6 +141,12 @@ class SdlHost : public HostBackend {
         auto t0 = std::chrono::steady_clock::now();
         SDL_RenderPresent(renderer);
         if (vsync) timePresent(std::chrono::steady_clock::now() - t0);
+    }
+
+    void modeSet(int width, int height) override {
+        if (!realModes) return;
+        ownMode = useDisplayModeFor(window, width, height);
+        redraw = true;
     }
 
     void hide() override {
@@ -186,6 +196,12 @@ class SdlHost : public HostBackend {
         SDL_SetWindowKeyboardGrab(window, hidden || keyboardLent ? SDL_FALSE : SDL_TRUE);
     }
 
+    // Where the picture goes: all of a display mode of its own (the monitor
+    // is the 4:3 screen then), else the largest 4:3 rectangle, centred.
+    SDL_Rect pictureArea(int w, int h) const {
+        return ownMode ? SDL_Rect{0, 0, w, h} : aspectArea(w, h);
+    }
+
     // The largest 4:3 rectangle of the output, centred.
     static SDL_Rect aspectArea(int w, int h) {
         int aw = w, ah = h;
@@ -201,7 +217,7 @@ class SdlHost : public HostBackend {
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         // 320x200 is first grown by the whole factor that reaches the
         // height of the 4:3 area, then drawn smoothly into it
-        int factor = std::max(1, (aspectArea(ow, oh).h + h - 1) / h);
+        int factor = std::max(1, (pictureArea(ow, oh).h + h - 1) / h);
         if (texture && w == texW && h == texH && factor == upFactor) return true;
         if (upscaled) SDL_DestroyTexture(upscaled);
         if (texture) SDL_DestroyTexture(texture);
@@ -453,7 +469,8 @@ class SdlHost : public HostBackend {
     SDL_Texture* upscaled = nullptr;
     int texW = 0, texH = 0, upFactor = 0, outW = 0, outH = 0;
     bool vsync = false, hidden = false, initialised = false, redraw = true;
-    bool fullscreen = false, keyboardLent = false, presentsBlock = false;
+    bool fullscreen = false, realModes = false, ownMode = false, keyboardLent = false,
+         presentsBlock = false;
     int presentsTimed = 0;
     double presentSeconds[kPresentsTimed] = {};
     std::string chosen;

@@ -97,7 +97,7 @@ Vga vga;
 void followExtension(const ext::Request& request, const ext::Answer&) {
     if (request.service == 'f') vga.scanlinesAsked = request.bl == 1;
 }
-[[maybe_unused]] const bool followingExtension = (ext::setCallObserver(followExtension), true);
+[[maybe_unused]] const bool followingExtension = ext::addCallObserver(followExtension);
 
 struct Host {
     std::unique_ptr<HostBackend> backend; // nullptr: headless
@@ -145,6 +145,9 @@ void setMode(int mode) {
         return;
     }
     openHost();
+    if (host.backend)
+        host.backend->modeSet(mode == 0x13 ? 320 : 640,
+                              mode == 0x13 ? (vga.hardwareScanlines ? 400 : 200) : 480);
 }
 
 // Waits for the next 1/70 s slot of the process clock, as the retrace

@@ -110,6 +110,50 @@ TEST_F(TlvbiosTest, NoExtensionMeansNotPresent) {
     EXPECT_EQ(status, 1);
 }
 
+// The position adjustments add up (the totals of a normal start, then the
+// steps of the centring), within the front-end's limits; the dump says what
+// a game run would get: the output's timings, none on a VGA monitor.
+TEST_F(TlvbiosTest, DisplayValuesAsAGameRunGetsThem) {
+    serve();
+    struct Call {
+        char service;
+        int bl, bh;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Call> calls;
+        const char* gameRun;
+    } cases[] = {
+        {"arcade, the totals and two steps",
+         {{'d', 1, 0},
+          {'h', 105, 9},
+          {'i', 95, 11},
+          {'e', 2, 0xFF},
+          {'e', 0xFF, 0},
+          {'e', 0, 0xFF}},
+         "game run: output=arcade monitor / NTSC timing=105,9 scan=95,11 position=1,-2"},
+        {"then PAL: the position stays",
+         {{'d', 2, 0}, {'h', 105, 23}},
+         "game run: output=PAL TV timing=105,23 scan=95,11 position=1,-2"},
+        {"a VGA monitor gets no timings",
+         {{'d', 0, 0}},
+         "game run: output=standard VGA timing=none"},
+        {"never beyond the limits",
+         {{'e', 127, 0x80}, {'e', 1, 0xFF}},
+         "timing=none scan=95,11 position=8,-16 "},
+        {"and back", {{'e', 0xF8, 16}}, "position=0,0 "},
+        {"the MAME flag before the run, the scan lines of the menu taken back",
+         {{'f', 1, 0}, {'f', 0, 0}, {'g', 1, 0}, {'l', 4, 0}, {'m', 1, 0}},
+         "position=0,0 scanlines=0 mame=1 modexdelay=4 blocktext=1\n"},
+    };
+    for (const Case& c : cases) {
+        for (const Call& call : c.calls)
+            EXPECT_EQ(residentCall(call.service, call.bl, call.bh), 0) << c.name;
+        std::string dump = output("dump");
+        EXPECT_NE(dump.find(c.gameRun), std::string::npos) << c.name << "\n" << dump;
+    }
+}
+
 TEST_F(TlvbiosTest, BlockConfigTextAndLaunchBlock) {
     serve();
     struct stat st;

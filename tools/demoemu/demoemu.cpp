@@ -2,8 +2,12 @@
 // games: it lists them as an old MAME's "-listinfo" does, checks their ROM
 // archives (a game's archive must hold its "NAME.1"), and "runs" a game by
 // printing a frame rate after a second, or the ROM files it could not find.
+// DEMOEMU_SECONDS sets how long a game runs; 0 runs it until it is ended
+// (SIGTERM or SIGINT, as the launcher ends a jukebox game).
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -140,6 +144,38 @@ void listInfo() {
     }
 }
 
+volatile std::sig_atomic_t ended = 0;
+
+void endGame(int) {
+    ended = 1;
+}
+
+// Seconds the game runs, -1 until it is ended.
+int playSeconds() {
+    const char* v = std::getenv("DEMOEMU_SECONDS");
+    if (!v || !*v) return 1;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (*end || n < 0 || n > 24 * 3600) return 1;
+    return n == 0 ? -1 : int(n);
+}
+
+// Plays until the time is up or the game is ended; the frames it showed.
+long play(int seconds) {
+    struct sigaction sa = {};
+    sa.sa_handler = endGame;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+    while (!ended && (seconds < 0 || elapsed() < std::chrono::seconds(seconds)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended) return 60L * seconds; // played the time out: as many frames as it took
+    long frames = long(std::chrono::duration<double>(elapsed()).count() * 60);
+    return frames > 0 ? frames : 1;
+}
+
 const Game* find(const char* name) {
     for (const Game& g : kGames)
         if (!strcasecmp(g.name, name)) return &g;
@@ -211,7 +247,7 @@ int main(int argc, char** argv) {
                      "Fatal error: Required files are missing, the machine cannot be run.\n");
         return 2;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    std::printf("Average FPS: 60.00 (60 frames)\n");
+    long frames = play(playSeconds());
+    std::printf("Average FPS: 60.00 (%ld frames)\n", frames);
     return 0;
 }

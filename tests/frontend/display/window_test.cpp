@@ -5,7 +5,9 @@
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
+#include "platform/dos/dos.h"
 #include "platform/video/host.h"
 #include "tests/support/display.h"
 #include "tests/support/tempdir.h"
@@ -346,11 +348,50 @@ TEST_F(WindowTest, FullScreenHoldsTheKeyboardWhileTheMenuShows) {
     removeKeyboardHook();
     EXPECT_EQ(readFile("probe.txt"), "ran\n");
     EXPECT_TRUE(held());
-    setTextMode();
+    setTextMode(kTextMode);
     EXPECT_FALSE(held());
     setVideoMode();
     presentFrame();
     EXPECT_TRUE(held());
+}
+
+// Full screen asks for a display mode of the picture's size. The X server
+// here offers only its 1024x768, so the window stays on the desktop's mode
+// (and the picture is scaled on it), and the log is told why.
+TEST_F(WindowTest, FullScreenWithoutTheModeScalesOnTheDesktop) {
+    setenv("TALVOREN_FULLSCREEN", "1", 1);
+    tlvtest::startDisplay(false, 0, 0);
+    ASSERT_EQ(vid::hostFallbackReason(), nullptr) << "the SDL window did not open";
+    settings.logging = 2;
+    logOpen(dos::currentDirectory(), false, "");
+    setVideoMode(); // the front-end logs the choice of each mode set
+    EXPECT_NE(readFile("Talvoren.LOG")
+                  .find("Full screen: the desktop's own mode 1024x768 is the "
+                        "nearest to 320x200; the picture is scaled on 1024x768"),
+              std::string::npos)
+        << readFile("Talvoren.LOG");
+    EXPECT_EQ(vid::takeDisplayModeNote(), nullptr); // told once
+    presentFrame();
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    SDL_DisplayMode now = {};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &now), 0);
+    EXPECT_EQ(now.w, kScreenW);
+    EXPECT_EQ(now.h, kScreenH);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &ow, &oh);
+    EXPECT_EQ(ow, kScreenW);
+    EXPECT_EQ(oh, kScreenH);
+    // a new mode set chooses again
+    settings.vga640x480 = 1;
+    setVideoMode();
+    logClose();
+    EXPECT_NE(readFile("Talvoren.LOG").find("is the nearest to 640x480"), std::string::npos)
+        << readFile("Talvoren.LOG");
 }
 
 } // namespace

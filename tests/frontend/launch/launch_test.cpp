@@ -108,6 +108,25 @@ TEST_F(LaunchTest, OptionsCabinetAndOtherPrograms) {
     EXPECT_EQ(launch(), "mame.exe pacman -monitor arcade > c:\\m.tmp");
 }
 
+// With `easycenter` the options "centerx" and "centery" of MAME's option
+// menu take the place the Center Screen found; without it they keep their
+// own values. Other emulators' options stay as they are.
+TEST_F(LaunchTest, EasyCenterGivesMameThePictureCentre) {
+    emulators[0].optionsasargs = 1; // on its command line, as today's MAME
+    writeFile("mame.dat", "centerx,0,-8,8,1,@\r\ncentery,0,-16,16,1,@\r\n");
+    loadOptionDefs();
+    loadOptionValues();
+    game(0, "pacman");
+    settings.centerx = 3;
+    settings.centery = -2;
+    settings.easycenter = 0; // yes
+    EXPECT_EQ(launch(), "mame.exe pacman -centerx 3 -centery -2 > c:\\m.tmp");
+    settings.easycenter = 1; // no
+    options[0].value = 1;
+    options[1].value = 1;
+    EXPECT_EQ(launch(), "mame.exe pacman -centerx 1 -centery 1 > c:\\m.tmp");
+}
+
 TEST_F(LaunchTest, OtherEmulators) {
     writeFile("pong/pong", "#!");
     emulator("pong.app", "name=Pong\npath=c:\\pong\nexe=pong.exe\nsinglegame=Pong Classic\n"

@@ -4,8 +4,11 @@
 #include "tests/support/display.h"
 #include "tests/support/tempdir.h"
 
+#include <png.h>
+
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +122,115 @@ TEST_F(ProgramTest, DownDownEscEndsTheMenuOnTheThirdGame) {
     EXPECT_EQ(dump.find("$name$"), std::string::npos) << dump;
     EXPECT_EQ(saved("lastgame"), "2");
     EXPECT_EQ(saved("runstate"), "0");
+}
+
+// A PAL television: the extension is told the output, the PAL timings and
+// the picture's place, and a game run would get them (tlvbios dump). The
+// file keeps its place, clamped.
+TEST_F(ProgramTest, APalTelevisionTellsTheExtensionItsTimings) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\nincabinet=2\npal_h=101\npal_v=25\n"
+                              "centerx=3\ncentery=-30\n");
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"0"}), 0);
+    std::string dump;
+    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+    EXPECT_NE(dump.find("game run: output=PAL TV timing=101,25 scan=95,11 position=3,-16 "),
+              std::string::npos)
+        << dump;
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Setting PAL TV Mode timings"), std::string::npos) << log;
+    EXPECT_NE(log.find("Setting mode 13"), std::string::npos) << log; // no SVGA: 320x200
+    EXPECT_EQ(saved("centery"), "-16");
+    EXPECT_EQ(saved("640x480"), "0");
+}
+
+// A frame shot of the program, as 8-bit RGB.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+Shot readShot(const std::string& file) {
+    Shot s;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return s;
+    image.format = PNG_FORMAT_RGB;
+    s.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
+        s.width = int(image.width);
+        s.height = int(image.height);
+    }
+    png_image_free(&image);
+    return s;
+}
+
+// The points where `after` is not `before` moved 16 pixels left and a line
+// up (two centring steps left, one up, 8 pixels and a line each).
+int notMoved(const Shot& before, const Shot& after) {
+    int wrong = 0;
+    for (int y = 0; y + 1 < after.height; ++y)
+        for (int x = 0; x + 16 < after.width; ++x)
+            wrong += std::memcmp(&after.rgb[(size_t(y) * after.width + x) * 3],
+                                 &before.rgb[(size_t(y + 1) * before.width + x + 16) * 3], 3) != 0;
+    return wrong;
+}
+
+// The Center Screen from the control menu (Start 2, its tenth entry for
+// MAME, Start 1): two steps left and one up move the picture; Start 2 goes
+// back to the control menu and Esc to the main list, which shows at the new
+// place; the settings file keeps it.
+TEST_F(ProgramTest, CenterScreenFromTheControlMenu) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\nexplodewin=0\n");
+    std::string script = "wait 100\nshot " + path("list.png") + "\ntap 2\nwait 100\n";
+    for (int i = 0; i < 9; ++i)
+        script += "tap Down\nwait 30\n";
+    script += "tap 1\nwait 200\nshot " + path("centre.png") + "\n";
+    script +=
+        "tap Left\nwait 60\ntap Left\nwait 60\ntap Up\nwait 200\nshot " + path("moved.png") + "\n";
+    script += "tap 2\nwait 100\ntap Esc\nwait 200\nshot " + path("list-moved.png") + "\ntap Esc\n";
+    writeFile("input.txt", script);
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    EXPECT_EQ(saved("centerx"), "2");
+    EXPECT_EQ(saved("centery"), "1");
+    Shot list = readShot(path("list.png")), centre = readShot(path("centre.png")),
+         moved = readShot(path("moved.png")), listMoved = readShot(path("list-moved.png"));
+    ASSERT_EQ(centre.width, 640);
+    ASSERT_EQ(moved.width, 640);
+    ASSERT_EQ(listMoved.width, 640);
+    EXPECT_NE(centre.rgb, list.rgb); // the centring screen, not the list
+    EXPECT_EQ(notMoved(centre, moved), 0);
+    EXPECT_EQ(notMoved(list, listMoved), 0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("moved.png"),
+                                          "frontend/startup/golden/centre-screen-moved.png"));
+    // the extension has the place too, for the games
+    std::string dump;
+    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+    EXPECT_NE(dump.find("position=2,1 "), std::string::npos) << dump;
+}
+
+// The test patterns from the control menu (its eleventh entry): the grid
+// first, then red, green and blue with button 1.
+TEST_F(ProgramTest, TestPatternsFromTheControlMenu) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\nexplodewin=0\n640x480=0\n");
+    std::string script = "wait 100\ntap 2\nwait 100\n";
+    for (int i = 0; i < 10; ++i)
+        script += "tap Down\nwait 30\n";
+    script += "tap 1\nwait 100\n";
+    const char* names[] = {"grid", "red", "green", "blue"};
+    for (const char* n : names)
+        script += "shot " + path(std::string(n) + ".png") + "\ntap Ctrl\nwait 100\n";
+    script += "tap 2\nwait 100\ntap Esc\nwait 100\ntap Esc\n";
+    writeFile("input.txt", script);
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    for (const char* n : names)
+        EXPECT_TRUE(tlvtest::matchesGoldenPng(path(std::string(n) + ".png"),
+                                              std::string("frontend/display/golden/test-pattern-") +
+                                                  n + ".png"))
+            << n;
 }
 
 TEST_F(ProgramTest, BadScriptStopsBeforeAnything) {

@@ -3,6 +3,7 @@
 // tests/frontend/startup/golden/ (TLV_REGENERATE_GOLDEN=1 rewrites them;
 // look at every one before committing it).
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/centring.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
@@ -459,6 +460,64 @@ TEST_F(MainScreenTest, ShotOnlyMovesTheCursorWithoutTheList) {
     EXPECT_EQ(listCursor, 4);
     for (uint8_t p : surface.frame)
         ASSERT_EQ(p, settings.backcolour);
+}
+
+// The Center Screen through the loop's passes: entered as the control menu's
+// entry enters it, the chart behind it, Left moves the shown picture 8
+// pixels left (one step of the retrace start), Start 2 leaves it, and the
+// place reached is what the settings file keeps.
+bool stripedChart(const char*) {
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x)
+            surface.backdrop[size_t(y) * surface.width + x] = uint8_t(100 + (x / 4 + y / 8) % 8);
+    for (int i = 0; i < 8; ++i) {
+        surface.picturePalette[(100 + i) * 3] = uint8_t(8 * i);
+        surface.picturePalette[(100 + i) * 3 + 1] = uint8_t(63 - 8 * i);
+        surface.picturePalette[(100 + i) * 3 + 2] = 20;
+    }
+    return true;
+}
+
+TEST_F(MainScreenTest, CenterScreenMovesThePictureAndTheSettingsKeepIt) {
+    start(false, kInfoShotOnly);
+    picture();
+    std::vector<uint8_t> gamePicture = surface.backdrop;
+    TestChartLoader before = testChartLoader;
+    testChartLoader = stripedChart;
+    settings.centerx = 0;
+    settings.centery = 0;
+    browsePass();
+    ASSERT_TRUE(enterState(kStateCentre));
+    auto shownNow = [] {
+        vid::ShownFrame f;
+        EXPECT_TRUE(vid::lastFrame(&f));
+        return std::vector<uint8_t>(f.pixels, f.pixels + size_t(f.width) * f.height);
+    };
+    browsePass();
+    std::vector<uint8_t> chart = shownNow();
+    EXPECT_EQ(chart[5], surface.backdrop[5]); // the chart is shown
+    inp::virtualKey(0x4B);                    // Left
+    browsePass();
+    inp::virtualKey(0xCB);
+    browsePass();
+    browsePass();
+    EXPECT_EQ(settings.centerx, 1);
+    EXPECT_EQ(settings.centery, 0);
+    std::vector<uint8_t> moved = shownNow();
+    for (int y = 0; y < 120; y += 3) // above the texts
+        for (int x = 0; x < 312; ++x)
+            ASSERT_EQ(moved[size_t(y) * 320 + x], chart[size_t(y) * 320 + x + 8]) << x << "," << y;
+    inp::virtualKey(0x03); // Start 2
+    browsePass();
+    inp::virtualKey(0x83);
+    browsePass();
+    // back to the control menu, or the main list without one
+    EXPECT_EQ(uiState, stateIsBuilt(kStateControlMenu) ? kStateControlMenu : kStateMainList);
+    EXPECT_TRUE(surface.backdrop == gamePicture); // the game's picture is back
+    ASSERT_EQ(saveSettings(titleText, "talvoren.cfg"), 0);
+    EXPECT_EQ(tlvtest::settingInFile(readFile("talvoren.cfg"), "centerx"), "1");
+    EXPECT_EQ(tlvtest::settingInFile(readFile("talvoren.cfg"), "centery"), "0");
+    testChartLoader = before;
 }
 
 } // namespace

@@ -171,4 +171,50 @@ TEST_F(PicturesRunTest, TheSnapsFollowTheCursorAndF12SavesTheMenu) {
     }
 }
 
+// The Center Screen from the control menu (its tenth entry for MAME), over
+// the cabinet's "chart.pcx": two steps left and one up move the whole
+// picture 16 pixels left and a line up; Start 2 goes back to the control
+// menu, and the main list has its game's picture again, at the new place,
+// which the settings file keeps.
+TEST_F(PicturesRunTest, CenterScreenFromTheControlMenu) {
+    writeFile("talvoren.cfg", "logging=2\nticks=91\nexplodewin=0\n");
+    std::string script = "wait 300\nshot " + path("list-before.png") + "\ntap 2\nwait 100\n";
+    for (int i = 0; i < 9; ++i)
+        script += "tap Down\nwait 50\n";
+    script += "tap 1\nwait 300\nshot " + path("chart.png") + "\n";
+    script += "tap Left\nwait 100\ntap Left\nwait 100\ntap Up\nwait 300\nshot " +
+              path("chart-moved.png") + "\n";
+    script += "tap 2\nwait 200\ntap Esc\nwait 300\nshot " + path("list-after.png") + "\ntap Esc\n";
+    writeFile("input.txt", script);
+    ASSERT_EQ(run("talvoren", {"1"}), 0) << readFile("stdout.txt");
+    EXPECT_EQ(tlvtest::settingInFile(readFile("talvoren.cfg"), "centerx"), "2");
+    EXPECT_EQ(tlvtest::settingInFile(readFile("talvoren.cfg"), "centery"), "1");
+    auto shot = [&](const char* name) {
+        Bytes bytes{readFile(name)};
+        Indexed out;
+        EXPECT_TRUE(readShot(bytes, out)) << name;
+        return out;
+    };
+    Indexed listBefore = shot("list-before.png"), chart = shot("chart.png"),
+            moved = shot("chart-moved.png"), listAfter = shot("list-after.png");
+    ASSERT_EQ(chart.width, 640);
+    ASSERT_EQ(moved.width, 640);
+    ASSERT_EQ(listAfter.width, 640);
+    EXPECT_NE(chart.pixels, listBefore.pixels); // the chart, not the game's picture
+    auto movedBy = [](const Indexed& before, const Indexed& after) {
+        int wrong = 0;
+        for (int y = 0; y < 479; ++y)
+            for (int x = 0; x < 624; ++x) {
+                size_t a = size_t(y) * 640 + x, b = size_t(y + 1) * 640 + x + 16;
+                wrong += std::memcmp(&after.rgb[after.pixels[a] * 3u],
+                                     &before.rgb[before.pixels[b] * 3u], 3) != 0;
+            }
+        return wrong;
+    };
+    EXPECT_EQ(movedBy(chart, moved), 0);
+    EXPECT_EQ(movedBy(listBefore, listAfter), 0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("chart-moved.png"),
+                                          "frontend/startup/golden/centre-chart-moved.png"));
+}
+
 } // namespace
