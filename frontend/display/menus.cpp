@@ -118,6 +118,8 @@ void drawEmulatorMenu(bool opening) {
     coverTextColumns(emulatorWindow, bar ? 19 : 18);
     emulatorWindow.firstRowY = rowPixelY(6);
     emulatorWindow.pointerHandler = listPointerHandler;
+    emulatorWindow.firstShown = &m.emulatorFirst;
+    emulatorWindow.visibleRows = v;
     registerWindow(emulatorWindow, &m.emulator, &emulatorCountShown);
     drawWindow(emulatorWindow, currentScheme.windowColour, true, opening, "Emulator Menu");
     if (bar) drawScrollBar(emulatorWindow, &m.emulator, n, 0);

@@ -89,7 +89,7 @@ void drawHelp() {
     setWindowRect(helpWindow, 0, 0, w, statusRow() - 1, 0, 0);
     coverTextColumns(helpWindow, w - 1);
     helpWindow.firstRowY = rowPixelY(2);
-    helpWindow.pointerHandler = nullptr;
+    helpWindow.pointerHandler = listPointerHandler; // its close box
     registerWindow(helpWindow);
     char title[48];
     std::snprintf(title, sizeof title, "%s Help", titleText);
@@ -138,7 +138,8 @@ void drawDocument() {
     setWindowRect(documentWindow, 0, 0, w, statusRow() - 1, 0, 0);
     coverTextColumns(documentWindow, w - 2);
     documentWindow.firstRowY = rowPixelY(2);
-    documentWindow.pointerHandler = listPointerHandler; // its scroll bar
+    documentWindow.pointerHandler = listPointerHandler; // its scroll bar and close box
+    documentWindow.visibleRows = -1;
     int shownFrom = viewerText.scroll;
     documentPositions = std::max(viewerText.lines - page + 1, 1);
     registerWindow(documentWindow, &viewerText.scroll, &documentPositions);

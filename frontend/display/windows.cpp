@@ -3,6 +3,7 @@
 #include "frontend/display/output.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/windowmouse.h"
 #include "frontend/input/pump.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
@@ -46,7 +47,9 @@ void coverTextColumns(PopupWindow& w, int lastCol) {
 }
 
 void registerWindow(PopupWindow& w, int* selected, int* count) {
-    if (currentWindow.window != &w) std::fill(std::begin(w.mouseState), std::end(w.mouseState), 0);
+    if (currentWindow.window != &w && currentWindow.polled != &w)
+        std::fill(std::begin(w.mouseState), std::end(w.mouseState), 0);
+    w.mouseState[3] = 0; // no scroll bar until one is drawn on this pass
     currentWindow.window = &w;
     currentWindow.selected = selected;
     currentWindow.count = count;
@@ -248,13 +251,16 @@ int drawScrollBar(PopupWindow& w, int* selected, int count, int flags) {
     drawPiece(x, thumbRow, kThumb, 1, f % 8);
     if (w.pageUpGlow > 0) --w.pageUpGlow;
     if (w.pageDownGlow > 0) --w.pageDownGlow;
+    w.mouseState[3] = thumbRow * 8 + f % 8 + 1; // where the mouse finds the thumb
     return thumbRow * 8 + f % 8;
 }
 
-void listPointerHandler(int) {}
+void listPointerHandler(int event) {
+    windowPointerHandler(event);
+}
 
 int rowPixelY(int row) {
-    return placeCell(0, row, kMain).y;
+    return viewerRowY(row);
 }
 
 void showNoticeWindow(int col, int row, int cols, int rows, const char* title,
@@ -288,7 +294,8 @@ void drawMessageBox() {
     int w = messageBoxWidth(static_cast<int>(errorWindowText[0].size()),
                             static_cast<int>(errorWindowText[1].size()));
     setWindowRect(box, 2, 7, w, 8, 0, 0);
-    box.right += columnsToCover(box, w); // the longest line ends in column w at most
+    box.right += columnsToCover(box, w);       // the longest line ends in column w at most
+    box.pointerHandler = windowPointerHandler; // its close box
     registerWindow(box);
     drawWindow(box, 4, true, false, "Error");
     drawTextCentred(10, errorWindowText[0].c_str(), settings.extracolour, 3, w, false, 0, 0, kMain);

@@ -20,6 +20,11 @@ struct PopupWindow {
     int dragY = 0, dragGrab = 0;
     int pageUpGlow = 0, pageDownGlow = 0; // frames left to light the track after a page move
     PointerHandler pointerHandler = nullptr;
+    // For the mouse's row hits: the variable of the first entry shown (none:
+    // the list starts at its first entry) and the rows shown (0: as many as
+    // entries; negative: the rows are text, not entries).
+    int* firstShown = nullptr;
+    int visibleRows = 0;
 };
 
 inline int windowWidth(const PopupWindow& w) {
@@ -45,10 +50,14 @@ struct WindowSlot {
     PopupWindow* window = nullptr;
     int* selected = nullptr;
     int* count = nullptr;
+    // The window the mouse's last poll found current: drawn again under a
+    // window over it, it keeps its mouse state.
+    PopupWindow* polled = nullptr;
 };
 extern WindowSlot currentWindow;
 // Makes w current. Its mouse state is cleared only when it was not current
-// already. The record must stay alive while it is current.
+// already (nor at the mouse's last poll, when the screen draws a window
+// under it first). The record must stay alive while it is current.
 void registerWindow(PopupWindow& w, int* selected = nullptr, int* count = nullptr);
 // Nothing is current (a screen without a window, or a record going away).
 void clearCurrentWindow();
@@ -87,9 +96,10 @@ void drawFooter(const char* footer, int row, int leftCol, int cols);
 
 // A list window's mouse handler: the mouse code gives it the presses on the
 // rows (from `firstRowY`, one main-font row each) of the current window's
-// selection. Until a mouse is read it has nothing to do.
+// selection, its close box and its scroll bar (windowmouse.h).
 void listPointerHandler(int event);
-// The pixel y of a main-font text row, for `firstRowY`.
+// The pixel y of a main-font text row in the viewer's frame, for
+// `firstRowY` (in orientation 0 the frame's own).
 int rowPixelY(int row);
 
 // A window that only tells what is being done (nothing to choose): drawn

@@ -115,8 +115,8 @@ void drawFileMenu() {
     else
         std::snprintf(title, sizeof title, "Using Disk %c:", drive);
     setWindowRect(window, 3, 6, 23, 8, 0, 0);
-    window.firstRowY = placeCell(4, 8, kMain).y;
-    window.pointerHandler = nullptr;
+    window.firstRowY = rowPixelY(8);
+    window.pointerHandler = listPointerHandler;
     registerWindow(window, &fileMenuSelected, &count);
     drawWindow(window, currentScheme.windowColour, true,
                browse.opening && uiState == kStateFileMenu, title);

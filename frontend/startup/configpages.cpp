@@ -456,6 +456,8 @@ void drawOptionWindowState() {
     coverTextColumns(w, 29);
     w.firstRowY = rowPixelY(2);
     w.pointerHandler = listPointerHandler;
+    w.firstShown = &settingFirstShown;
+    w.visibleRows = rows;
     registerWindow(w, &optionWindow.selected, &settingItemCount);
     std::string title;
     windowTitle(title);

@@ -10,6 +10,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/input/mouse.h"
 #include "frontend/input/pump.h"
 #include "frontend/launch/launch.h"
 #include "frontend/lcd/lcd.h"
@@ -18,7 +19,6 @@
 #include "frontend/sound/sound.h"
 #include "frontend/startup/configpages.h"
 #include "frontend/startup/mainscreen.h"
-#include "frontend/startup/pending.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
@@ -98,7 +98,7 @@ void runWatchers() {
     if (changed(watched.arcade_v, settings.arcade_v) || h) writeArcadeTotals();
     if (changed(watched.mousetype, settings.mousetype)) configPageSettingChanged(kPageMouse);
     bool sx = changed(watched.mousesensx, settings.mousesensx);
-    if (changed(watched.mousesensy, settings.mousesensy) || sx) setMouseSensitivity();
+    if ((changed(watched.mousesensy, settings.mousesensy) || sx) && mouse.found) setMouseRange();
     // the joystick is detected again when its configuration page closes
     // (detectJoystick), once, not at every pass that sees a changed type
     if (changed(watched.joytype, settings.joytype)) configPageSettingChanged(kPageJoystick);
@@ -115,6 +115,7 @@ void runWatchers() {
         browse.pictureName = kBackdropShown;
         settings.lastgame[slot] = -1;
         browse.pictureChanged = true; // the mode set loaded the standard palette
+        if (mouse.found) setMouseRange();
         watched.mainwidth = mainWidthSetting();
         configPageSettingChanged(kPageDisplay); // its items depend on the mode
     }

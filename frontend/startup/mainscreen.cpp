@@ -5,6 +5,7 @@
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
+#include "frontend/display/windowmouse.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/startup/actions.h"
@@ -106,11 +107,16 @@ void drawMainScreen() {
     }
     const TextGeometry& g = textGeometry;
     setWindowRect(mainWindow, 0, 0, g.mainWidth + 4, g.listRows, 1, 3);
+    mainWindow.firstRowY = viewerRowY(2);
+    mainWindow.firstShown = &settings.offset[currentSlot()];
+    mainWindow.visibleRows = listRows;
+    mainWindow.pointerHandler = windowPointerHandler;
     registerWindow(mainWindow, &listCursor, &catalogueCount);
     char title[40];
     std::snprintf(title, sizeof title, settings.menulocked != 0 ? "%sL" : "%s", titleText);
     drawWindow(mainWindow, -1, false, false, title);
-    if (catalogueCount > g.listRows) drawScrollBar(mainWindow, &listCursor, catalogueCount, 0);
+    if (catalogueCount > g.listRows)
+        drawScrollBar(mainWindow, &listCursor, catalogueCount, scrollBarPressedFlags(mainWindow));
     drawListTab();
     if (catalogueCount > 0)
         drawCursorBar(listCursor, settings.offset[currentSlot()], g.mainWidth + 2, 1, 2);

@@ -11,6 +11,7 @@
 #include "frontend/emulators/options.h"
 #include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/input/mouse.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
@@ -141,6 +142,7 @@ int shutdown(ExitKind kind) {
         }
         writeEndBlock(); // nothing is to be run
     }
+    resetMouse();
     flushBiosKeyboardBuffer();
     writeSettings();
     removeKeyboardHook();
@@ -289,6 +291,7 @@ int frontendMain(int argc, const char* const* argv) {
     loadOptionValues();
     showGameLcd(nullptr);
     if (!returnStart) setVideoMode();
+    detectMouse();
     if (!initialiseText()) {
         return fatalStop("Failed to initialise display\n");
     }

@@ -4,6 +4,7 @@
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 #include "platform/input/joystick.h"
+#include "platform/input/mouse.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,10 +25,28 @@ namespace inp {
 namespace {
 
 struct Step {
-    enum Kind { Wait, Press, Release, Tap, Shot, Held, JoyAxis, JoyHat, JoyButton } kind;
+    enum Kind {
+        Wait,
+        Press,
+        Release,
+        Tap,
+        Shot,
+        Held,
+        JoyAxis,
+        JoyHat,
+        JoyButton,
+        PointerMove,
+        PointerButton,
+        PointerClick
+    } kind;
     int64_t value = 0; // milliseconds, the scan code, or what a joystick's control is set to
     std::string path;  // host path of a shot
     int joystick = 0, control = 0; // joy N, its axis, hat or button (1 ...)
+    int x = 0, y = 0;              // a pointer move's point; a button's bit in control
+
+    bool pointer() const {
+        return kind == PointerMove || kind == PointerButton || kind == PointerClick;
+    }
 };
 
 constexpr int kScriptedJoysticks = 8;
@@ -41,6 +60,7 @@ struct Script {
     int64_t until = 0, lastClock = -1;
     int holding = 0; // passes a tapped key has still to be held
     uint8_t tapKey = 0;
+    int clickBit = 0; // the pointer button a click holds down for one poll
 };
 Script script;
 
@@ -141,17 +161,17 @@ bool parseJoy(const std::string& arg, Step& step, std::string& why) {
         if (sameNoCase(w[2], "x")) control = 1;
         if (sameNoCase(w[2], "y")) control = 2;
         if (!control && (!decimal(w[2], kScriptedAxes, control) || control < 1)) {
-            why = "no axis \"" + w[2] + "\" (1 to 4, x or y)";
+            why = "no axis \"" + shown(w[2]) + "\" (1 to 4, x or y)";
             return false;
         }
         if (!signedValue(w[3], step.value)) {
-            why = "an axis goes from -32768 to 32767, not \"" + w[3] + "\"";
+            why = "an axis goes from -32768 to 32767, not \"" + shown(w[3]) + "\"";
             return false;
         }
     } else if (sameNoCase(w[1], "hat")) {
         step.kind = Step::JoyHat;
         if (!decimal(w[2], kScriptedHats, control) || control < 1) {
-            why = "no hat \"" + w[2] + "\" (1)";
+            why = "no hat \"" + shown(w[2]) + "\" (1)";
             return false;
         }
         const struct {
@@ -163,13 +183,13 @@ bool parseJoy(const std::string& arg, Step& step, std::string& why) {
         for (const auto& way : ways)
             if (sameNoCase(w[3], way.word)) step.value = way.value;
         if (step.value < 0) {
-            why = "a hat goes up, down, left, right or centre, not \"" + w[3] + "\"";
+            why = "a hat goes up, down, left, right or centre, not \"" + shown(w[3]) + "\"";
             return false;
         }
     } else if (sameNoCase(w[1], "button")) {
         step.kind = Step::JoyButton;
         if (!decimal(w[2], kPadButtons, control) || control < 1) {
-            why = "no button \"" + w[2] + "\" (1 to 10)";
+            why = "no button \"" + shown(w[2]) + "\" (1 to 10)";
             return false;
         }
         if (sameNoCase(w[3], "down"))
@@ -177,14 +197,68 @@ bool parseJoy(const std::string& arg, Step& step, std::string& why) {
         else if (sameNoCase(w[3], "up"))
             step.value = 0;
         else {
-            why = "a button goes down or up, not \"" + w[3] + "\"";
+            why = "a button goes down or up, not \"" + shown(w[3]) + "\"";
             return false;
         }
     } else {
-        why = "a joystick has an axis, a hat or a button, not \"" + w[1] + "\"";
+        why = "a joystick has an axis, a hat or a button, not \"" + shown(w[1]) + "\"";
         return false;
     }
     step.control = static_cast<int>(control);
+    return true;
+}
+
+// The largest frame is 640 x 480; a point beyond it is a mistake.
+constexpr int64_t kPointerLimit = 4095;
+
+// "move X Y", "button left|right|middle down|up", "click left|right|middle".
+bool parsePointer(const std::string& command, const std::string& arg, Step& step,
+                  std::string& why) {
+    std::vector<std::string> w = words(arg);
+    if (sameNoCase(command, "move")) {
+        int64_t x = 0, y = 0;
+        if (w.size() != 2 || !decimal(w[0], kPointerLimit, x) || !decimal(w[1], kPointerLimit, y)) {
+            why = "\"move\" needs a point of the frame: X and Y in pixels (0 to 4095)";
+            return false;
+        }
+        step.kind = Step::PointerMove;
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        return true;
+    }
+    bool click = sameNoCase(command, "click");
+    if (w.empty()) {
+        why = "\"" + command + "\" needs a button: left, right or middle";
+        return false;
+    }
+    const struct {
+        const char* word;
+        int bit;
+    } buttons[] = {{"left", kMouseLeft}, {"right", kMouseRight}, {"middle", kMouseMiddle}};
+    step.control = 0;
+    for (const auto& b : buttons)
+        if (sameNoCase(w[0], b.word)) step.control = b.bit;
+    if (!step.control) {
+        why = "a pointer button is left, right or middle, not \"" + shown(w[0]) + "\"";
+        return false;
+    }
+    if (click) {
+        if (w.size() != 1) {
+            why = "\"click\" needs one button";
+            return false;
+        }
+        step.kind = Step::PointerClick;
+        return true;
+    }
+    step.kind = Step::PointerButton;
+    if (w.size() == 2 && sameNoCase(w[1], "down"))
+        step.value = 1;
+    else if (w.size() == 2 && sameNoCase(w[1], "up"))
+        step.value = 0;
+    else {
+        why = "a pointer button goes down or up";
+        return false;
+    }
     return true;
 }
 
@@ -195,6 +269,9 @@ bool parseLine(const std::string& line, const char* const* names, int count, Ste
     std::string command = line.substr(0, blank);
     std::string arg = blank == std::string::npos ? "" : trim(line.substr(blank));
     if (sameNoCase(command, "joy")) return parseJoy(arg, step, why);
+    if (sameNoCase(command, "move") || sameNoCase(command, "button") ||
+        sameNoCase(command, "click"))
+        return parsePointer(command, arg, step, why);
     struct Kind {
         const char* word;
         Step::Kind kind;
@@ -277,6 +354,10 @@ int loadScript(const char* path, int run, const char* const* keyNames, int count
         script = Script();
         return -1;
     }
+    // a part that moves or clicks has its pointing device from the start
+    bool pointer = std::any_of(script.steps.begin(), script.steps.end(),
+                               [](const Step& s) { return s.pointer(); });
+    attachScriptedPointer(pointer);
     // the keys a part begins with as held were down before the program
     // started (the key that ended the game): queued now, ahead of the menu
     while (script.next < script.steps.size() && script.steps[script.next].kind == Step::Held)
@@ -303,7 +384,13 @@ int loadScriptFromEnvironment(const char* const* keyNames, int count, std::strin
 void playScript() {
     if (!script.on) return;
     if (script.holding > 0) {
-        if (--script.holding == 0) virtualKey(static_cast<uint8_t>(script.tapKey | 0x80));
+        if (--script.holding == 0) {
+            if (script.clickBit)
+                scriptedMouseButton(script.clickBit, false);
+            else
+                virtualKey(static_cast<uint8_t>(script.tapKey | 0x80));
+            script.clickBit = 0;
+        }
         script.on = script.holding > 0 || script.next < script.steps.size();
         return;
     }
@@ -353,6 +440,19 @@ void playScript() {
         case Step::JoyButton:
             scriptedButton(step.joystick, step.control, step.value != 0);
             break;
+        case Step::PointerMove:
+            scriptedPointerTo(step.x, step.y);
+            break;
+        case Step::PointerButton:
+            scriptedMouseButton(step.control, step.value != 0);
+            break;
+        case Step::PointerClick:
+            // down for one poll, up on the next: a click however short
+            // `dblclick` is
+            scriptedMouseButton(step.control, true);
+            script.clickBit = step.control;
+            script.holding = 1;
+            return;
         case Step::Shot:
             if (vid::writeShot(step.path.c_str()) != 0)
                 std::fprintf(stderr, "scripted input: the frame could not be written to %s\n",
@@ -370,6 +470,7 @@ bool scriptRunning() {
 void stopScript() {
     script = Script();
     detachScriptedJoysticks();
+    attachScriptedPointer(false);
 }
 
 } // namespace inp

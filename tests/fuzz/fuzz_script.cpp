@@ -1,11 +1,13 @@
 // The scripted-input file. Every part of a file is checked at load, so the
 // answer does not depend on the part played; an error names the line in a
-// short, printable message; a part that loads plays only keys there are.
+// short, printable message; a part that loads plays only keys there are,
+// buttons there are and points of the frame.
 #include "tests/fuzz/fuzz_support.h"
 
 #include "frontend/input/keyboard.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
+#include "platform/input/mouse.h"
 
 #include <string>
 #include <vector>
@@ -51,11 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int pass = 0; pass < 48 && (inp::scriptRunning() || inp::pendingKeys() > 0); ++pass) {
             inp::playScript();
             inp::deliverKeys();
+            int x = 0, y = 0;
+            if (inp::takeScriptedPointerTarget(x, y))
+                tlvfuzz::check(x >= 0 && x <= 4095 && y >= 0 && y <= 4095,
+                               "a move is a point of the frame", text);
+            tlvfuzz::check((inp::mouseRead().buttons & ~7) == 0, "only pointer buttons there are",
+                           text);
         }
         for (uint8_t b : received)
             tlvfuzz::check((b & 0x7F) != 0, "only keys with a scan code are played");
         inp::stopScript();
         inp::dropKeys();
+        tlvfuzz::check(!inp::scriptedPointerAttached(), "a stopped script leaves no pointer");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "frontend/input/keyboard.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
+#include "platform/input/mouse.h"
 #include "platform/video/host.h"
 #include "platform/video/vga.h"
 #include "tests/support/tempdir.h"
@@ -108,6 +109,14 @@ TEST_F(Script, BadLinesNameTheFileAndLine) {
         {"joy 2 button 11 down\n", "line 1: no button \"11\" (1 to 10)"},
         {"joy 2 button 1 pressed\n", "line 1: a button goes down or up, not \"pressed\""},
         {"joy 2 trigger 1 down\n", "line 1: a joystick has an axis, a hat or a button"},
+        {"move 10\n", "line 1: \"move\" needs a point of the frame"},
+        {"move 10 -1\n", "line 1: \"move\" needs a point of the frame"},
+        {"move 4096 0\n", "line 1: \"move\" needs a point of the frame"},
+        {"move 1 2 3\n", "line 1: \"move\" needs a point of the frame"},
+        {"button left\n", "line 1: a pointer button goes down or up"},
+        {"button wheel down\n", "line 1: a pointer button is left, right or middle, not \"wheel\""},
+        {"click\n", "line 1: \"click\" needs a button: left, right or middle"},
+        {"click left right\n", "line 1: \"click\" needs one button"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -173,6 +182,36 @@ TEST_F(Script, PressReleaseAndTapAcrossPasses) {
     EXPECT_EQ(passes[6], Bytes{});
     EXPECT_EQ(passes[7], Bytes{0x83});
     EXPECT_FALSE(inp::scriptRunning());
+}
+
+// Pointer lines plug in the scripted pointer; a click holds its button for
+// one poll, and the next line runs a pass after its release.
+TEST_F(Script, PointerMovesAndButtons) {
+    std::string error;
+    ASSERT_EQ(load("wait 0\n", 1, error), 0) << error;
+    EXPECT_FALSE(inp::scriptedPointerAttached());
+    ASSERT_EQ(load("MOVE 100 50\nbutton Right down\nbutton right up\nclick middle\n"
+                   "button left down\n",
+                   1, error),
+              0)
+        << error;
+    EXPECT_TRUE(inp::scriptedPointerAttached());
+    inp::mouseReset();
+    EXPECT_EQ(inp::mouseRead().buttons, 0);
+    pass(); // the move, right down and up, the middle button down
+    int x = 0, y = 0;
+    ASSERT_TRUE(inp::takeScriptedPointerTarget(x, y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    EXPECT_FALSE(inp::takeScriptedPointerTarget(x, y));
+    EXPECT_EQ(inp::mouseRead().buttons, inp::kMouseMiddle);
+    pass();
+    EXPECT_EQ(inp::mouseRead().buttons, 0);
+    pass();
+    EXPECT_EQ(inp::mouseRead().buttons, inp::kMouseLeft);
+    EXPECT_FALSE(inp::scriptRunning());
+    inp::stopScript();
+    EXPECT_FALSE(inp::scriptedPointerAttached());
 }
 
 TEST_F(Script, WaitLetsTheClockRun) {

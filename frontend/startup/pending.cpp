@@ -1,3 +1,0 @@
-#include "frontend/startup/pending.h"
-
-void setMouseSensitivity() {}
