@@ -33,30 +33,35 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A decimal number as C reads one (blanks, a sign, digits, the rest
-// ignored), modulo 256 digit by digit so that no length overflows.
-uint8_t numberModulo256(std::string_view t) {
+// A decimal number as C reads one: blanks, a sign, then its digits (the
+// rest ignored). The digits are returned; `negative` tells the sign.
+std::string_view decimalDigits(std::string_view t, bool& negative) {
     size_t i = 0;
     while (i < t.size() && isBlank(t[i]))
         ++i;
-    bool negative = false;
+    negative = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    return t.substr(from, i - from);
+}
+
+// Such a number modulo 256, digit by digit, so that no length overflows.
+uint8_t numberModulo256(std::string_view t) {
+    bool negative;
     unsigned n = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        n = (n * 10 + static_cast<unsigned>(t[i] - '0')) % 256;
+    for (char c : decimalDigits(t, negative))
+        n = (n * 10 + static_cast<unsigned>(c - '0')) % 256;
     return static_cast<uint8_t>(negative ? (256 - n) % 256 : n);
 }
 
 // The same reading for a pause, which stops growing at the largest one.
 int32_t pauseMilliseconds(std::string_view t) {
-    size_t i = 0;
-    while (i < t.size() && isBlank(t[i]))
-        ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    bool negative;
     int64_t n = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        n = std::min<int64_t>(n * 10 + (t[i] - '0'), INT32_MAX);
+    for (char c : decimalDigits(t, negative))
+        n = std::min<int64_t>(n * 10 + (c - '0'), INT32_MAX);
     if (n == 0) return 500;
     return negative ? 0 : static_cast<int32_t>(n); // a time already passed
 }
