@@ -4,10 +4,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -97,6 +100,37 @@ int startProgram(const std::string& program, const std::vector<std::string>& arg
     argv.push_back(nullptr);
     pid_t pid = -1;
     return posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+int runToEnd(const std::string& program, const std::vector<std::string>& args,
+             const std::string& outFile, const std::string& errFile) {
+    std::vector<std::string> words = args;
+    std::string prog = program;
+    std::vector<char*> argv{prog.data()};
+    for (std::string& a : words)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!errFile.empty())
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    pid_t pid = -1;
+    int status = -1;
+    if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&fa);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int startBiosServer(const std::string& runtimeDir) {
+    int server = startProgram(program("tlvbios"), {"serve"});
+    struct stat st;
+    std::string socket = runtimeDir + "/tlvbios.sock";
+    for (int i = 0; i < 500 && stat(socket.c_str(), &st) != 0; ++i)
+        usleep(10000);
+    return server;
 }
 
 std::string argEcho() {

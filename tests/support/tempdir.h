@@ -34,6 +34,13 @@ std::string settingInFile(const std::string& fileText, const char* key);
 std::string program(const char* name);
 // Starts a program with these arguments, without waiting; its pid.
 int startProgram(const std::string& program, const std::vector<std::string>& args);
+// Runs a program with these arguments to its end, its standard output into
+// the host file outFile and, unless errFile is empty, its standard error into
+// errFile. Its exit code; -1 when it did not exit.
+int runToEnd(const std::string& program, const std::vector<std::string>& args,
+             const std::string& outFile, const std::string& errFile = "");
+// `tlvbios serve` of the build, once its socket stands in runtimeDir; its pid.
+int startBiosServer(const std::string& runtimeDir);
 // The stand-in program that prints its arguments.
 std::string argEcho();
 

@@ -60,35 +60,12 @@ class ProgramTest : public tlvtest::TempDirTest {
     // The same for a program file anywhere; standard error is kept in err.
     int runFile(std::string prog, const std::vector<std::string>& args, std::string* out,
                 std::string* err = nullptr) {
-        std::vector<std::string> words = args;
-        std::vector<char*> argv{prog.data()};
-        for (std::string& a : words)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        std::string outFile = path("stdout.txt");
-        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::string errFile = path("stderr.txt");
-        if (err)
-            posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                             0600);
-        pid_t pid = -1;
-        int status = -1;
-        if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&fa);
+        int code = tlvtest::runToEnd(prog, args, path("stdout.txt"), err ? path("stderr.txt") : "");
         if (out) *out = readFile("stdout.txt");
         if (err) *err = readFile("stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code;
     }
-    void startServer() {
-        server = tlvtest::startProgram(tlvtest::program("tlvbios"), {"serve"});
-        struct stat st;
-        for (int i = 0; i < 500 && stat(path("run/tlvbios.sock").c_str(), &st) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    void startServer() { server = tlvtest::startBiosServer(path("run")); }
     // A value of the settings file as written.
     std::string saved(const char* key) {
         return tlvtest::settingInFile(readFile("talvoren.cfg"), key);

@@ -46,10 +46,7 @@ class PicturesRunTest : public tlvtest::TempDirTest {
             std::filesystem::copy_file(std::string(TLV_SOURCE_DIR) + "/demo/template/" + f,
                                        path(f));
         ASSERT_EQ(run("mkpictures", {root}), 0);
-        server = tlvtest::startProgram(tlvtest::program("tlvbios"), {"serve"});
-        struct stat st;
-        for (int i = 0; i < 500 && stat(path("run/tlvbios.sock").c_str(), &st) != 0; ++i)
-            usleep(10000);
+        server = tlvtest::startBiosServer(path("run"));
     }
     void TearDown() override {
         if (server > 0) {
@@ -63,21 +60,7 @@ class PicturesRunTest : public tlvtest::TempDirTest {
         TempDirTest::TearDown();
     }
     int run(const char* name, std::vector<std::string> args) {
-        std::string prog = tlvtest::program(name);
-        std::vector<char*> argv{prog.data()};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        std::string out = path("stdout.txt");
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        int status = -1;
-        if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&fa);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return tlvtest::runToEnd(tlvtest::program(name), args, path("stdout.txt"));
     }
     int server = -1;
 };
