@@ -2,6 +2,7 @@
 // layout (MAME and the second emulator "Console" from demo/template),
 // driven by scripted input against a running tlvbios, and read back from
 // the settings file, the catalogue files, `tlvbios dump` and its shots.
+#include "tests/support/democabinet.h"
 #include "tests/support/display.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
@@ -20,28 +21,10 @@ extern char** environ;
 
 namespace {
 
-class MenuRunTest : public tlvtest::TempDirTest {
+class MenuRunTest : public tlvtest::DemoCabinetTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        mkdir(path("run").c_str(), 0700);
-        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
-        setenv("TALVOREN_VIDEO", "headless", 1);
-        setenv("TALVOREN_AUDIO", "null", 1);
-        setenv("TALVOREN_INPUT", path("input.txt").c_str(), 1);
-        unsetenv("TALVOREN_DRIVES");
-        unsetenv("TALVOREN_INPUT_RUN");
-        setenv("TALVOREN_CLOCK", "2026-06-01 12:00:00", 1); // no Christmas snow
-        // the demo cabinet as tools/make-demo.sh lays it out
-        tlvtest::installFont();
-        for (const char* f :
-             {"talvoren.cfg", "console.app", "console.nms", "mame.dat", "talvoren.hlp"})
-            writeFile(f, tlvtest::sourceFile(std::string("demo/template/") + f));
-        writeFile("talvoren.cfg", readFile("talvoren.cfg") + "ticks=91\n");
-        makeDir("mame/roms");
-        makeDir("console/roms");
-        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
-        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("console/console"));
+        DemoCabinetTest::SetUp();
         for (const char* g : {"astrobl", "towerup", "vecwars", "brickout", "froggo"})
             writeZip(std::string("mame/roms/") + g + ".zip", {std::string(g) + ".1"});
         // as the demo's broken game: an archive without the game's ROM file
@@ -49,24 +32,6 @@ class MenuRunTest : public tlvtest::TempDirTest {
         for (const char* g : {"brickout", "froggo", "digdown", "moonbase"})
             writeFile(std::string("console/roms/") + g + ".zip", "z");
     }
-    void TearDown() override {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        unsetenv("TALVOREN_INPUT");
-        unsetenv("TALVOREN_VIDEO");
-        unsetenv("TALVOREN_AUDIO");
-        unsetenv("TALVOREN_CLOCK");
-        TempDirTest::TearDown();
-    }
-    int runProgram(const char* name, const std::vector<std::string>& args,
-                   std::string* out = nullptr) {
-        int code = tlvtest::runToEnd(tlvtest::program(name), args, path("stdout.txt"));
-        if (out) *out = readFile("stdout.txt");
-        return code;
-    }
-    void startServer() { server = tlvtest::startBiosServer(path("run")); }
     // The menu under the script, to its end; its exit code.
     int runMenu(const std::string& script) {
         // Esc until the menu ends, whatever state a failure left it in
@@ -99,7 +64,6 @@ class MenuRunTest : public tlvtest::TempDirTest {
                 return (static_cast<unsigned char>(rms[at + 96]) >> 4) & 7;
         return -1;
     }
-    pid_t server = -1;
 };
 
 // Start 2, "Change Emu" (entry 12 of MAME's menu), Down, Start 1: the

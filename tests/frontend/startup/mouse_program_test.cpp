@@ -7,6 +7,7 @@
 // cells wide and 22 high, so its close box and scroll bar are in column 45
 // (x = 282 to 287): close box row 0, up arrow row 2, track rows 3 to 19,
 // down arrow row 20.
+#include "tests/support/democabinet.h"
 #include "tests/support/display.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
@@ -30,69 +31,14 @@ const char* const kGames[] = {
     "moonbase", "neobash",  "neokick", "outrun9", "pinchase", "rallyx9", "sfight",    "shinobi9",
     "spindle",  "starfox9", "tankbat", "towerup", "vecrace",  "vecwars", "wizquest"};
 
-class MouseRunTest : public tlvtest::TempDirTest {
+class MouseRunTest : public tlvtest::DemoCabinetTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        mkdir(path("run").c_str(), 0700);
-        setenv("TALVOREN_RUNTIME_DIR", path("run").c_str(), 1);
-        setenv("TALVOREN_VIDEO", "headless", 1);
-        setenv("TALVOREN_AUDIO", "null", 1);
-        setenv("TALVOREN_INPUT", path("input.txt").c_str(), 1);
-        unsetenv("TALVOREN_DRIVES");
-        unsetenv("TALVOREN_INPUT_RUN");
-        setenv("TALVOREN_CLOCK", "2026-06-01 12:00:00", 1); // no Christmas snow
-        // the demo cabinet as tools/make-demo.sh lays it out
-        tlvtest::installFont();
-        for (const char* f :
-             {"talvoren.cfg", "console.app", "console.nms", "mame.dat", "talvoren.hlp"})
-            writeFile(f, tlvtest::sourceFile(std::string("demo/template/") + f));
-        writeFile("talvoren.cfg", readFile("talvoren.cfg") + "ticks=91\n640x480=0\nlogging=2\n");
-        makeDir("mame/roms");
-        makeDir("console/roms");
-        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("mame/mame"));
-        std::filesystem::copy_file(tlvtest::program("tlvdemoemu"), path("console/console"));
+        DemoCabinetTest::SetUp();
+        writeFile("talvoren.cfg", readFile("talvoren.cfg") + "640x480=0\nlogging=2\n");
         // more games than the 320x200 list shows: it has a scroll bar
         for (const char* g : kGames)
             writeZip(std::string("mame/roms/") + g + ".zip", {std::string(g) + ".1"});
-    }
-    void TearDown() override {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        unsetenv("TALVOREN_INPUT");
-        unsetenv("TALVOREN_VIDEO");
-        unsetenv("TALVOREN_AUDIO");
-        unsetenv("TALVOREN_CLOCK");
-        TempDirTest::TearDown();
-    }
-    int runProgram(const char* name, const std::vector<std::string>& args,
-                   std::string* out = nullptr) {
-        std::string prog = tlvtest::program(name);
-        std::vector<std::string> words = args;
-        std::vector<char*> argv{prog.data()};
-        for (std::string& a : words)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        std::string outFile = path("stdout.txt");
-        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t pid = -1;
-        int status = -1;
-        if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&fa);
-        if (out) *out = readFile("stdout.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void startServer() {
-        server = tlvtest::startProgram(tlvtest::program("tlvbios"), {"serve"});
-        struct stat st;
-        for (int i = 0; i < 500 && stat(path("run/tlvbios.sock").c_str(), &st) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // The menu under the script, to its end; its exit code.
     int runMenu(const std::string& script) {
@@ -124,7 +70,6 @@ class MouseRunTest : public tlvtest::TempDirTest {
         if (at == std::string::npos) return "";
         return d.substr(at, d.find('\n', at) - at);
     }
-    pid_t server = -1;
 };
 
 // The pointer on a list row: x 60, y in the middle of row i.
