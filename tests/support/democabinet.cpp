@@ -52,4 +52,31 @@ void DemoCabinetTest::startServer() {
     server = startBiosServer(path("run"));
 }
 
+int DemoCabinetTest::runMenu(const std::string& script) {
+    writeFile("input.txt", script + "wait 100\ntap Esc\nwait 100\ntap Esc\nwait 100\ntap Esc\n");
+    if (server <= 0) startServer();
+    return runProgram("talvoren", {"1"});
+}
+
+std::string DemoCabinetTest::dump() {
+    std::string out;
+    runProgram("tlvbios", {"dump"}, &out);
+    return out;
+}
+
+std::string DemoCabinetTest::saved(const char* key) {
+    return settingInFile(readFile("talvoren.cfg"), key);
+}
+
+std::string DemoCabinetTest::shot(const char* name) {
+    return "shot " + path(name) + "\n";
+}
+
+std::string DemoCabinetTest::entry(int index) {
+    std::string s = "wait 100\ntap 2\nwait 100\n";
+    for (int i = 0; i < index; ++i)
+        s += "tap Down\n";
+    return s + "wait 100\ntap 1\nwait 100\n";
+}
+
 } // namespace tlvtest

@@ -19,6 +19,17 @@ class DemoCabinetTest : public TempDirTest {
     int runProgram(const char* name, const std::vector<std::string>& args,
                    std::string* out = nullptr);
     void startServer();
+    // The front-end under the script, to its end (Esc after it until the
+    // menu ends, whatever a failure left open); its exit code.
+    int runMenu(const std::string& script);
+    // What `tlvbios dump` prints.
+    std::string dump();
+    // A value of the settings file as written.
+    std::string saved(const char* key);
+    // A script line that writes the frame to a file of the test directory.
+    std::string shot(const char* name);
+    // The control menu (Start 2), its cursor moved down to an entry, taken.
+    static std::string entry(int index);
     int server = -1;
 };
 

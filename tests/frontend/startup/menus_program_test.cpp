@@ -32,30 +32,6 @@ class MenuRunTest : public tlvtest::DemoCabinetTest {
         for (const char* g : {"brickout", "froggo", "digdown", "moonbase"})
             writeFile(std::string("console/roms/") + g + ".zip", "z");
     }
-    // The menu under the script, to its end; its exit code.
-    int runMenu(const std::string& script) {
-        // Esc until the menu ends, whatever state a failure left it in
-        writeFile("input.txt",
-                  script + "wait 100\ntap Esc\nwait 100\ntap Esc\nwait 100\ntap Esc\n");
-        if (server <= 0) startServer();
-        return runProgram("talvoren", {"1"});
-    }
-    std::string dump() {
-        std::string out;
-        runProgram("tlvbios", {"dump"}, &out);
-        return out;
-    }
-    std::string saved(const char* key) {
-        return tlvtest::settingInFile(readFile("talvoren.cfg"), key);
-    }
-    std::string shot(const char* name) { return "shot " + path(name) + "\n"; }
-    // The control menu (Start 2), its cursor moved down to an entry, taken.
-    static std::string entry(int index) {
-        std::string s = "wait 100\ntap 2\nwait 100\n";
-        for (int i = 0; i < index; ++i)
-            s += "tap Down\n";
-        return s + "wait 100\ntap 1\nwait 100\n";
-    }
     // The custom list (bits 4 to 6 of its flags) of a game in a catalogue file.
     int listOfGame(const char* file, const char* game) {
         std::string rms = readFile(file);
