@@ -95,7 +95,9 @@ struct ScopedDirectory {
 
 } // namespace
 
-std::vector<GameEntry> gameCatalogue(kMaxGames);
+// room made at start-up, as much as a DOS machine's view held; a larger
+// view makes more
+std::vector<GameEntry> gameCatalogue(6000);
 int catalogueCount = 0;
 int listCursor = 0;
 TextList gameInfoList;
@@ -143,6 +145,68 @@ std::string catalogueFileName() {
     return std::string(startDirectory) + currentEmulator().name + ".rms";
 }
 
+std::string wholeNamesFileName() {
+    return std::string(startDirectory) + currentEmulator().name + ".rmn";
+}
+
+namespace {
+
+// The whole names of the catalogue file last read or written, by record position.
+std::unordered_map<int32_t, WholeName> wholeNames;
+
+int32_t recordPosition(uint32_t record) {
+    return static_cast<int32_t>(kHeaderSize + int64_t(record) * kRecordSize);
+}
+
+std::string fieldText(const char* field, size_t size) {
+    return std::string(field, strnlen(field, size));
+}
+
+// The names file's entries when it belongs to a catalogue file of that many records.
+std::vector<WholeName> readWholeNamesFile(uint32_t records) {
+    std::vector<WholeName> names;
+    std::string file = wholeNamesFileName(), bytes;
+    dos::File* f = dos::fileOpen(file.c_str(), "rb");
+    if (!f) return names;
+    long length = dos::fileLength(f);
+    dos::fileClose(f);
+    if (length < 0 || static_cast<unsigned long>(length) > kMaxWholeNamesFile) return names;
+    if (dos::readWholeFile(file.c_str(), bytes) && !readWholeNames(bytes, records, names))
+        logMessage(1, "The names file %s does not belong to its game list", file.c_str());
+    return names;
+}
+
+void keepWholeNames(std::vector<WholeName> names) {
+    wholeNames.clear();
+    wholeNames.reserve(names.size());
+    for (WholeName& n : names)
+        wholeNames.emplace(recordPosition(n.record), std::move(n));
+}
+
+const WholeName* wholeNameOf(const GameEntry& g) {
+    auto it = wholeNames.find(g.position);
+    // a record put there by a program that knows no names file is its own
+    if (it == wholeNames.end() || it->second.field != fieldText(g.name, sizeof g.name))
+        return nullptr;
+    return &it->second;
+}
+
+} // namespace
+
+void loadWholeNames(uint32_t records) {
+    keepWholeNames(readWholeNamesFile(records));
+}
+
+std::string gameName(const GameEntry& g) {
+    const WholeName* w = wholeNameOf(g);
+    return w ? w->name : fieldText(g.name, sizeof g.name);
+}
+
+std::string gameParent(const GameEntry& g) {
+    const WholeName* w = wholeNameOf(g);
+    return w && !w->parent.empty() ? w->parent : fieldText(g.parent, sizeof g.parent);
+}
+
 void capitalise(char* text) {
     bool start = true;
     for (char* p = text; *p; ++p) {
@@ -152,105 +216,169 @@ void capitalise(char* text) {
     }
 }
 
-int mergeFoundList(FoundFile* list, int count, const TextList& names, const TextList& clones) {
+int mergeFoundList(std::vector<FoundFile>& list, const TextList& names, const TextList& clones) {
     const EmulatorDef& e = currentEmulator();
     if (e.singlegame[0]) {
-        std::memset(&list[0], 0, sizeof list[0]);
+        list.assign(1, FoundFile{});
         list[0].nameFound = 1;
         copyText(list[0].description, sizeof list[0].description, e.singlegame);
         return 1;
     }
     int slot = currentSlot();
     bool merged = e.mergedroms == 1 && settings.mergedroms[slot] == 0;
-    int found = count;
-    std::unordered_map<std::string, int> onDisk;
-    for (int i = 0; i < found; ++i)
+    size_t found = list.size();
+    std::unordered_map<std::string, size_t> onDisk;
+    onDisk.reserve(found);
+    for (size_t i = 0; i < found; ++i)
         onDisk.emplace(upper(list[i].name), i);
-    for (int i = 0; i < found; ++i) {
+    for (size_t i = 0; i < found; ++i) {
         nameEntry(list[i], names);
         if (!merged) continue;
         for (const TextList::Key& record : clones.findAll(list[i].name)) {
             // a clone compares with every entry found: the found list is not sorted
             std::string clone = upper(TextList::field(clones.text.c_str() + record.at, 1));
             if (clone.empty() || onDisk.count(clone)) continue;
-            if (count >= kMaxGames) break;
             FoundFile c;
             std::memset(&c, 0, sizeof c);
             copyText(c.name, sizeof c.name, clone);
             copyText(c.description, sizeof c.description, clone);
             c.kind = static_cast<uint8_t>(list[i].kind | kFoundClone);
             nameEntry(c, names);
-            if (c.nameFound || isYes(settings.unknowns)) list[count++] = c;
+            if (c.nameFound || isYes(settings.unknowns)) list.push_back(c);
         }
     }
-    // by description without regard to case, each key made once
+    // by description without regard to case, each key made once; games of
+    // one description by name, so that the order is the same everywhere
+    size_t count = list.size();
     std::vector<std::string> keys(count);
-    std::vector<int> order(count);
-    for (int i = 0; i < count; ++i) {
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i) {
         keys[i] = upper(list[i].description);
-        order[i] = i;
+        order[i] = static_cast<uint32_t>(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : std::strcmp(list[a].name, list[b].name) < 0;
+    });
     std::vector<FoundFile> sorted(count);
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
         sorted[i] = list[order[i]];
-    std::copy(sorted.begin(), sorted.end(), list);
-    return count;
+    list.swap(sorted);
+    return static_cast<int>(count);
 }
 
-int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo) {
-    EmulatorDef& e = currentEmulator();
-    std::string fileName = catalogueFileName();
-    std::string temp = std::string(startDirectory) + "r$.tmp";
-    // the quick index: each old record by its name
-    std::unordered_map<std::string, GameEntry> old;
-    dos::fileDelete(temp.c_str());
+namespace {
+
+// The old catalogue file for the quick check: its bytes, and each record's
+// number by its whole name. Records are decoded only when a game keeps them.
+struct OldCatalogue {
     std::string bytes;
-    if (dos::readWholeFile(fileName.c_str(), bytes) && bytes.size() >= kHeaderSize) {
-        size_t records = std::min<size_t>((bytes.size() - kHeaderSize) / kRecordSize, kMaxGames);
-        for (size_t i = 0; i < records; ++i) {
-            GameEntry g;
-            decodeEntry(reinterpret_cast<const unsigned char*>(bytes.data()) + kHeaderSize +
-                            i * kRecordSize,
-                        g);
-            old.emplace(upper(g.name), g);
-        }
+    std::unordered_map<std::string, uint32_t> byName;
+    const unsigned char* record(uint32_t i) const {
+        return reinterpret_cast<const unsigned char*>(bytes.data()) + kHeaderSize +
+               size_t(i) * kRecordSize;
     }
-    dos::File* out = dos::fileOpen(temp.c_str(), "wb");
+};
+
+void readOldCatalogue(const std::string& fileName, OldCatalogue& old) {
+    if (!dos::readWholeFile(fileName.c_str(), old.bytes) || old.bytes.size() < kHeaderSize) {
+        old.bytes.clear();
+        return;
+    }
+    uint32_t records = static_cast<uint32_t>((old.bytes.size() - kHeaderSize) / kRecordSize);
+    std::vector<WholeName> whole = readWholeNamesFile(records);
+    old.byName.reserve(records);
+    size_t w = 0;
+    for (uint32_t i = 0; i < records; ++i) {
+        std::string field =
+            fieldText(reinterpret_cast<const char*>(old.record(i)), sizeof GameEntry::name);
+        while (w < whole.size() && whole[w].record < i)
+            ++w;
+        // a record of a whole name is known by it; one of a file written
+        // before names files by its field, which may be an alias
+        bool named = w < whole.size() && whole[w].record == i && whole[w].field == field;
+        old.byName.emplace(upper(named ? whole[w].name : field), i);
+    }
+}
+
+// The 8.3 aliases that stand in the name fields for names too long for
+// them, made as a directory of those names would make them.
+std::unordered_map<std::string, std::string> fieldAliases(const std::vector<FoundFile>& list) {
+    std::vector<std::string> longNames;
+    for (const FoundFile& f : list)
+        if (std::strlen(f.name) >= sizeof GameEntry::name) longNames.push_back(f.name);
+    std::sort(longNames.begin(), longNames.end());
+    longNames.erase(std::unique(longNames.begin(), longNames.end()), longNames.end());
+    std::vector<std::string> aliases = dos::makeAliases(longNames);
+    std::unordered_map<std::string, std::string> out;
+    for (size_t i = 0; i < longNames.size(); ++i)
+        out.emplace(longNames[i], aliases[i]);
+    return out;
+}
+
+bool writeFileSynced(const std::string& name, const std::string& bytes) {
+    dos::File* out = dos::fileOpen(name.c_str(), "wb");
     if (!out) {
-        logCannotWrite(temp.c_str(), dos::lastErrorText());
-        return 0;
+        logCannotWrite(name.c_str(), dos::lastErrorText());
+        return false;
     }
-    dos::fileWrite(kCatalogueHeader, 1, kHeaderSize, out);
+    bool ok = dos::fileWrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = dos::fileSync(out) == 0 && ok;
+    ok = dos::fileClose(out) == 0 && ok;
+    if (!ok) dos::fileDelete(name.c_str());
+    return ok;
+}
+
+} // namespace
+
+int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neogeo) {
+    EmulatorDef& e = currentEmulator();
+    std::string fileName = catalogueFileName(), namesFile = wholeNamesFileName();
+    std::string temp = std::string(startDirectory) + "r$.tmp";
+    std::string namesTemp = std::string(startDirectory) + "r$.tmn";
+    dos::fileDelete(temp.c_str());
+    dos::fileDelete(namesTemp.c_str());
+    OldCatalogue old;
+    readOldCatalogue(fileName, old);
+    std::unordered_map<std::string, std::string> aliases = fieldAliases(list);
     std::memset(e.classCounts, 0, sizeof e.classCounts);
     int neo = listSetting(settings.customneo, kBaseCustomList);
     int vec = listSetting(settings.customvector, kBaseCustomList);
     int rotate = usableOption(settings.autorotate, kBaseAutorotate, 3);
-    int written = 0;
-    bool ok = true;
-    for (int i = 0; i < count; ++i) {
+    std::string bytes(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
+    bytes.reserve(kHeaderSize + list.size() * kRecordSize);
+    std::vector<WholeName> whole;
+    uint32_t written = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
         const FoundFile& f = list[i];
         if (!(f.nameFound == 1 || isYes(settings.unknowns) || e.filepattern[0])) {
-            logMessage(1, "name NOT found for %d : %s", i, f.name);
+            logMessage(1, "name NOT found for %d : %s", static_cast<int>(i), f.name);
             continue;
         }
         GameEntry g;
         std::memset(&g, 0, sizeof g);
-        copyText(g.name, sizeof g.name, f.name);
-        logMessage(1, "game %d : %s = %s", i, g.name, f.description);
-        auto it = old.find(upper(g.name));
-        if (it != old.end()) {
-            g.flags = it->second.flags;
-            g.ownOptions = it->second.ownOptions;
-            std::memcpy(g.optionValues, it->second.optionValues, sizeof g.optionValues);
+        auto alias = aliases.find(f.name);
+        copyText(g.name, sizeof g.name, alias == aliases.end() ? f.name : alias->second);
+        logMessage(1, "game %d : %s = %s", static_cast<int>(i), f.name, f.description);
+        auto it = old.byName.find(upper(f.name));
+        if (it == old.byName.end() && alias != aliases.end()) it = old.byName.find(g.name);
+        if (it != old.byName.end()) {
+            GameEntry o;
+            decodeEntry(old.record(it->second), o);
+            g.flags = o.flags;
+            g.ownOptions = o.ownOptions;
+            std::memcpy(g.optionValues, o.optionValues, sizeof g.optionValues);
         }
         copyText(g.description, sizeof g.description, f.description);
-        copyText(g.parent, sizeof g.parent, f.parent);
+        bool longParent = std::strlen(f.parent) >= sizeof g.parent;
+        if (!longParent) copyText(g.parent, sizeof g.parent, f.parent);
+        if (alias != aliases.end() || longParent)
+            whole.push_back({written, g.name, f.name, longParent ? f.parent : ""});
         copyText(g.extension, sizeof g.extension, f.extension);
         g.kind = f.kind;
         g.dirty = 0;
-        g.position = kHeaderSize + written * kRecordSize;
-        if (neo >= 0 && neogeo.find(g.name)) setGameList(g, neo);
+        g.position = recordPosition(written);
+        if (neo >= 0 && neogeo.find(f.name)) setGameList(g, neo);
         if (f.vector && vec >= 0) setGameList(g, vec);
         if (isYes(settings.autodisable) && f.working == 0)
             setGameClass(g, kClassDisabled);
@@ -262,17 +390,32 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
         if (int col = classColumn(gameClass(g))) e.classCounts[c][col]++;
         unsigned char rec[kRecordSize];
         encodeEntry(g, rec);
-        ok = dos::fileWrite(rec, 1, kRecordSize, out) == kRecordSize && ok;
+        bytes.append(reinterpret_cast<const char*>(rec), kRecordSize);
         ++written;
     }
-    ok = dos::fileSync(out) == 0 && ok;
-    ok = dos::fileClose(out) == 0 && ok;
-    if (!ok || dos::fileReplaceSynced({{temp, fileName}}) != 0) {
-        dos::fileDelete(temp.c_str());
-        countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
-        return 0;
+    // A names file goes with the catalogue when it has whole names, or
+    // replaces one that stands beside it.
+    bool withNames = !whole.empty() || dos::fileExists(namesFile.c_str());
+    std::string names = withNames ? wholeNamesBytes(whole, written) : std::string();
+    std::string oldNames;
+    // the same games as before: nothing to write, the disk is spared a
+    // rewrite of a large file at every start
+    bool same =
+        bytes == old.bytes &&
+        (!withNames || (dos::readWholeFile(namesFile.c_str(), oldNames) && oldNames == names));
+    if (!same) {
+        std::vector<std::pair<std::string, std::string>> moves{{temp, fileName}};
+        if (withNames) moves.push_back({namesTemp, namesFile});
+        bool ok = writeFileSynced(temp, bytes) && (!withNames || writeFileSynced(namesTemp, names));
+        if (!ok || dos::fileReplaceSynced(moves) != 0) {
+            dos::fileDelete(temp.c_str());
+            dos::fileDelete(namesTemp.c_str());
+            countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
+            return 0;
+        }
     }
-    return written;
+    keepWholeNames(std::move(whole));
+    return static_cast<int>(written);
 }
 
 int countCatalogueFile(const char* fileName) {
@@ -361,6 +504,66 @@ void convertCatalogueFiles() {
 
 const char* const kGameListMemoryFailure = "Failed to Allocate Memory for Game File List";
 
+namespace {
+
+// The disk searched, the games named and the catalogue file written anew;
+// the old file kept when the search or the lists failed. Its records.
+int rebuildCatalogueFile(EmulatorDef& e, const std::string& fileName, bool mame) {
+    int records = -1;
+    std::vector<FoundFile> found;
+    int n = 0;
+    const char* why = nullptr;
+    {
+        ScopedDirectory back;
+        dos::criticalErrorClear();
+        if (dos::changeDirectory(e.path) != 0) {
+            why = "emulator directory cannot be entered";
+        } else {
+            n = buildFoundList(found);
+            // one order, whatever order the disk returned the files in
+            sortFoundList(found);
+            if (dos::criticalErrorTest()) why = "a drive could not be read";
+        }
+    }
+    int oldRecords = dos::fileExists(fileName.c_str()) ? countCatalogueFile(fileName.c_str()) : 0;
+    if (!why && n == 0 && oldRecords > 0) why = "no games were found";
+    if (why && oldRecords > 0) {
+        // an unmounted ROM drive must not wipe the user's choices
+        logMessage(1, "Keeping the game list of %s: %s", e.name, why);
+        records = oldRecords;
+    } else {
+        TextList names, clones, neogeo;
+        const char* namesFile = mame ? "mame.lst" : e.descfile;
+        int r = e.descfile[0] || mame ? loadNamesList(names, namesFile, ListKind::Names) : 0;
+        if (r <= 0 && !mame && e.update[0]) {
+            std::string update, command;
+            if (updateNamesCommand(e, update, command) && dos::fileExists(update.c_str())) {
+                runCommandDirectly(command.c_str(), 0);
+                loadNamesList(names, namesFile, ListKind::Names);
+            }
+        }
+        // MAME's lists that could not be read or made again (-1)
+        bool listsRead = r >= 0 && !(mame && r == 0);
+        if (mame)
+            listsRead = loadNamesList(clones, "clone.lst", ListKind::Clones) > 0 && listsRead;
+        else if (e.mergedroms == 1 && e.clonefile[0])
+            loadNamesList(clones, e.clonefile, ListKind::Clones);
+        if (mame)
+            listsRead = loadNamesList(neogeo, "neogeo.lst", ListKind::NeoGeo) > 0 && listsRead;
+        if (!listsRead && oldRecords > 0) {
+            // a build without its lists keeps no game: the old file stays
+            logMessage(1, "Keeping the game list of %s: its lists could not be read", e.name);
+            records = oldRecords;
+        } else {
+            mergeFoundList(found, names, clones);
+            records = writeCatalogueFile(found, neogeo);
+        }
+    }
+    return records;
+}
+
+} // namespace
+
 int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstantStart) {
     EmulatorDef& e = currentEmulator();
     bool mame = currentSlot() == kMameSlot;
@@ -375,57 +578,12 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     if (mame) learnTodaysMame();
 
     if (records < 0) {
-        std::unique_ptr<FoundFile[]> found(new (std::nothrow) FoundFile[kMaxGames]);
-        if (!found) {
+        // the lists of a large set are allocated as they grow
+        try {
+            records = rebuildCatalogueFile(e, fileName, mame);
+        } catch (const std::bad_alloc&) {
             std::printf("%s\n", kGameListMemoryFailure);
             return -1;
-        }
-        int n = 0;
-        const char* why = nullptr;
-        {
-            ScopedDirectory back;
-            dos::criticalErrorClear();
-            if (dos::changeDirectory(e.path) != 0) {
-                why = "emulator directory cannot be entered";
-            } else {
-                n = buildFoundList(found.get(), kMaxGames);
-                if (dos::criticalErrorTest()) why = "a drive could not be read";
-            }
-        }
-        int oldRecords =
-            dos::fileExists(fileName.c_str()) ? countCatalogueFile(fileName.c_str()) : 0;
-        if (!why && n == 0 && oldRecords > 0) why = "no games were found";
-        if (why && oldRecords > 0) {
-            // an unmounted ROM drive must not wipe the user's choices
-            logMessage(1, "Keeping the game list of %s: %s", e.name, why);
-            records = oldRecords;
-        } else {
-            TextList names, clones, neogeo;
-            const char* namesFile = mame ? "mame.lst" : e.descfile;
-            int r = e.descfile[0] || mame ? loadNamesList(names, namesFile, ListKind::Names) : 0;
-            if (r <= 0 && !mame && e.update[0]) {
-                std::string update, command;
-                if (updateNamesCommand(e, update, command) && dos::fileExists(update.c_str())) {
-                    runCommandDirectly(command.c_str(), 0);
-                    loadNamesList(names, namesFile, ListKind::Names);
-                }
-            }
-            // MAME's lists that could not be read or made again (-1)
-            bool listsRead = r >= 0 && !(mame && r == 0);
-            if (mame)
-                listsRead = loadNamesList(clones, "clone.lst", ListKind::Clones) > 0 && listsRead;
-            else if (e.mergedroms == 1 && e.clonefile[0])
-                loadNamesList(clones, e.clonefile, ListKind::Clones);
-            if (mame)
-                listsRead = loadNamesList(neogeo, "neogeo.lst", ListKind::NeoGeo) > 0 && listsRead;
-            if (!listsRead && oldRecords > 0) {
-                // a build without its lists keeps no game: the old file stays
-                logMessage(1, "Keeping the game list of %s: its lists could not be read", e.name);
-                records = oldRecords;
-            } else {
-                n = mergeFoundList(found.get(), n, names, clones);
-                records = writeCatalogueFile(found.get(), n, neogeo);
-            }
         }
     }
     // the filters need the information list before the view is loaded

@@ -6,6 +6,7 @@
 #include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <unordered_set>
@@ -21,15 +22,14 @@ std::string withoutLastExtension(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// Most of today's MAME sets have names of 9 to 11 characters, which an 8.3
-// alias can never match: a stem that can be a set name is used as it is.
-std::string foundName(const dos::FindData& fd) {
+// Most of today's MAME sets have names of 9 to 16 characters, which an 8.3
+// alias can never match: a stem that can be a set name is used whole, as
+// the emulator is given it. Only other names are known by their alias.
+std::string foundName(dos::FindData& fd) {
     std::string stem = withoutLastExtension(fd.longName);
-    bool setName = !stem.empty() && stem.size() <= 11;
-    for (char c : stem)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') setName = false;
-    if (setName) return upper(stem);
-    return upper(fd.shortName.substr(0, fd.shortName.find('.')));
+    if (isSetName(stem)) return upper(stem);
+    std::string alias = dos::findShortName(fd);
+    return upper(alias.substr(0, alias.find('.')));
 }
 
 std::vector<std::string> splitList(const std::string& s) {
@@ -51,6 +51,13 @@ std::string directoryOf(const std::string& pattern) {
 
 } // namespace
 
+bool isSetName(const std::string& stem) {
+    if (stem.empty() || stem.size() > 62) return false;
+    for (char c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
     dos::File* f = dos::fileOpen(name, "rb");
     if (!f) return -1;
@@ -68,19 +75,21 @@ int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
     return 0;
 }
 
-int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max) {
-    if (count >= max) return 0;
+int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib, uint8_t kind,
+              size_t max) {
+    if (list.size() >= max) return 0;
     logMessage(1, "Searching for files, pat. :%s", pattern);
-    int before = count;
+    size_t before = list.size();
     std::string dir = directoryOf(pattern);
     std::unordered_set<std::string> present;
-    for (int i = 0; i < count; ++i)
-        present.insert(upper(list[i].name));
+    present.reserve(list.size());
+    for (const FoundFile& f : list)
+        present.insert(upper(f.name));
     dos::FindData fd;
-    // names and kinds are all a found entry keeps
-    for (int r = dos::findFirst(pattern, attrib | dos::FindNamesOnly, fd); r == 0;
-         r = dos::findNext(fd)) {
+    // names and kinds are all a found entry keeps; an alias is made only
+    // for a name that needs one
+    for (int r = dos::findFirst(pattern, attrib | dos::FindNamesOnly | dos::FindNoAliases, fd);
+         r == 0; r = dos::findNext(fd)) {
         if (fd.longName.empty() || fd.longName[0] == '.') continue;
         if (isYes(settings.CRCSearch) && kind != kFoundDirectory) {
             uint32_t crc = 0, length = 0;
@@ -92,39 +101,46 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
         FoundFile e;
         std::memset(&e, 0, sizeof e);
         copyText(e.name, 63, foundName(fd));
-        size_t dot = fd.shortName.find('.');
-        copyText(e.extension, sizeof e.extension,
-                 dot == std::string::npos ? "" : fd.shortName.substr(dot + 1));
+        copyText(e.extension, sizeof e.extension, dos::aliasExtension(fd.longName));
         copyText(e.description, sizeof e.description, withoutLastExtension(fd.longName));
         e.kind = kind;
         if (std::strcmp(e.name, "NEOGEO") == 0) continue;    // the NeoGeo BIOS set is no game
         if (!present.insert(upper(e.name)).second) continue; // the first of a name wins
-        list[count++] = e;
-        if (count >= max) break;
+        list.push_back(e);
+        if (list.size() >= max) break;
     }
     dos::findClose(fd);
-    logMessage(1, "Found %d new files with pat. :%s", count - before, pattern);
+    logMessage(1, "Found %d new files with pat. :%s", static_cast<int>(list.size() - before),
+               pattern);
     return 1;
 }
 
-int buildFoundList(FoundFile* list, int max) {
+int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
+              int max) {
+    if (count >= max) return 0;
+    std::vector<FoundFile> found(list, list + count);
+    int r = findFiles(found, pattern, attrib, kind, static_cast<size_t>(max));
+    std::copy(found.begin() + count, found.end(), list + count);
+    count = static_cast<int>(found.size());
+    return r;
+}
+
+int buildFoundList(std::vector<FoundFile>& list) {
     const EmulatorDef& e = currentEmulator();
-    int count = 0;
+    list.clear();
     if (e.singlegame[0]) {
-        std::memset(&list[0], 0, sizeof list[0]);
+        list.push_back(FoundFile{});
         return 1;
     }
     if (e.filepattern[0])
         for (const std::string& p : splitList(e.filepattern))
             if (!p.empty())
-                findFiles(list, count, (std::string(e.path) + p).c_str(), dos::AttrArchive,
-                          kFoundPattern, max);
+                findFiles(list, (std::string(e.path) + p).c_str(), dos::AttrArchive, kFoundPattern);
     if (e.directories == 1)
-        findFiles(list, count, (std::string(e.path) + "*.").c_str(), dos::AttrDirectory,
-                  kFoundDirectory, max);
+        findFiles(list, (std::string(e.path) + "*.").c_str(), dos::AttrDirectory, kFoundDirectory);
     if (e.zipfiles == 1) {
         std::string zipDir = e.zippath[0] ? normalisedDirectory(e.zippath) : "";
-        findFiles(list, count, (zipDir + "*.zip").c_str(), dos::AttrArchive, kFoundZip, max);
+        findFiles(list, (zipDir + "*.zip").c_str(), dos::AttrArchive, kFoundZip);
     }
     if (e.rompathid[0]) {
         std::string ids = e.rompathid;
@@ -132,11 +148,17 @@ int buildFoundList(FoundFile* list, int max) {
         for (const std::string& d : splitList(ids)) {
             std::string dir = normalisedDirectory(d);
             if (e.directories == 1)
-                findFiles(list, count, (dir + "*.").c_str(), dos::AttrDirectory, kFoundDirectory,
-                          max);
+                findFiles(list, (dir + "*.").c_str(), dos::AttrDirectory, kFoundDirectory);
             if (e.zipfiles == 1)
-                findFiles(list, count, (dir + "*.zip").c_str(), dos::AttrArchive, kFoundZip, max);
+                findFiles(list, (dir + "*.zip").c_str(), dos::AttrArchive, kFoundZip);
         }
     }
-    return count;
+    return static_cast<int>(list.size());
+}
+
+void sortFoundList(std::vector<FoundFile>& list) {
+    // names are unique in the list: the order is the same on every machine
+    std::sort(list.begin(), list.end(), [](const FoundFile& a, const FoundFile& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
 }

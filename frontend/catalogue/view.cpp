@@ -173,30 +173,49 @@ void loadView(int displayMode) {
     int slot = currentSlot();
     int list = usableLastcustom(slot);
     int mode = displayMode >= 0 && displayMode <= 3 ? displayMode : 0;
-    catalogueCount = 0;
     dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
     if (f) {
         logMessage(1, "Read game list from disk");
+        catalogueCount = 0;
+        long length = dos::fileLength(f);
+        uint32_t records =
+            length > kHeaderSize ? uint32_t((length - kHeaderSize) / kRecordSize) : 0;
+        loadWholeNames(records);
         bool copies = isYes(settings.customiscopy[slot]);
         bool filters = slot == kMameSlot && isYes(settings.filtersactive);
-        unsigned char header[kHeaderSize], rec[kRecordSize];
+        // records in blocks: a catalogue of a full set is read in a few calls
+        constexpr size_t kBlock = 512;
+        std::vector<unsigned char> block(kBlock * kRecordSize);
+        unsigned char header[kHeaderSize];
         if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {
-            while (catalogueCount < kMaxGames &&
-                   dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
-                GameEntry g;
-                decodeEntry(rec, g);
-                if (!(gameList(g) == list || copies) || !classFits(gameClass(g), mode)) continue;
-                if (filters) {
-                    GameInfo info;
-                    // a game without an information record passes
-                    if (gameInformation(g.name, info) && !passesFilters(info, list)) continue;
+            size_t got;
+            while ((got = dos::fileRead(block.data(), kRecordSize, kBlock, f)) > 0) {
+                for (size_t r = 0; r < got; ++r) {
+                    GameEntry g;
+                    decodeEntry(block.data() + r * kRecordSize, g);
+                    if (!(gameList(g) == list || copies) || !classFits(gameClass(g), mode))
+                        continue;
+                    if (filters) {
+                        GameInfo info;
+                        // a game without an information record passes
+                        if (gameInformation(gameName(g).c_str(), info) &&
+                            !passesFilters(info, list))
+                            continue;
+                    }
+                    g.dirty = 0;
+                    g.countedFlags = g.flags;
+                    if (size_t(catalogueCount) < gameCatalogue.size())
+                        gameCatalogue[size_t(catalogueCount)] = g;
+                    else
+                        gameCatalogue.push_back(g);
+                    ++catalogueCount;
                 }
-                g.dirty = 0;
-                g.countedFlags = g.flags;
-                gameCatalogue[catalogueCount++] = g;
+                if (got < kBlock) break;
             }
         }
         dos::fileClose(f);
+    } else {
+        catalogueCount = 0;
     }
     e.classCounts[list][mode] = catalogueCount;
 }
@@ -209,7 +228,8 @@ void writeBack(int n) {
     if (!f) return;
     logMessage(1, "write game list to file");
     long length = dos::fileLength(f);
-    for (int i = 0; i < std::min(n, kMaxGames); ++i) {
+    int loaded = static_cast<int>(gameCatalogue.size());
+    for (int i = 0; i < std::min(n, loaded); ++i) {
         GameEntry& g = gameCatalogue[i];
         if (!g.dirty) continue;
         g.dirty = 0;

@@ -368,9 +368,10 @@ int loadEmulatorDefs() {
 void gameRemapList(int index, char* out) {
     const EmulatorDef& e = currentEmulator();
     copyText(out, 512, e.remaplist);
-    if (index < 0 || index >= catalogueCount || index >= kMaxGames) return;
+    if (index < 0 || index >= catalogueCount || index >= static_cast<int>(gameCatalogue.size()))
+        return;
     std::string file =
-        std::string(startDirectory) + e.name + "\\" + gameCatalogue[index].name + ".rmp";
+        std::string(startDirectory) + e.name + "\\" + gameName(gameCatalogue[index]) + ".rmp";
     dos::File* f = dos::fileOpen(file.c_str(), "r");
     if (!f) return;
     std::string line;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace dos {
 
@@ -98,15 +99,28 @@ int findFirst(const char* pattern, unsigned attrib, FindData& found) {
     if (mask.empty()) mask = "*.*";
     std::string hostDir;
     if (hostPath(dir.c_str(), hostDir) != PathOk) return -1;
-    auto list = listDirectory(hostDir);
+    // A mask whose name part is all '*' matches an alias by its extension
+    // alone, which needs no alias made.
+    size_t maskDot = mask.rfind('.');
+    bool anyBase =
+        mask.find_first_not_of('*') >= (maskDot == std::string::npos ? mask.size() : maskDot);
+    bool aliases = !(attrib & FindNoAliases) || !anyBase;
+    auto list = listDirectory(hostDir, aliases);
     if (!list) return -1; // a missing directory is an empty one
+    found.hostDir = hostDir;
+    found.aliases.reset();
     bool details = !(attrib & FindNamesOnly);
     auto entries = std::make_shared<std::vector<FoundName>>();
     for (const DirEntry& e : *list) {
         // the name first: only what matches is looked at more closely
-        if (!matchPattern(mask.c_str(), e.name.c_str()) &&
-            !matchPattern(mask.c_str(), e.alias.c_str()))
-            continue;
+        if (!matchPattern(mask.c_str(), e.name.c_str())) {
+            std::string alias = e.alias;
+            if (!aliases) {
+                std::string ext = aliasExtension(e.name);
+                alias = ext.empty() ? "A" : "A." + ext;
+            }
+            if (!matchPattern(mask.c_str(), alias.c_str())) continue;
+        }
         struct stat st;
         bool known = e.type == DT_DIR || e.type == DT_REG;
         if ((details || !known) && stat(joinHost(hostDir, e.name).c_str(), &st) != 0) continue;
@@ -114,7 +128,7 @@ int findFirst(const char* pattern, unsigned attrib, FindData& found) {
         if (isDir && !(attrib & AttrDirectory)) continue;
         if (!isDir && (known && !details ? e.type != DT_REG : !S_ISREG(st.st_mode))) continue;
         FoundName f;
-        f.shortName = e.alias;
+        if (aliases) f.shortName = e.alias;
         f.longName = e.name;
         f.attrib = isDir ? AttrDirectory : AttrArchive;
         if (details) {
@@ -142,6 +156,25 @@ int findNext(FindData& found) {
 void findClose(FindData& found) {
     found.entries.reset();
     found.next = 0;
+}
+
+std::string findShortName(FindData& found) {
+    if (!found.shortName.empty() || !found.entries || found.next == 0) return found.shortName;
+    if (!found.aliases) {
+        // all of the search's at once: one reading of the directory's aliases
+        auto list = listDirectory(found.hostDir, true);
+        std::unordered_map<std::string, const std::string*> byName;
+        if (list)
+            for (const DirEntry& e : *list)
+                byName.emplace(e.name, &e.alias);
+        auto aliases = std::make_shared<std::vector<std::string>>();
+        for (const FoundName& f : *found.entries) {
+            auto it = byName.find(f.longName);
+            aliases->push_back(it == byName.end() ? std::string() : *it->second);
+        }
+        found.aliases = aliases;
+    }
+    return (*found.aliases)[found.next - 1];
 }
 
 } // namespace dos

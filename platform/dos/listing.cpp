@@ -18,8 +18,11 @@ namespace dos::detail {
 namespace {
 
 struct Listing {
-    std::shared_ptr<const std::vector<DirEntry>> entries;
+    std::shared_ptr<std::vector<DirEntry>> entries;
     std::unordered_map<std::string, size_t> byUpperName; // the first in listing order
+    // made when first asked for: most searches of a ROM directory of tens
+    // of thousands of sets need none
+    bool aliased = false;
     std::unordered_map<std::string, size_t> byAlias;
     dev_t dev = 0;
     ino_t ino = 0;
@@ -65,25 +68,32 @@ bool readListing(const std::string& dir, Listing& l) {
     });
     auto entries = std::make_shared<std::vector<DirEntry>>();
     entries->reserve(raw.size());
-    std::vector<std::string> names;
-    names.reserve(raw.size());
-    for (size_t i : order) {
-        names.push_back(raw[i].name);
+    for (size_t i : order)
         entries->push_back(std::move(raw[i]));
-    }
-    std::vector<std::string> aliases = makeAliases(names);
     l.byUpperName.reserve(entries->size());
-    l.byAlias.reserve(entries->size());
-    for (size_t i = 0; i < entries->size(); ++i) {
-        (*entries)[i].alias = aliases[i];
-        l.byUpperName.emplace(keys[order[i]], i);
-        l.byAlias.emplace(aliases[i], i);
-    }
+    for (size_t i = 0; i < entries->size(); ++i)
+        l.byUpperName.emplace(std::move(keys[order[i]]), i);
     l.entries = entries;
     return true;
 }
 
-const Listing* listing(const std::string& hostDir) {
+// The aliases of all entries, in listing order as they have always been made.
+void makeListingAliases(Listing& l) {
+    if (l.aliased) return;
+    std::vector<std::string> names;
+    names.reserve(l.entries->size());
+    for (const DirEntry& e : *l.entries)
+        names.push_back(e.name);
+    std::vector<std::string> aliases = makeAliases(names);
+    l.byAlias.reserve(aliases.size());
+    for (size_t i = 0; i < aliases.size(); ++i) {
+        (*l.entries)[i].alias = aliases[i];
+        l.byAlias.emplace(aliases[i], i);
+    }
+    l.aliased = true;
+}
+
+Listing* listing(const std::string& hostDir) {
     std::string dir = absoluteDirectory(hostDir);
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -120,20 +130,23 @@ const Listing* listing(const std::string& hostDir) {
 
 } // namespace
 
-std::shared_ptr<const std::vector<DirEntry>> listDirectory(const std::string& hostDir) {
-    const Listing* l = listing(hostDir);
+std::shared_ptr<const std::vector<DirEntry>> listDirectory(const std::string& hostDir,
+                                                           bool withAliases) {
+    Listing* l = listing(hostDir);
+    if (l && withAliases) makeListingAliases(*l);
     return l ? l->entries : nullptr;
 }
 
 std::string matchComponent(const std::string& hostDir, const std::string& name) {
     struct stat st;
     if (lstat(joinHost(hostDir, name).c_str(), &st) == 0) return name;
-    const Listing* l = listing(hostDir);
+    Listing* l = listing(hostDir);
     if (!l) return {};
     std::string key = upper(name);
     auto n = l->byUpperName.find(key);
     if (n != l->byUpperName.end()) return (*l->entries)[n->second].name;
     if (name.size() > 12) return {}; // longer than any alias
+    makeListingAliases(*l);
     auto a = l->byAlias.find(key);
     return a == l->byAlias.end() ? std::string() : (*l->entries)[a->second].name;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -424,6 +425,111 @@ TEST_F(CatalogueTest, ChangingTheEmulatorShowsTheNewOneWithItsOwnDisplayMode) {
     changeEmulator(1);
     EXPECT_EQ(catalogueCount, 2);
     applySettingsLine("disprot2=0");
+}
+
+// A full set holds far more games than a DOS machine's list did: every one
+// is kept, in one order whatever order the files were made in.
+TEST_F(CatalogueTest, MoreThanSixThousandGamesAllKeptInOneOrder) {
+    constexpr int kGames = 6500;
+    std::string nms;
+    char name[16];
+    for (int i = 0; i < kGames; ++i) {
+        std::snprintf(name, sizeof name, "g%04d", i);
+        // games of one description are ordered by name
+        nms += (i % 10 == 0 ? std::string("Same Game") : "Game " + std::to_string(kGames - i)) +
+               "|" + name + "\r\n";
+    }
+    writeFile("mame.nms", nms);
+    auto make = [&](bool ascending) {
+        std::filesystem::remove_all(path("mame"));
+        writeFile("mame/mame.exe", "info exe");
+        for (int k = 0; k < kGames; ++k) {
+            int i = ascending ? k : kGames - 1 - k;
+            std::snprintf(name, sizeof name, "mame/g%04d.zip", i);
+            writeFile(name, "");
+        }
+        std::remove(path("MAME.rms").c_str());
+        EXPECT_EQ(build(), kGames);
+        EXPECT_EQ(catalogueCount, kGames);
+        return readFile("MAME.rms");
+    };
+    std::string first = make(true);
+    EXPECT_EQ(first.size(), 10u + 240u * kGames);
+    EXPECT_EQ(make(false), first);
+    EXPECT_STREQ(gameCatalogue[0].name, "G6499"); // "Game 1"
+    int same = 0;
+    for (int i = 0; i < kGames; ++i)
+        if (std::strcmp(gameCatalogue[i].description, "Same Game") == 0) {
+            std::snprintf(name, sizeof name, "G%04d", same++ * 10);
+            EXPECT_STREQ(gameCatalogue[i].name, name);
+        }
+    EXPECT_EQ(same, kGames / 10);
+    EXPECT_STREQ(gameCatalogue[kGames - 1].name, "G6490"); // "Same Game" after all "Game"
+}
+
+// Set names of 12 characters and more: named from MAME's list and known by
+// their whole names; the record keeps an alias, its names file the whole.
+TEST_F(CatalogueTest, SetNamesOfAnyLength) {
+    std::remove(path("mame.nms").c_str());
+    for (const char* z : {"arkanoidjbl2", "ddragon6809a", "sixteencharsxyzw"})
+        writeFile(std::string("mame/") + z + ".zip", "z");
+    writeLists("^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^DDRAGON6809A{Double Dragon "
+               "(6809){DDRAGON6809{@\"^PACMAN{Pac-Man{{@\"^SIXTEENCHARSXYZW{Sixteen{{@\"",
+               "", "");
+    ASSERT_EQ(build(), 4);
+    std::vector<std::string> shown;
+    for (int i = 0; i < catalogueCount; ++i)
+        shown.push_back(gameName(gameCatalogue[i]) + "|" + gameCatalogue[i].name + "|" +
+                        gameParent(gameCatalogue[i]));
+    EXPECT_EQ(shown, (std::vector<std::string>{"ARKANOIDJBL2|ARKANO~1|ARKANOID",
+                                               "DDRAGON6809A|DDRAGO~1|DDRAGON6809",
+                                               "PACMAN|PACMAN|", "SIXTEENCHARSXYZW|SIXTEE~1|"}));
+    EXPECT_EQ(readFile("MAME.rms").substr(10, 240),
+              record("ARKANO~1", "Arkanoid (bootleg)", "ARKANOID", "ZIP", 0, 2, 10));
+    EXPECT_EQ(readFile("MAME.rmn"), wholeNamesBytes({{0, "ARKANO~1", "ARKANOIDJBL2", ""},
+                                                     {1, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"},
+                                                     {3, "SIXTEE~1", "SIXTEENCHARSXYZW", ""}},
+                                                    4));
+    EXPECT_FALSE(exists("r$.tmn"));
+
+    // a catalogue file put back by a program that knows no names file: its
+    // records are their fields
+    std::string names = readFile("MAME.rmn");
+    writeFile("MAME.rms", kHeader + record("PACMAN", "Pac-Man", "", "ZIP", 0, 2, 10) +
+                              record("GALAGA", "Galaga", "", "ZIP", 0, 2, 250) +
+                              record("MSLUG", "Metal Slug", "", "ZIP", 0, 2, 490) +
+                              record("SIXTEE~2", "Sixteen", "", "ZIP", 0, 2, 730));
+    loadView(0);
+    ASSERT_EQ(catalogueCount, 4);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "PACMAN");
+    EXPECT_EQ(gameName(gameCatalogue[3]), "SIXTEE~2");
+}
+
+// A catalogue file written before names files: it loads as it is, and a
+// rebuild keeps the user's choices of a game it knew by its alias.
+TEST_F(CatalogueTest, AnOldCatalogueLoadsAndKeepsItsChoicesByAlias) {
+    std::remove(path("mame.nms").c_str());
+    std::remove(path("mame/unknown.zip").c_str());
+    writeFile("mame/arkanoidjbl2.zip", "z");
+    writeLists("^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^PACMAN{Pac-Man{{@\"", "", "");
+    writeFile("MAME.rms", kHeader + record("ARKANO~1", "Arkanoidjbl2", "", "ZIP", 0x34, 2, 10) +
+                              record("PACMAN", "Pac-Man", "", "ZIP", 0x31, 2, 250));
+    loadView(0);
+    EXPECT_EQ(catalogueCount, 0); // both in list 3
+    settings.lastcustom[0] = 3;
+    loadView(0);
+    ASSERT_EQ(catalogueCount, 2);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "ARKANO~1");
+    settings.lastcustom[0] = 0;
+    ASSERT_EQ(build(), 2); // the other archives are not in the names list
+    std::string file = readFile("MAME.rms");
+    EXPECT_EQ(file.substr(10, 240),
+              record("ARKANO~1", "Arkanoid (bootleg)", "ARKANOID", "ZIP", 0x34, 2, 10));
+    settings.lastcustom[0] = 3;
+    loadView(0);
+    ASSERT_EQ(catalogueCount, 2);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "ARKANOIDJBL2");
+    settings.lastcustom[0] = 0;
 }
 
 } // namespace

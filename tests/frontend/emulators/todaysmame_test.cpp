@@ -138,9 +138,9 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
 
     // in rompath order: the home directory's, then the two others' (after the
     // names without extension in MAME's own directory, its program among them)
-    std::vector<FoundFile> found(kMaxFound);
+    std::vector<FoundFile> found;
     dos::changeDirectory(emulators[0].path);
-    int n = buildFoundList(found.data(), kMaxFound);
+    int n = buildFoundList(found);
     dos::changeDirectory("c:\\");
     std::string order;
     for (int i = 0; i < n; ++i)
