@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace txt;
 
@@ -53,12 +54,14 @@ int listSetting(int32_t memory, int32_t base) {
     return v >= 0 && v <= 7 ? static_cast<int>(v) : -1; // 8 is "don't move"
 }
 
-void nameEntry(FoundFile& f, const TextList& names) {
+void nameEntry(FoundFile& f, const TextList& names, size_t* hint = nullptr) {
     f.vertical = 0;
     f.working = 1;
     f.vector = 0;
     f.parent[0] = 0;
-    const char* rec = names.find(f.name);
+    std::span<const TextList::Key> all =
+        hint ? names.findAllFrom(f.name, *hint) : names.findAll(f.name);
+    const char* rec = all.empty() ? nullptr : names.text.c_str() + all.front().at;
     if (rec) {
         f.nameFound = 1;
         copyText(f.description, sizeof f.description, TextList::field(rec, 1));
@@ -86,6 +89,31 @@ void nameEntry(FoundFile& f, const TextList& names) {
     bool shortName = d == n;
     if (mode == 3 || (mode == 1 && shortName) || (mode == 2 && !shortName))
         capitalise(f.description);
+}
+
+// Today's MAME runs some games without any ROM files (pong, breakout): with
+// `romless` they are listed as found, by their name alone, when no archive
+// of theirs was. Sorted by name again.
+void addRomlessGames(std::vector<FoundFile>& found) {
+    TextList romless;
+    if (loadInformationList(romless, kRomlessList) <= 0) return;
+    std::unordered_set<std::string> present;
+    present.reserve(found.size());
+    for (const FoundFile& f : found)
+        present.insert(f.name);
+    size_t before = found.size();
+    for (const TextList::Key& k : romless.index) {
+        std::string name = romless.text.substr(k.at + 1, k.size);
+        if (name.empty() || name.size() > 62 || present.count(name)) continue;
+        FoundFile f;
+        std::memset(&f, 0, sizeof f);
+        copyText(f.name, sizeof f.name, name);
+        copyText(f.description, sizeof f.description, lower(name));
+        f.kind = kFoundDirectory; // started by its name, as a directory of the ROM path is
+        found.push_back(f);
+    }
+    if (found.size() != before) sortFoundList(found);
+    logMessage(1, "Games that need no ROM files: %d", static_cast<int>(found.size() - before));
 }
 
 struct ScopedDirectory {
@@ -227,17 +255,32 @@ int mergeFoundList(std::vector<FoundFile>& list, const TextList& names, const Te
     int slot = currentSlot();
     bool merged = e.mergedroms == 1 && settings.mergedroms[slot] == 0;
     size_t found = list.size();
-    std::unordered_map<std::string, size_t> onDisk;
-    onDisk.reserve(found);
-    for (size_t i = 0; i < found; ++i)
-        onDisk.emplace(upper(list[i].name), i);
+    // the names on disk in order (the found list is, as built), for the clones
+    // (by index: the list grows by the clones)
+    std::vector<uint32_t> onDisk;
+    auto less = [&](uint32_t a, uint32_t b) { return std::strcmp(list[a].name, list[b].name) < 0; };
+    if (merged) {
+        onDisk.resize(found);
+        for (size_t i = 0; i < found; ++i)
+            onDisk[i] = static_cast<uint32_t>(i);
+        if (!std::is_sorted(onDisk.begin(), onDisk.end(), less))
+            std::sort(onDisk.begin(), onDisk.end(), less);
+    }
+    auto foundOnDisk = [&](const std::string& name) {
+        auto it =
+            std::lower_bound(onDisk.begin(), onDisk.end(), name,
+                             [&](uint32_t i, const std::string& n) { return list[i].name < n; });
+        return it != onDisk.end() && name == list[*it].name;
+    };
+    // the found list is in name order, as the lists' indexes: both are walked once
+    size_t namesAt = 0, clonesAt = 0;
     for (size_t i = 0; i < found; ++i) {
-        nameEntry(list[i], names);
+        nameEntry(list[i], names, &namesAt);
         if (!merged) continue;
-        for (const TextList::Key& record : clones.findAll(list[i].name)) {
-            // a clone compares with every entry found: the found list is not sorted
+        for (const TextList::Key& record : clones.findAllFrom(list[i].name, clonesAt)) {
+            // a clone compares with every entry found, whatever the order
             std::string clone = upper(TextList::field(clones.text.c_str() + record.at, 1));
-            if (clone.empty() || onDisk.count(clone)) continue;
+            if (clone.empty() || foundOnDisk(clone)) continue;
             FoundFile c;
             std::memset(&c, 0, sizeof c);
             copyText(c.name, sizeof c.name, clone);
@@ -269,14 +312,43 @@ int mergeFoundList(std::vector<FoundFile>& list, const TextList& names, const Te
 
 namespace {
 
-// The old catalogue file for the quick check: its bytes, and each record's
-// number by its whole name. Records are decoded only when a game keeps them.
+// The old catalogue file for the quick check: its bytes and whole names.
+// A rebuild of the same games finds each old record where its game is
+// written now; only when one is elsewhere are the records indexed by name.
+// Records are decoded only when a game keeps them.
 struct OldCatalogue {
     std::string bytes;
+    uint32_t records = 0;
+    std::vector<WholeName> whole; // by record
+    bool indexed = false;
     std::unordered_map<std::string, uint32_t> byName;
+
     const unsigned char* record(uint32_t i) const {
         return reinterpret_cast<const unsigned char*>(bytes.data()) + kHeaderSize +
                size_t(i) * kRecordSize;
+    }
+    std::string field(uint32_t i) const {
+        return fieldText(reinterpret_cast<const char*>(record(i)), sizeof GameEntry::name);
+    }
+    // A record of a whole name is known by it; one of a file written before
+    // names files by its field, which may be an alias.
+    std::string nameOf(uint32_t i) const {
+        auto w = std::lower_bound(whole.begin(), whole.end(), i,
+                                  [](const WholeName& n, uint32_t r) { return n.record < r; });
+        std::string f = field(i);
+        return w != whole.end() && w->record == i && w->field == f ? w->name : f;
+    }
+    // The record of that name (upper case), or -1.
+    int64_t find(const std::string& name, uint32_t guess) {
+        if (guess < records && equalNoCase(nameOf(guess), name)) return guess;
+        if (!indexed) {
+            byName.reserve(records);
+            for (uint32_t i = 0; i < records; ++i)
+                byName.emplace(upper(nameOf(i)), i);
+            indexed = true;
+        }
+        auto it = byName.find(name);
+        return it == byName.end() ? -1 : int64_t(it->second);
     }
 };
 
@@ -285,20 +357,8 @@ void readOldCatalogue(const std::string& fileName, OldCatalogue& old) {
         old.bytes.clear();
         return;
     }
-    uint32_t records = static_cast<uint32_t>((old.bytes.size() - kHeaderSize) / kRecordSize);
-    std::vector<WholeName> whole = readWholeNamesFile(records);
-    old.byName.reserve(records);
-    size_t w = 0;
-    for (uint32_t i = 0; i < records; ++i) {
-        std::string field =
-            fieldText(reinterpret_cast<const char*>(old.record(i)), sizeof GameEntry::name);
-        while (w < whole.size() && whole[w].record < i)
-            ++w;
-        // a record of a whole name is known by it; one of a file written
-        // before names files by its field, which may be an alias
-        bool named = w < whole.size() && whole[w].record == i && whole[w].field == field;
-        old.byName.emplace(upper(named ? whole[w].name : field), i);
-    }
+    old.records = static_cast<uint32_t>((old.bytes.size() - kHeaderSize) / kRecordSize);
+    old.whole = readWholeNamesFile(old.records);
 }
 
 // The 8.3 aliases that stand in the name fields for names too long for
@@ -360,11 +420,11 @@ int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neoge
         auto alias = aliases.find(f.name);
         copyText(g.name, sizeof g.name, alias == aliases.end() ? f.name : alias->second);
         logMessage(1, "game %d : %s = %s", static_cast<int>(i), f.name, f.description);
-        auto it = old.byName.find(upper(f.name));
-        if (it == old.byName.end() && alias != aliases.end()) it = old.byName.find(g.name);
-        if (it != old.byName.end()) {
+        int64_t at = old.find(f.name, written);
+        if (at < 0 && alias != aliases.end()) at = old.find(g.name, written);
+        if (at >= 0) {
             GameEntry o;
-            decodeEntry(old.record(it->second), o);
+            decodeEntry(old.record(static_cast<uint32_t>(at)), o);
             g.flags = o.flags;
             g.ownOptions = o.ownOptions;
             std::memcpy(g.optionValues, o.optionValues, sizeof g.optionValues);
@@ -446,11 +506,16 @@ void convertCatalogueFiles() {
     for (int i = 0; i < count; ++i) {
         // by the long name the search returned
         std::string name = std::string(found[i].description) + ".rms";
+        // a current file is known by its header: a full set's is not read whole
+        dos::File* head = dos::fileOpen(name.c_str(), "rb");
+        if (!head) continue;
+        unsigned char header[kHeaderSize];
+        bool current = dos::fileRead(header, 1, kHeaderSize, head) == kHeaderSize &&
+                       std::memcmp(header, kCatalogueHeader, kHeaderSize) == 0;
+        dos::fileClose(head);
+        if (current) continue;
         std::string bytes;
         if (!dos::readWholeFile(name.c_str(), bytes)) continue;
-        if (bytes.size() >= kHeaderSize &&
-            std::memcmp(bytes.data(), kCatalogueHeader, kHeaderSize) == 0)
-            continue;
         std::printf("converting RMS File '%s'\n", name.c_str());
         if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kOldHeader, kHeaderSize) != 0) {
             dos::fileDelete(name.c_str());
@@ -522,6 +587,7 @@ int rebuildCatalogueFile(EmulatorDef& e, const std::string& fileName, bool mame)
             n = buildFoundList(found);
             // one order, whatever order the disk returned the files in
             sortFoundList(found);
+            if (mame && isYes(settings.romless)) addRomlessGames(found);
             if (dos::criticalErrorTest()) why = "a drive could not be read";
         }
     }
@@ -565,6 +631,7 @@ int rebuildCatalogueFile(EmulatorDef& e, const std::string& fileName, bool mame)
 } // namespace
 
 int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstantStart) {
+    LogBlock block; // a line per game of a full set, written in blocks
     EmulatorDef& e = currentEmulator();
     bool mame = currentSlot() == kMameSlot;
     listCursor = 0;

@@ -22,6 +22,20 @@ std::string withoutLastExtension(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The extension as an alias has it; a plain one of a set's archive needs
+// no alias rules.
+std::string aliasExtensionOf(const std::string& name) {
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name.size() - dot - 1 <= 3) {
+        std::string ext = name.substr(dot + 1);
+        bool plain = std::all_of(ext.begin(), ext.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        });
+        if (plain && isSetName(name.substr(0, dot))) return upper(ext);
+    }
+    return dos::aliasExtension(name);
+}
+
 // Most of today's MAME sets have names of 9 to 16 characters, which an 8.3
 // alias can never match: a stem that can be a set name is used whole, as
 // the emulator is given it. Only other names are known by their alias.
@@ -75,21 +89,21 @@ int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
     return 0;
 }
 
-int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib, uint8_t kind,
-              size_t max) {
+namespace {
+
+// One search into the list; present holds the names the list has.
+int searchInto(std::vector<FoundFile>& list, std::unordered_set<std::string>& present,
+               const char* pattern, unsigned attrib, uint8_t kind, size_t max) {
     if (list.size() >= max) return 0;
     logMessage(1, "Searching for files, pat. :%s", pattern);
     size_t before = list.size();
     std::string dir = directoryOf(pattern);
-    std::unordered_set<std::string> present;
-    present.reserve(list.size());
-    for (const FoundFile& f : list)
-        present.insert(upper(f.name));
     dos::FindData fd;
     // names and kinds are all a found entry keeps; an alias is made only
     // for a name that needs one
-    for (int r = dos::findFirst(pattern, attrib | dos::FindNamesOnly | dos::FindNoAliases, fd);
-         r == 0; r = dos::findNext(fd)) {
+    int r = dos::findFirst(pattern, attrib | dos::FindNamesOnly | dos::FindNoAliases, fd);
+    if (r == 0) list.reserve(list.size() + fd.entries->size());
+    for (; r == 0; r = dos::findNext(fd)) {
         if (fd.longName.empty() || fd.longName[0] == '.') continue;
         if (isYes(settings.CRCSearch) && kind != kFoundDirectory) {
             uint32_t crc = 0, length = 0;
@@ -101,11 +115,11 @@ int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib
         FoundFile e;
         std::memset(&e, 0, sizeof e);
         copyText(e.name, 63, foundName(fd));
-        copyText(e.extension, sizeof e.extension, dos::aliasExtension(fd.longName));
+        copyText(e.extension, sizeof e.extension, aliasExtensionOf(fd.longName));
         copyText(e.description, sizeof e.description, withoutLastExtension(fd.longName));
         e.kind = kind;
-        if (std::strcmp(e.name, "NEOGEO") == 0) continue;    // the NeoGeo BIOS set is no game
-        if (!present.insert(upper(e.name)).second) continue; // the first of a name wins
+        if (std::strcmp(e.name, "NEOGEO") == 0) continue; // the NeoGeo BIOS set is no game
+        if (!present.insert(e.name).second) continue;     // the first of a name wins
         list.push_back(e);
         if (list.size() >= max) break;
     }
@@ -113,6 +127,17 @@ int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib
     logMessage(1, "Found %d new files with pat. :%s", static_cast<int>(list.size() - before),
                pattern);
     return 1;
+}
+
+} // namespace
+
+int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib, uint8_t kind,
+              size_t max) {
+    std::unordered_set<std::string> present;
+    present.reserve(list.size());
+    for (const FoundFile& f : list)
+        present.insert(upper(f.name));
+    return searchInto(list, present, pattern, attrib, kind, max);
 }
 
 int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
@@ -128,6 +153,12 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
 int buildFoundList(std::vector<FoundFile>& list) {
     const EmulatorDef& e = currentEmulator();
     list.clear();
+    // the names found, for all searches at once
+    std::unordered_set<std::string> present;
+    auto findFiles = [&](std::vector<FoundFile>& l, const char* pattern, unsigned attrib,
+                         uint8_t kind) {
+        return searchInto(l, present, pattern, attrib, kind, SIZE_MAX);
+    };
     if (e.singlegame[0]) {
         list.push_back(FoundFile{});
         return 1;

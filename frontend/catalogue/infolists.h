@@ -14,9 +14,14 @@ struct GameInfo {
     std::string name, description, parent, resolution, control, year, manufacturer;
     int colours = 16, frequency = 60, vertical = 0, statusGood = 0, vector = 0, players = 1,
         coins = 1, colourDepth = 8, buttons = 0, horizontal = 1;
+    // a machine of "-listxml" without ROM or disk entries has none
+    int needsFiles = 1;
 };
 
 constexpr const char* kListFiles[4] = {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst"};
+// Made with the four from today's MAME's "-listxml": "^NAME{" for every
+// runnable machine that needs no ROM files (not a device, not a BIOS).
+constexpr const char* kRomlessList = "romless.lst";
 
 // 0xD9 and "h:m:s::month/day/year|" of the info exe's file time; 0xD9 alone
 // when it cannot be opened.

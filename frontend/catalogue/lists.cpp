@@ -42,7 +42,8 @@ bool listPresent(const char* name) {
     long length = dos::fileLength(f);
     dos::fileClose(f);
     std::string stamp = storedStamp(head);
-    bool mayBeEmpty = equalNoCase(name, "clone.lst") || equalNoCase(name, "neogeo.lst");
+    bool mayBeEmpty = equalNoCase(name, "clone.lst") || equalNoCase(name, "neogeo.lst") ||
+                      equalNoCase(name, kRomlessList);
     return !stamp.empty() && (mayBeEmpty || length > static_cast<long>(stamp.size()));
 }
 
@@ -224,6 +225,29 @@ std::span<const TextList::Key> TextList::findAll(std::string_view name) const {
     auto last = first;
     while (last != index.end() && all.substr(last->at + 1, last->size) == name)
         ++last;
+    return {first, last};
+}
+
+std::span<const TextList::Key> TextList::findAllFrom(std::string_view name, size_t& hint) const {
+    std::string_view all(text);
+    auto key = [&](size_t i) { return all.substr(index[i].at + 1, index[i].size); };
+    size_t lo = hint <= index.size() ? hint : 0;
+    if (lo > 0 && key(lo - 1) >= name) lo = 0; // asked out of order: from the start
+    // gallop from lo, then search the last step
+    size_t step = 1, hi = lo;
+    while (hi < index.size() && key(hi) < name) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+    }
+    hi = std::min(hi, index.size());
+    auto first =
+        std::lower_bound(index.begin() + lo, index.begin() + hi, name,
+                         [&](const Key& k, auto n) { return all.substr(k.at + 1, k.size) < n; });
+    auto last = first;
+    while (last != index.end() && all.substr(last->at + 1, last->size) == name)
+        ++last;
+    hint = static_cast<size_t>(last - index.begin());
     return {first, last};
 }
 

@@ -110,7 +110,16 @@ bool gameInformation(const char* name, GameInfo& g) {
     const char* rec = gameInfoList.find(name);
     if (!rec) return false;
     g.name = name;
-    std::string f1 = TextList::field(rec, 1); // "@" and the bytes
+    // the record's fields in one pass: a view of a full set reads one per game
+    std::string_view fields[7];
+    const char* p = rec + 1; // past the '^'
+    for (int k = 0; k < 7; ++k) {
+        const char* end = std::strpbrk(p, "{^");
+        fields[k] = end ? std::string_view(p, end - p) : std::string_view(p);
+        if (!end || *end == '^') break;
+        p = end + 1;
+    }
+    std::string_view f1 = fields[1]; // "@" and the bytes
     if (f1.size() >= 2 && f1[0] == '@') {
         unsigned char hw = static_cast<unsigned char>(f1[1]);
         g.statusGood = hw & 1;
@@ -123,11 +132,11 @@ bool gameInformation(const char* name, GameInfo& g) {
             *bytes[i] = i + 2 < f1.size() ? static_cast<unsigned char>(f1[i + 2]) : 0;
         if (f1.size() < 6) return true; // the record ended at a byte of 0
     }
-    g.colours = readInt(TextList::field(rec, 2));
-    g.resolution = TextList::field(rec, 3);
-    g.control = TextList::field(rec, 4);
-    g.year = TextList::field(rec, 5);
-    g.manufacturer = TextList::field(rec, 6);
+    g.colours = readInt(fields[2]);
+    g.resolution = fields[3];
+    g.control = fields[4];
+    g.year = fields[5];
+    g.manufacturer = fields[6];
     return true;
 }
 
@@ -181,6 +190,7 @@ void loadView(int displayMode) {
         uint32_t records =
             length > kHeaderSize ? uint32_t((length - kHeaderSize) / kRecordSize) : 0;
         loadWholeNames(records);
+        gameCatalogue.reserve(records);
         bool copies = isYes(settings.customiscopy[slot]);
         bool filters = slot == kMameSlot && isYes(settings.filtersactive);
         // records in blocks: a catalogue of a full set is read in a few calls
@@ -341,6 +351,7 @@ void prepareRandomOrder(int n) {
         dos::fileDelete(randomFileName().c_str());
     }
     settings.randomidx = 0;
+    LogBlock block;
     std::vector<bool> taken(n, false);
     int lowestFree = 0;
     for (int i = 0; i < n; ++i) {

@@ -200,10 +200,18 @@ long fileReadSome(void* buffer, size_t room, File* f) {
 size_t fileWrite(const void* buffer, size_t size, size_t count, File* f) {
     settle(f);
     if (!f->text) return std::fwrite(buffer, size, count, f->fp);
-    const unsigned char* in = static_cast<const unsigned char*>(buffer);
+    // the runs between line feeds as they are, each line feed as CR LF
+    const char* in = static_cast<const char*>(buffer);
     size_t total = size * count, put = 0;
-    for (; put < total; ++put)
-        if (filePutc(in[put], f) == EOF) break;
+    while (put < total) {
+        const void* lf = std::memchr(in + put, '\n', total - put);
+        size_t run = (lf ? static_cast<const char*>(lf) : in + total) - (in + put);
+        size_t wrote = std::fwrite(in + put, 1, run, f->fp);
+        put += wrote;
+        if (wrote < run || put == total) break;
+        if (std::fwrite("\r\n", 1, 2, f->fp) < 2) break;
+        ++put;
+    }
     return size ? put / size : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 #include <dirent.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -22,17 +23,19 @@ bool sameNoCase(char a, char b) {
 // "*" and "?" without backtracking: a mismatch only moves the text under the
 // last "*" on by one, so the work is bounded by pattern length times name
 // length (many stars against a long name no longer take seconds).
-bool globNoCase(const char* p, const char* n) {
+bool globNoCase(std::string_view pattern, std::string_view name) {
+    const char *p = pattern.data(), *pe = p + pattern.size();
+    const char *n = name.data(), *ne = n + name.size();
     const char* star = nullptr; // just past the last "*" seen
     const char* resume = nullptr;
-    while (*n) {
-        if (*p == '*') {
-            while (*p == '*')
+    while (n < ne) {
+        if (p < pe && *p == '*') {
+            while (p < pe && *p == '*')
                 ++p;
-            if (!*p) return true;
+            if (p == pe) return true;
             star = p;
             resume = n;
-        } else if (*p && (*p == '?' || sameNoCase(*p, *n))) {
+        } else if (p < pe && (*p == '?' || sameNoCase(*p, *n))) {
             ++p;
             ++n;
         } else if (star) {
@@ -42,9 +45,9 @@ bool globNoCase(const char* p, const char* n) {
             return false;
         }
     }
-    while (*p == '*')
+    while (p < pe && *p == '*')
         ++p;
-    return !*p;
+    return p == pe;
 }
 
 } // namespace
@@ -72,19 +75,18 @@ void fillCurrent(FindData& found) {
 } // namespace
 
 bool matchPattern(const char* pattern, const char* name) {
-    std::string p = pattern;
-    std::string n = name;
+    // no copies: a search of a full set's directory matches every name
+    std::string_view p = pattern, n = name;
     if (p == "*" || p == "*.*") return true;
     if (!p.empty() && p.back() == '.') {
         // "X." names those without an extension
-        if (n.find('.') != std::string::npos) return false;
-        p.pop_back();
-        return globNoCase(p.c_str(), n.c_str());
+        if (n.find('.') != std::string_view::npos) return false;
+        return globNoCase(p.substr(0, p.size() - 1), n);
     }
-    if (globNoCase(p.c_str(), n.c_str())) return true;
+    if (globNoCase(p, n)) return true;
     // "X.*" also takes a name without extension, as DOS does
-    if (p.size() >= 2 && p.compare(p.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos)
-        return globNoCase(p.substr(0, p.size() - 2).c_str(), n.c_str());
+    if (p.size() >= 2 && p.substr(p.size() - 2) == ".*" && n.find('.') == std::string_view::npos)
+        return globNoCase(p.substr(0, p.size() - 2), n);
     return false;
 }
 
@@ -111,6 +113,7 @@ int findFirst(const char* pattern, unsigned attrib, FindData& found) {
     found.aliases.reset();
     bool details = !(attrib & FindNamesOnly);
     auto entries = std::make_shared<std::vector<FoundName>>();
+    entries->reserve(list->size());
     for (const DirEntry& e : *list) {
         // the name first: only what matches is looked at more closely
         if (!matchPattern(mask.c_str(), e.name.c_str())) {

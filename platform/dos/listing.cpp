@@ -19,9 +19,10 @@ namespace {
 
 struct Listing {
     std::shared_ptr<std::vector<DirEntry>> entries;
+    // Both made when first asked for: most searches of a ROM directory of
+    // tens of thousands of sets need neither.
+    bool upperIndexed = false;
     std::unordered_map<std::string, size_t> byUpperName; // the first in listing order
-    // made when first asked for: most searches of a ROM directory of tens
-    // of thousands of sets need none
     bool aliased = false;
     std::unordered_map<std::string, size_t> byAlias;
     dev_t dev = 0;
@@ -56,13 +57,20 @@ bool readListing(const std::string& dir, Listing& l) {
         raw.push_back({e->d_name, {}, e->d_type});
     }
     closedir(d);
-    // sorted by the upper-cased name, then the name: the order of lessNoCase
+    // sorted by the upper-cased name, then the name: the order of lessNoCase;
+    // most names are told apart by their first eight upper-cased bytes
     std::vector<std::string> keys(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
+    std::vector<uint64_t> prefix(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
         keys[i] = upper(raw[i].name);
+        uint64_t v = 0;
+        std::memcpy(&v, keys[i].data(), std::min<size_t>(8, keys[i].size()));
+        prefix[i] = __builtin_bswap64(v);
+    }
     std::vector<size_t> order(raw.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
         int c = keys[a].compare(keys[b]);
         return c != 0 ? c < 0 : raw[a].name < raw[b].name;
     });
@@ -70,11 +78,16 @@ bool readListing(const std::string& dir, Listing& l) {
     entries->reserve(raw.size());
     for (size_t i : order)
         entries->push_back(std::move(raw[i]));
-    l.byUpperName.reserve(entries->size());
-    for (size_t i = 0; i < entries->size(); ++i)
-        l.byUpperName.emplace(std::move(keys[order[i]]), i);
     l.entries = entries;
     return true;
+}
+
+void indexUpperNames(Listing& l) {
+    if (l.upperIndexed) return;
+    l.byUpperName.reserve(l.entries->size());
+    for (size_t i = 0; i < l.entries->size(); ++i)
+        l.byUpperName.emplace(upper((*l.entries)[i].name), i);
+    l.upperIndexed = true;
 }
 
 // The aliases of all entries, in listing order as they have always been made.
@@ -143,6 +156,7 @@ std::string matchComponent(const std::string& hostDir, const std::string& name) 
     Listing* l = listing(hostDir);
     if (!l) return {};
     std::string key = upper(name);
+    indexUpperNames(*l);
     auto n = l->byUpperName.find(key);
     if (n != l->byUpperName.end()) return (*l->entries)[n->second].name;
     if (name.size() > 12) return {}; // longer than any alias

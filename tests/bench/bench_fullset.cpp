@@ -6,6 +6,7 @@
 // pass of the browse loop on the whole view. Skipped without MAME.
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/video.h"
+#include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/loop.h"
@@ -175,6 +176,38 @@ int main(int argc, char** argv) {
         std::printf("%-60s %7.1f ms (goal <= 150 ms; %d games)\n",
                     "catalogue build after a new archive", tlvbench::median(builds), built);
         std::printf("%-60s %d\n", "games in the view", catalogueCount);
+        // the build's steps one by one, the catalogue kept
+        std::vector<double> search, lists, merge, write, view;
+        for (int r = 0; r < 5; ++r) {
+            std::vector<FoundFile> found;
+            std::string here = dos::currentDirectory();
+            double t0 = tlvbench::now();
+            dos::changeDirectory(emulators[0].path);
+            buildFoundList(found);
+            sortFoundList(found);
+            dos::changeDirectory(here.c_str());
+            double t1 = tlvbench::now();
+            TextList names, clones, neogeo;
+            loadNamesList(names, "mame.lst", ListKind::Names);
+            loadNamesList(clones, "clone.lst", ListKind::Clones);
+            loadNamesList(neogeo, "neogeo.lst", ListKind::NeoGeo);
+            double t2 = tlvbench::now();
+            mergeFoundList(found, names, clones);
+            double t3 = tlvbench::now();
+            writeCatalogueFile(found, neogeo);
+            double t4 = tlvbench::now();
+            loadView(0);
+            double t5 = tlvbench::now();
+            search.push_back((t1 - t0) * 1000);
+            lists.push_back((t2 - t1) * 1000);
+            merge.push_back((t3 - t2) * 1000);
+            write.push_back((t4 - t3) * 1000);
+            view.push_back((t5 - t4) * 1000);
+        }
+        std::printf("%-60s %.1f / %.1f / %.1f / %.1f / %.1f ms\n",
+                    "  search / lists / merge / write (unchanged) / view", tlvbench::median(search),
+                    tlvbench::median(lists), tlvbench::median(merge), tlvbench::median(write),
+                    tlvbench::median(view));
         double pass = browsePassMs();
         std::printf("%-60s %7.3f ms (goal <= 0.25 ms)\n",
                     "browse pass, 640x480, Down held, the whole view", pass);

@@ -532,4 +532,23 @@ TEST_F(CatalogueTest, AnOldCatalogueLoadsAndKeepsItsChoicesByAlias) {
     settings.lastcustom[0] = 0;
 }
 
+// With romless, MAME's games that need no ROM files are listed without an
+// archive; without it, nothing more than the archives is listed.
+TEST_F(CatalogueTest, GamesWithoutRomFiles) {
+    std::remove(path("mame.nms").c_str());
+    writeLists("^PACMAN{Pac-Man{{@\"^PONG{Pong (Rev E){{@\"^BREAKOUT{Breakout{{@\"", "", "");
+    writeFile("romless.lst", stamp + "^BREAKOUT{^PONG{");
+    writeFile("mame/breakout.zip", "z"); // an archive of one: it is listed once, as found
+    applySettingsLine("romless=0");
+    ASSERT_EQ(build(), 2);
+    EXPECT_EQ(view(), (std::vector<std::string>{"BREAKOUT:0", "PACMAN:0"}));
+    applySettingsLine("romless=1");
+    ASSERT_EQ(build(), 3);
+    EXPECT_EQ(view(), (std::vector<std::string>{"BREAKOUT:0", "PACMAN:0", "PONG:0"}));
+    EXPECT_EQ(readFile("MAME.rms").substr(10 + 2 * 240, 240),
+              record("PONG", "Pong (Rev E)", "", "", 0, 1, 490));
+    EXPECT_EQ(gameCatalogue[0].kind, 2);
+    applySettingsLine("romless=0");
+}
+
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     EXPECT_EQ(emulators[0].writetoini, 1); // nothing is known yet
     // the first build makes the lists before it searches, so MAME's own directories count
     EXPECT_EQ(build(), 3);
-    EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
+    EXPECT_EQ(calls(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_EQ(readFile("rompath.lst"), listStamp() + "^ROMPATH{" + romDirs() + "{");
     EXPECT_STREQ(emulators[0].rompathid, romDirs().c_str());
     EXPECT_EQ(emulators[0].writetoini, 0);
@@ -164,7 +164,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     initMameDef();
     EXPECT_EQ(emulators[0].writetoini, 1); // the kept file is stale
     EXPECT_EQ(build(), 2);
-    EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
+    EXPECT_EQ(calls(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_STREQ(emulators[0].rompathid, dosForm(path("romsB")).c_str());
 }
 
@@ -189,7 +189,7 @@ TEST_F(TodaysMameTest, UsedInTheRunThatLearnsIt) {
     EXPECT_EQ(buildCatalogue(count, 0, -1, false), 3);
     testing::internal::GetCapturedStdout();
     applySettingsLine("instantstart=0");
-    EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
+    EXPECT_EQ(calls(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_EQ(emulators[0].writetoini, 0);
     EXPECT_EQ(emulators[0].optionsasargs, 1);
 }
@@ -239,13 +239,19 @@ TEST_F(TodaysMameTest, MameThatKnowsListInfoIsNotTodays) {
               tlvtest::sourceFile("tests/frontend/catalogue/fixtures/listinfo.txt"));
     writeFile("mame/roms/pacman.zip", "z");
     EXPECT_EQ(build(), 2); // and its clone
-    EXPECT_EQ(calls(), "-listinfo\n");
+    // without "mame.cfg" it is asked "-listxml" first, once: then it is known
+    EXPECT_EQ(calls(), "-listxml\n-listinfo\n");
     EXPECT_EQ(readFile("rompath.lst"), listStamp()); // known: not today's
     initMameDef();
     EXPECT_STREQ(emulators[0].rompathid, ".;roms");
     EXPECT_EQ(emulators[0].writetoini, 1);
     EXPECT_EQ(build(), 2);
     EXPECT_EQ(calls(), "");
+    // a new program of the same MAME is asked "-listinfo" alone
+    struct timespec t[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, path("mame/mame").c_str(), t, 0);
+    EXPECT_EQ(build(), 2);
+    EXPECT_EQ(calls(), "-listinfo\n");
 }
 
 TEST_F(TodaysMameTest, OptionValuesGoOnTheCommandLine) {

@@ -42,7 +42,7 @@ class SettingsTest : public tlvtest::TempDirTest {
 
 TEST_F(SettingsTest, TableHasItsRowsInOrder) {
     EXPECT_EQ(textSettings.size(), 45u);
-    EXPECT_EQ(numberSettings.size(), 600u);
+    EXPECT_EQ(numberSettings.size(), 601u);
     std::set<std::string> keys;
     for (const TextSetting& r : textSettings)
         EXPECT_TRUE(keys.insert(r.key).second) << r.key;
