@@ -2,15 +2,16 @@
 #include "common/text.h"
 #include "frontend/catalogue/rebuild.h"
 
+#include "frontend/commands/commands.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
-#include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -292,16 +293,36 @@ int mergeFoundList(std::vector<FoundFile>& list, const TextList& names, const Te
     }
     // by description without regard to case, each key made once; games of
     // one description by name, so that the order is the same everywhere
+    // (most told apart by their first eight letters, upper-cased once)
     size_t count = list.size();
-    std::vector<std::string> keys(count);
+    std::vector<uint64_t> prefix(count);
     std::vector<uint32_t> order(count);
+    // letters upper-cased as upper() does, by table: a full set's clones
+    // share long beginnings
+    static const auto kUp = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[c] = static_cast<unsigned char>(std::toupper(c));
+        return t;
+    }();
+    auto up = [](char c) { return kUp[static_cast<unsigned char>(c)]; };
     for (size_t i = 0; i < count; ++i) {
-        keys[i] = upper(list[i].description);
+        uint64_t v = 0;
+        const char* d = list[i].description;
+        for (int k = 0; k < 8 && d[k]; ++k)
+            v |= uint64_t(up(d[k])) << (56 - 8 * k);
+        prefix[i] = v;
         order[i] = static_cast<uint32_t>(i);
     }
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        int c = keys[a].compare(keys[b]);
-        return c != 0 ? c < 0 : std::strcmp(list[a].name, list[b].name) < 0;
+        if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
+        const char *x = list[a].description, *y = list[b].description;
+        while (*x && up(*x) == up(*y)) {
+            ++x;
+            ++y;
+        }
+        if (up(*x) != up(*y)) return up(*x) < up(*y);
+        return std::strcmp(list[a].name, list[b].name) < 0;
     });
     std::vector<FoundFile> sorted(count);
     for (size_t i = 0; i < count; ++i)
@@ -663,4 +684,26 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     listCursor = lastGame >= 0 && lastGame < catalogueCount ? lastGame : 0;
     if (records <= 0) settings.offset[currentSlot()] = 0;
     return records;
+}
+
+void gameRemapList(int index, char* out) {
+    const EmulatorDef& e = currentEmulator();
+    copyText(out, 512, e.remaplist);
+    if (index < 0 || index >= catalogueCount || index >= static_cast<int>(gameCatalogue.size()))
+        return;
+    std::string file =
+        std::string(startDirectory) + e.name + "\\" + gameName(gameCatalogue[index]) + ".rmp";
+    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    if (!f) return;
+    std::string line;
+    while (readLine(f, line)) {
+        if (!line.empty() && line[0] == '#') continue;
+        size_t key = line.find("remaplis");
+        if (key == std::string::npos) continue;
+        size_t eq = line.find('=', key);
+        if (eq == std::string::npos) continue;
+        copyText(out, 512, trim(line.substr(eq + 1)));
+        break;
+    }
+    dos::fileClose(f);
 }

@@ -52,6 +52,10 @@ bool readListing(const std::string& dir, Listing& l) {
     DIR* d = opendir(dir.c_str());
     if (!d) return false;
     std::vector<DirEntry> raw;
+    // room for about as many entries as the directory's size holds
+    struct stat st;
+    if (fstat(dirfd(d), &st) == 0 && st.st_size > 0)
+        raw.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) / 24, 1u << 20));
     while (struct dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         raw.push_back({e->d_name, {}, e->d_type});
