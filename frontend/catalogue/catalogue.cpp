@@ -213,6 +213,7 @@ void keepWholeNames(std::vector<WholeName> names) {
 }
 
 const WholeName* wholeNameOf(const GameEntry& g) {
+    if (wholeNames.empty()) return nullptr;
     auto it = wholeNames.find(g.position);
     // a record put there by a program that knows no names file is its own
     if (it == wholeNames.end() || it->second.field != fieldText(g.name, sizeof g.name))
@@ -227,6 +228,8 @@ void loadWholeNames(uint32_t records) {
 }
 
 std::string gameName(const GameEntry& g) {
+    // a name of its own stands in its field; an alias has its '~'
+    if (!std::memchr(g.name, '~', sizeof g.name)) return fieldText(g.name, sizeof g.name);
     const WholeName* w = wholeNameOf(g);
     return w ? w->name : fieldText(g.name, sizeof g.name);
 }
@@ -507,13 +510,19 @@ int countCatalogueFile(const char* fileName) {
     unsigned char header[kHeaderSize];
     int n = 0;
     if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {
-        unsigned char rec[kRecordSize];
-        // a partial last record is no record
-        while (dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
-            int c = (rec[96] >> 4) & 7;
-            e.classCounts[c][0]++;
-            if (int col = classColumn(rec[96] & 7)) e.classCounts[c][col]++;
-            ++n;
+        // in blocks of records; a partial last record is no record
+        constexpr size_t kBlock = 512;
+        std::vector<unsigned char> block(kBlock * kRecordSize);
+        size_t got;
+        while ((got = dos::fileRead(block.data(), kRecordSize, kBlock, f)) > 0) {
+            for (size_t r = 0; r < got; ++r) {
+                unsigned char flags = block[r * kRecordSize + 96];
+                int c = (flags >> 4) & 7;
+                e.classCounts[c][0]++;
+                if (int col = classColumn(flags & 7)) e.classCounts[c][col]++;
+                ++n;
+            }
+            if (got < kBlock) break;
         }
     }
     dos::fileClose(f);
@@ -592,6 +601,86 @@ const char* const kGameListMemoryFailure = "Failed to Allocate Memory for Game F
 
 namespace {
 
+// What a build of the catalogue depends on, beside the catalogue file (the
+// "NAME.rmk" of the start directory): every directory it searches, every
+// list it reads, the settings that choose what it keeps, and the size of the
+// catalogue and names files. A start whose searches and lists are as they
+// were when the file was written keeps the catalogue as it stands: the
+// search of a full set and the naming of its games cost more than the rest
+// of a start. Nothing of this is known of a directory or list changed in
+// the last seconds, nor with CRCSearch, which reads each file's contents.
+std::string buildKeyFileName() {
+    return std::string(startDirectory) + currentEmulator().name + ".rmk";
+}
+
+// The searched directories' part, taken before they are searched: a file
+// added during the search moves it on. Empty when it cannot be known. Call
+// with the emulator's directory current.
+std::string searchesKey() {
+    if (isYes(settings.CRCSearch)) return "";
+    std::string key;
+    for (const FoundSearch& s : foundListSearches()) {
+        size_t cut = s.pattern.find_last_of("\\/:");
+        std::string dir = cut == std::string::npos ? "." : s.pattern.substr(0, cut + 1);
+        if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+        std::string stamp;
+        int r = dos::fileStamp(dir.c_str(), stamp);
+        if (r > 0) return "";
+        key += s.pattern + "=" + stamp + "\n";
+    }
+    return key.empty() ? "none\n" : key;
+}
+
+// The rest, taken after a build (it may make the lists anew).
+std::string listsKey(const EmulatorDef& e, bool mame) {
+    std::string key;
+    auto file = [&](const std::string& name) {
+        std::string stamp;
+        if (dos::fileStamp(name.c_str(), stamp) > 0) return false;
+        key += name + "=" + stamp + "\n";
+        return true;
+    };
+    std::string start = startDirectory;
+    bool ok = true;
+    if (mame) {
+        key += "lists=" + listStamp() + "\n";
+        for (const char* l : {"mame.nms", "mame.lst", "clone.lst", "neogeo.lst", kRomlessList})
+            ok = file(start + l) && ok;
+    } else {
+        if (e.descfile[0])
+            ok =
+                file(e.descfile[0] == '\\' || std::strchr(e.descfile, ':') ? std::string(e.descfile)
+                                                                           : start + e.descfile) &&
+                ok;
+        if (e.clonefile[0]) ok = file(start + e.clonefile) && ok;
+    }
+    // the catalogue's own files by their size: the write-back changes records
+    // in place, and they were written a moment ago
+    for (const std::string& name : {catalogueFileName(), wholeNamesFileName()}) {
+        dos::File* f = dos::fileOpen(name.c_str(), "rb");
+        key += name + "=" + std::to_string(f ? dos::fileLength(f) : -1) + "\n";
+        if (f) dos::fileClose(f);
+    }
+    char values[256];
+    const Settings& s = settings;
+    std::snprintf(values, sizeof values, "%d %d %d %d %d %d %d %d %d|%s|%d\n", s.unknowns,
+                  s.capitalise, s.mergedroms[currentSlot()], s.customneo, s.customvector,
+                  s.autodisable, s.autorotate, s.romless, e.mergedroms, e.singlegame,
+                  e.filepattern[0] != 0);
+    key += values;
+    return ok ? key : "";
+}
+
+std::string storedBuildKey() {
+    std::string bytes;
+    dos::File* f = dos::fileOpen(buildKeyFileName().c_str(), "rb");
+    if (!f) return "";
+    long length = dos::fileLength(f);
+    dos::fileClose(f);
+    if (length <= 0 || length > 65536) return "";
+    return dos::readWholeFile(buildKeyFileName().c_str(), bytes) ? bytes : "";
+}
+
 // The disk searched, the games named and the catalogue file written anew;
 // the old file kept when the search or the lists failed. Its records.
 int rebuildCatalogueFile(EmulatorDef& e, const std::string& fileName, bool mame) {
@@ -599,12 +688,14 @@ int rebuildCatalogueFile(EmulatorDef& e, const std::string& fileName, bool mame)
     std::vector<FoundFile> found;
     int n = 0;
     const char* why = nullptr;
+    std::string searched;
     {
         ScopedDirectory back;
         dos::criticalErrorClear();
         if (dos::changeDirectory(e.path) != 0) {
             why = "emulator directory cannot be entered";
         } else {
+            searched = searchesKey();
             n = buildFoundList(found);
             // one order, whatever order the disk returned the files in
             sortFoundList(found);
@@ -644,9 +735,27 @@ int rebuildCatalogueFile(EmulatorDef& e, const std::string& fileName, bool mame)
         } else {
             mergeFoundList(found, names, clones);
             records = writeCatalogueFile(found, neogeo);
+            std::string lists = searched.empty() ? "" : listsKey(e, mame);
+            if (!lists.empty() && records > 0)
+                dos::writeWholeFile(buildKeyFileName().c_str(), searched + lists, false);
         }
     }
     return records;
+}
+
+// The catalogue file as it stands when nothing it was built from changed.
+bool catalogueUnchanged(const EmulatorDef& e, bool mame) {
+    std::string stored = storedBuildKey();
+    if (stored.empty()) return false;
+    std::string searched;
+    {
+        ScopedDirectory back;
+        if (dos::changeDirectory(e.path) != 0) return false;
+        searched = searchesKey();
+    }
+    if (searched.empty()) return false;
+    std::string lists = listsKey(e, mame);
+    return !lists.empty() && stored == searched + lists;
 }
 
 } // namespace
@@ -665,7 +774,13 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     // that predates them must not keep today's MAME from its options
     if (mame) learnTodaysMame();
 
+    if (records < 0 && !ignoreInstantStart && catalogueUnchanged(e, mame)) {
+        logMessage(1, "The game list of %s stands: nothing it was made from changed", e.name);
+        records = countCatalogueFile(fileName.c_str());
+    }
     if (records < 0) {
+        // a rebuild that fails half-way leaves no key of the old file
+        dos::fileDelete(buildKeyFileName().c_str());
         // the lists of a large set are allocated as they grow
         try {
             records = rebuildCatalogueFile(e, fileName, mame);

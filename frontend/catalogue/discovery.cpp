@@ -26,26 +26,19 @@ std::vector<std::string> splitList(const std::string& s) {
 
 } // namespace
 
-int buildFoundList(std::vector<FoundFile>& list) {
+std::vector<FoundSearch> foundListSearches() {
     const EmulatorDef& e = currentEmulator();
-    list.clear();
-    // the names found, for all searches at once
-    FoundNames present;
-    auto findFiles = [&](std::vector<FoundFile>& l, const char* pattern, unsigned attrib,
-                         uint8_t kind) { return ::findFiles(l, present, pattern, attrib, kind); };
-    if (e.singlegame[0]) {
-        list.push_back(FoundFile{});
-        return 1;
-    }
+    std::vector<FoundSearch> out;
+    if (e.singlegame[0]) return out;
     if (e.filepattern[0])
         for (const std::string& p : splitList(e.filepattern))
             if (!p.empty())
-                findFiles(list, (std::string(e.path) + p).c_str(), dos::AttrArchive, kFoundPattern);
+                out.push_back({std::string(e.path) + p, dos::AttrArchive, kFoundPattern});
     if (e.directories == 1)
-        findFiles(list, (std::string(e.path) + "*.").c_str(), dos::AttrDirectory, kFoundDirectory);
+        out.push_back({std::string(e.path) + "*.", dos::AttrDirectory, kFoundDirectory});
     if (e.zipfiles == 1) {
         std::string zipDir = e.zippath[0] ? normalisedDirectory(e.zippath) : "";
-        findFiles(list, (zipDir + "*.zip").c_str(), dos::AttrArchive, kFoundZip);
+        out.push_back({zipDir + "*.zip", dos::AttrArchive, kFoundZip});
     }
     if (e.rompathid[0]) {
         std::string ids = e.rompathid;
@@ -53,11 +46,23 @@ int buildFoundList(std::vector<FoundFile>& list) {
         for (const std::string& d : splitList(ids)) {
             std::string dir = normalisedDirectory(d);
             if (e.directories == 1)
-                findFiles(list, (dir + "*.").c_str(), dos::AttrDirectory, kFoundDirectory);
-            if (e.zipfiles == 1)
-                findFiles(list, (dir + "*.zip").c_str(), dos::AttrArchive, kFoundZip);
+                out.push_back({dir + "*.", dos::AttrDirectory, kFoundDirectory});
+            if (e.zipfiles == 1) out.push_back({dir + "*.zip", dos::AttrArchive, kFoundZip});
         }
     }
+    return out;
+}
+
+int buildFoundList(std::vector<FoundFile>& list) {
+    list.clear();
+    if (currentEmulator().singlegame[0]) {
+        list.push_back(FoundFile{});
+        return 1;
+    }
+    // the names found, for all searches at once
+    FoundNames present;
+    for (const FoundSearch& s : foundListSearches())
+        findFiles(list, present, s.pattern.c_str(), s.attrib, s.kind);
     return static_cast<int>(list.size());
 }
 

@@ -17,6 +17,9 @@ struct TextList {
     };
     std::string text;
     std::vector<Key> index; // by name, then by offset
+    // The first eight bytes of each key's name as one number, made at the
+    // first lookup: a search reads the text only where they are alike.
+    mutable std::vector<uint64_t> prefixes;
 
     void clear();
     void appendRecord(const std::string& record);

@@ -78,13 +78,14 @@ bool readRandomFile(int n) {
 void writeRandomFile() {
     dos::File* f = dos::fileOpen(randomFileName().c_str(), "wb");
     if (!f) return;
-    for (int32_t v : randomOrder) {
-        unsigned char b[4] = {static_cast<unsigned char>(v & 0xFF),
-                              static_cast<unsigned char>((v >> 8) & 0xFF),
-                              static_cast<unsigned char>((v >> 16) & 0xFF),
-                              static_cast<unsigned char>((v >> 24) & 0xFF)};
-        dos::fileWrite(b, 1, 4, f);
-    }
+    // in one write: an order of a full set is tens of thousands of numbers
+    std::vector<unsigned char> bytes;
+    bytes.reserve(randomOrder.size() * 4);
+    for (int32_t v : randomOrder)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(
+                static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+    dos::fileWrite(bytes.data(), 1, bytes.size(), f);
     dos::fileClose(f);
 }
 
@@ -149,8 +150,10 @@ bool passesFilters(const GameInfo& g, int l) {
     if (!between(g.coins, s.minslots[l], s.maxslots[l])) return false;
     bool vector = !g.resolution.empty() && g.resolution[0] == '0';
     if (!vector) {
-        int w = 0, h = 0;
-        std::sscanf(g.resolution.c_str(), "%dx%d", &w, &h);
+        // "%dx%d": width, "x", height
+        size_t x = g.resolution.find('x');
+        int w = readInt(std::string_view(g.resolution).substr(0, x));
+        int h = x == std::string::npos ? 0 : readInt(std::string_view(g.resolution).substr(x + 1));
         if (!between(w, s.minxres[l], s.maxxres[l]) || !between(h, s.minyres[l], s.maxyres[l]))
             return false;
     }

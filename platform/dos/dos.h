@@ -165,6 +165,11 @@ int makeDirectory(const char* dosPath);
 int removeDirectory(const char* dosPath);
 // DOS-packed modification date and time, local time.
 int fileDateTime(const char* dosPath, uint16_t& date, uint16_t& time);
+// Not DOS: what tells whether a file or directory changed (its identity,
+// size and times, exact to the nanosecond) as text. 0, -1 when it does not
+// exist, 1 when it changed in the last seconds, as a clock tick or a FAT
+// time of 2 seconds may then not show a further change.
+int fileStamp(const char* dosPath, std::string& stamp);
 
 struct DiskSpace {
     uint64_t totalClusters = 0, availableClusters = 0;

@@ -500,6 +500,24 @@ int fileDateTime(const char* dosPath, uint16_t& date, uint16_t& time) {
     return 0;
 }
 
+int fileStamp(const char* dosPath, std::string& stamp) {
+    stamp.clear();
+    std::string host;
+    struct stat st;
+    if (hostPath(dosPath, host) != PathOk || stat(host.c_str(), &st) != 0) return -1;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld",
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    stamp = buf;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    // the entries' time, as the listings keep them by
+    return st.st_mtim.tv_sec + 3 > now.tv_sec ? 1 : 0;
+}
+
 int diskFree(char drive, DiskSpace& space) {
     std::string path;
     if (drive) {

@@ -8,8 +8,10 @@
 #include "tests/support/tempdir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -550,6 +552,61 @@ TEST_F(CatalogueTest, GamesWithoutRomFiles) {
               record("PONG", "Pong (Rev E)", "", "", 0, 1, 490));
     EXPECT_EQ(gameCatalogue[0].kind, 2);
     applySettingsLine("romless=0");
+}
+
+// A start whose directories and lists are as they were when the catalogue
+// was written keeps it as it stands; any change, and a setting of the
+// build, makes it anew.
+TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
+    auto age = [&](const std::string& rel, int hoursAgo) {
+        std::filesystem::last_write_time(path(rel), std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(hoursAgo));
+    };
+    auto ageAll = [&](int hoursAgo) {
+        for (const char* f : {"mame", "mame.nms", "mame.lst", "clone.lst", "neogeo.lst"})
+            age(f, hoursAgo);
+    };
+    auto start = [&] {
+        int count = 0;
+        return buildCatalogue(count, 0, 0, false); // as a start does
+    };
+    ageAll(2);
+    ASSERT_EQ(start(), 4);
+    ASSERT_TRUE(exists("MAME.rmk"));
+    // a record changed by hand stays while nothing changed
+    std::string file = readFile("MAME.rms");
+    std::string mark = file;
+    mark.replace(10 + 12, 6, "Galaxy");
+    writeFile("MAME.rms", mark);
+    EXPECT_EQ(start(), 4);
+    EXPECT_STREQ(gameCatalogue[0].description, "Galaxy");
+    // a rescan asked for makes it anew
+    int count = 0;
+    EXPECT_EQ(buildCatalogue(count, 0, 0, true), 4);
+    EXPECT_EQ(readFile("MAME.rms"), file);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a ROM directory", [&] { age("mame", 1); }},
+        {"a names list", [&] { age("mame.nms", 1); }},
+        {"a setting of the build", [&] { applySettingsLine("unknowns=1"); }},
+    };
+    for (const Change& c : changes) {
+        ageAll(2);
+        applySettingsLine("unknowns=0");
+        ASSERT_EQ(start(), 4) << c.what;
+        writeFile("MAME.rms", mark);
+        c.make();
+        start();
+        EXPECT_STRNE(gameCatalogue[0].description, "Galaxy") << c.what;
+    }
+    applySettingsLine("unknowns=0");
+    // a directory changed a moment ago is not to be trusted: no key then
+    age("mame", 0);
+    EXPECT_EQ(start(), 4);
+    EXPECT_FALSE(exists("MAME.rmk"));
 }
 
 } // namespace
