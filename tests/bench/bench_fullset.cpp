@@ -52,24 +52,9 @@ void setSetting(const std::string& dir, const std::string& key, const std::strin
     tlvbench::writeFile(dir + "/talvoren.cfg", text);
 }
 
-bool prepareMenu() {
-    settings.vga640x480 = 1;
-    settings.savertime = 0;
-    computeLayout();
-    if (!allocateSurfaces()) return false;
-    setVideoMode();
-    if (!initialiseText()) return false;
-    startup.christmas = false;
-    startDisplay(false);
-    clearKeyStates();
-    installKeyboardHook();
-    prepareLoop();
-    return true;
-}
-
 double browsePassMs() {
     dos::useTestClock(2026, 6, 1, 12, 0, 0); // the frame pacing moves this clock, no sleeping
-    if (!prepareMenu()) return -1;
+    if (!tlvbench::showMenu()) return -1;
     std::vector<double> runs;
     for (int r = 0; r < 3; ++r) {
         listCursor = 0;
@@ -126,6 +111,13 @@ int main(int argc, char** argv) {
                     tlvbench::median(ours) / tlvbench::median(theirs), tlvbench::median(ours),
                     tlvbench::median(theirs));
 
+    // a cabinet's lists are older than a moment: a start then keeps its
+    // catalogue when nothing changed (the start after this writes the key)
+    for (const auto& entry : fs::directory_iterator(cab.dir))
+        if (entry.path().extension() == ".lst")
+            fs::last_write_time(entry.path(),
+                                fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ok = ok && tlvbench::startsOfFrontEnd(cab.dir, 1, f);
     std::ifstream rms(cab.dir + "/MAME.rms", std::ios::binary | std::ios::ate);
     long records = rms ? (long(rms.tellg()) - kHeaderSize) / kRecordSize : 0;
     std::printf("%-60s %ld\n", "games in MAME.rms", records);

@@ -2,9 +2,12 @@
 
 #include "common/resident.h"
 #include "frontend/catalogue/infolists.h"
+#include "frontend/display/video.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
+#include "frontend/input/keyboard.h"
 #include "frontend/settings/settings.h"
+#include "frontend/startup/loop.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
@@ -308,9 +311,10 @@ bool startFrontEnd(const std::string& shot, StartFigures& out,
     return true;
 }
 
-bool startsOfFrontEnd(const std::string& dir, int runs, StartFigures& out) {
+bool startsOfFrontEnd(const std::string& dir, int runs, StartFigures& out, int wait) {
     std::string shot = dir + "/first.png";
-    writeFile(dir + "/input.txt", "shot " + shot + "\nwait 20\ntap Esc\n");
+    writeFile(dir + "/input.txt",
+              "shot " + shot + "\nwait " + std::to_string(wait) + "\ntap Esc\n");
     setenv("TALVOREN_INPUT", (dir + "/input.txt").c_str(), 1);
     std::vector<double> first, total;
     out.peakMb = 0;
@@ -323,6 +327,21 @@ bool startsOfFrontEnd(const std::string& dir, int runs, StartFigures& out) {
     }
     out.firstFrameMs = median(first);
     out.totalMs = median(total);
+    return true;
+}
+
+bool showMenu(bool christmas) {
+    settings.vga640x480 = 1;
+    settings.savertime = 0;
+    computeLayout();
+    if (!allocateSurfaces()) return false;
+    setVideoMode();
+    if (!initialiseText()) return false;
+    startup.christmas = christmas;
+    startDisplay(christmas);
+    clearKeyStates();
+    installKeyboardHook();
+    prepareLoop();
     return true;
 }
 

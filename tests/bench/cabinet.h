@@ -72,6 +72,10 @@ struct StartFigures {
 bool startFrontEnd(const std::string& shot, StartFigures& out,
                    const std::vector<std::string>& args = {"1"});
 // Starts with the script "shot SHOT, wait, Esc": the medians and the largest peak.
-bool startsOfFrontEnd(const std::string& dir, int runs, StartFigures& out);
+bool startsOfFrontEnd(const std::string& dir, int runs, StartFigures& out, int wait = 20);
+
+// In this process, after the catalogue is built: the display at 640x480
+// and the keyboard as the start-up leaves them, ready for browse passes.
+bool showMenu(bool christmas = false);
 
 } // namespace tlvbench
