@@ -1,4 +1,5 @@
 #include "frontend/catalogue/lists.h"
+#include "frontend/settings/log.h"
 #include "common/text.h"
 
 #include "frontend/catalogue/infolists.h"
@@ -244,7 +245,7 @@ std::string TextList::field(const char* record, int k) {
 }
 
 int readNamesFile(TextList& list, const char* fileName) {
-    dos::File* f = dos::fileOpen(fileName, "r");
+    dos::File* f = openOutsideFile(fileName, "r", kTextFileBound);
     if (!f) return 0;
     std::string line;
     while (dos::fileGetLine(f, line)) {

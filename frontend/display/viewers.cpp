@@ -1,4 +1,5 @@
 #include "frontend/display/viewers.h"
+#include "frontend/settings/log.h"
 
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
@@ -184,7 +185,7 @@ void freeViewerText() {
 
 bool loadHelpSection(const char* fileName, int section, int width, int maxLines) {
     emptyViewerText();
-    dos::File* f = dos::fileOpen(fileName, "r");
+    dos::File* f = openOutsideFile(fileName, "r", kTextFileBound);
     if (!f) return false;
     char marker[16];
     std::snprintf(marker, sizeof marker, "@%d", section);
@@ -212,7 +213,7 @@ bool loadHelpSection(const char* fileName, int section, int width, int maxLines)
 bool loadDocument(const char* fileName, int width, bool skipBlanks) {
     emptyViewerText();
     viewerText.reload = false;
-    dos::File* f = dos::fileOpen(fileName, "r");
+    dos::File* f = openOutsideFile(fileName, "r", kTextFileBound);
     if (!f) return false;
     LineReader in{f};
     std::string line;

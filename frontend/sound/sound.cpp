@@ -144,7 +144,7 @@ int parseWav(const std::string& b, WavSample& out) {
 
 int readWavFile(const char* name, WavSample& out) {
     out = WavSample();
-    dos::File* f = dos::fileOpen(name, "rb");
+    dos::File* f = openOutsideFile(name, "rb", static_cast<long>(kMaxWavFile));
     if (!f) {
         logMessage(1, "%s: %s", name, dos::lastErrorText().c_str());
         return 0;

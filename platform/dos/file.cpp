@@ -131,10 +131,11 @@ File* fileOpenPlain(const char* dosPath, const char* mode, long maxBytes, std::s
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "is " + (S_ISDIR(st.st_mode)    ? std::string("a directory")
-                       : S_ISFIFO(st.st_mode) ? std::string("a FIFO")
-                       : S_ISSOCK(st.st_mode) ? std::string("a socket")
-                                              : std::string("a device")) +
+        why = "is " +
+              (S_ISDIR(st.st_mode)    ? std::string("a directory")
+               : S_ISFIFO(st.st_mode) ? std::string("a FIFO")
+               : S_ISSOCK(st.st_mode) ? std::string("a socket")
+                                      : std::string("a device")) +
               ", not a file";
         close(fd);
         errno = EINVAL;
