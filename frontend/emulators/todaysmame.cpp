@@ -158,6 +158,11 @@ bool applyTodaysMame() {
     return true;
 }
 
+bool isTodaysMame() {
+    std::string dirs;
+    return !mameHasConfigFile() && readRomPathList(dirs) == 1;
+}
+
 void learnTodaysMame() {
     std::string dirs;
     if (learnFailed || mameHasConfigFile() || readRomPathList(dirs) != -1) return;

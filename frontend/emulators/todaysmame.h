@@ -39,6 +39,8 @@ int readRomPathList(std::string& dirs, std::string& snapshots);
 // ROM directories, option values in the value file and on the command line.
 // True when slot 0 is today's MAME.
 bool applyTodaysMame();
+// True when slot 0 is today's MAME, as "rompath.lst" says.
+bool isTodaysMame();
 // Before MAME's ROM directories are searched: when nothing is known about a
 // MAME without "mame.cfg", the lists are made first (once a run).
 void learnTodaysMame();

@@ -100,15 +100,23 @@ File* fileOpen(const char* dosPath, const char* mode) {
     return f;
 }
 
+namespace {
+
+const char* modeKind(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+} // namespace
+
 std::string detail::hostKind(const std::string& host, bool followLinks) {
     struct stat st;
     if ((followLinks ? stat(host.c_str(), &st) : lstat(host.c_str(), &st)) != 0) return "";
-    if (S_ISREG(st.st_mode)) return "";
-    if (S_ISLNK(st.st_mode)) return "a symbolic link";
-    if (S_ISDIR(st.st_mode)) return "a directory";
-    if (S_ISFIFO(st.st_mode)) return "a FIFO";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    return "a device";
+    return modeKind(st.st_mode);
 }
 
 std::string fileKind(const char* dosPath, bool followLinks) {
@@ -130,13 +138,9 @@ File* fileOpenPlain(const char* dosPath, const char* mode, long maxBytes, std::s
         return nullptr;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "is " +
-              (S_ISDIR(st.st_mode)    ? std::string("a directory")
-               : S_ISFIFO(st.st_mode) ? std::string("a FIFO")
-               : S_ISSOCK(st.st_mode) ? std::string("a socket")
-                                      : std::string("a device")) +
-              ", not a file";
+    if (fstat(fd, &st) != 0) st.st_mode = 0; // nothing to read: no plain file
+    if (!S_ISREG(st.st_mode)) {
+        why = std::string("is ") + modeKind(st.st_mode) + ", not a file";
         close(fd);
         errno = EINVAL;
         return nullptr;
