@@ -206,8 +206,12 @@ void writeBack(int n) {
     EmulatorDef& e = currentEmulator();
     int list = usableLastcustom(currentSlot());
     dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "r+b");
-    if (!f) return;
+    if (!f) {
+        reportCannotWrite(catalogueFileName().c_str(), dos::lastErrorText());
+        return;
+    }
     logMessage(1, "write game list to file");
+    bool failed = false;
     long length = dos::fileLength(f);
     for (int i = 0; i < std::min(n, kMaxGames); ++i) {
         GameEntry& g = gameCatalogue[i];
@@ -223,9 +227,11 @@ void writeBack(int n) {
             continue;
         unsigned char rec[kRecordSize];
         encodeEntry(g, rec);
-        dos::fileWrite(rec, 1, kRecordSize, f);
+        if (dos::fileWrite(rec, 1, kRecordSize, f) != kRecordSize) failed = true;
     }
-    dos::fileClose(f);
+    std::string why = dos::lastErrorText();
+    if (dos::fileClose(f) != 0 || failed)
+        reportCannotWrite(catalogueFileName().c_str(), failed ? why : dos::lastErrorText());
 }
 
 void nextCustomList() {

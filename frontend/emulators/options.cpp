@@ -282,15 +282,15 @@ void loadOptionValues() {
 }
 
 int saveOptionValues() {
-    std::string name = valueFileName();
-    dos::File* f = dos::fileOpen(name.c_str(), "w");
-    if (!f) {
-        logCannotWrite(name.c_str(), dos::lastErrorText());
+    std::string name = valueFileName(), text;
+    for (int i = 0; i < optionCount; ++i)
+        text += std::string(options[i].key) + "=" + std::to_string(options[i].value) + "\n";
+    // the old values stay until the new ones are whole
+    if (dos::writeWholeFile(name.c_str(), text, true) != 0) {
+        reportCannotWrite(name.c_str(), dos::lastErrorText());
         return -1;
     }
-    for (int i = 0; i < optionCount; ++i)
-        dos::filePrintf(f, "%s=%d\n", options[i].key, options[i].value);
-    return dos::fileClose(f);
+    return 0;
 }
 
 namespace {
@@ -347,7 +347,7 @@ int writeOptionFileNow(bool handOver) {
     if (r == -1)
         std::printf("Failed to open temp file :%s for writing\n",
                     dos::temporarySibling(name).c_str());
-    if (r != 0) logCannotWrite(name.c_str(), dos::lastErrorText());
+    if (r != 0) reportCannotWrite(name.c_str(), dos::lastErrorText());
     return r == 0 ? 1 : 0;
 }
 

@@ -83,7 +83,10 @@ File* fileOpen(const char* dosPath, const char* mode) {
     hostMode += 'e'; // the programs we start get none of our files
     std::string host;
     if (hostPath(dosPath, host) != PathOk) return nullptr;
-    if (isHostDirectory(host)) return nullptr; // DOS opens no directory
+    if (isHostDirectory(host)) { // DOS opens no directory
+        errno = EISDIR;
+        return nullptr;
+    }
     FILE* fp = std::fopen(host.c_str(), hostMode.c_str());
     if (!fp) return nullptr;
     File* f = new File;
@@ -576,11 +579,15 @@ int writeWholeFile(const char* dosPath, const std::string& bytes, bool text) {
     std::string temp = temporarySibling(dosPath);
     File* f = fileOpen(temp.c_str(), text ? "w" : "wb");
     if (!f) return -1;
-    bool ok = fileWrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fileSync(f) == 0 && ok;
-    ok = fileClose(f) == 0 && ok;
-    if (!ok || fileReplaceSynced({{temp, dosPath}}) != 0) {
+    // the first failure's reason is the one kept for lastErrorText
+    int why = 0;
+    if (fileWrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) why = errno;
+    if (fileSync(f) != 0 && !why) why = errno;
+    if (fileClose(f) != 0 && !why) why = errno;
+    if (why || fileReplaceSynced({{temp, dosPath}}) != 0) {
+        if (!why) why = errno;
         fileDelete(temp.c_str());
+        errno = why;
         return -2;
     }
     return 0;
