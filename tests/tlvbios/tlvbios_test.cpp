@@ -299,6 +299,31 @@ TEST_F(TlvbiosTest, IdleCallersDoNotStallTheOthers) {
         close(fd);
 }
 
+// More idle connections of the same user than the table holds: a new one
+// takes the place of the oldest idle one, so a cycle's calls are answered.
+TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
+    serve();
+    std::string sock = path("run") + "/tlvbios.sock";
+    std::vector<int> idle;
+    for (int i = 0; i < 100; ++i) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        if (i % 3 == 0) {
+            ASSERT_EQ(write(fd, "c", 1), 1); // part of a header, then nothing
+        }
+        idle.push_back(fd);
+    }
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_TRUE(residentPresent()) << call;
+        EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), 0) << call;
+    }
+    for (int fd : idle)
+        close(fd);
+}
+
 TEST_F(TlvbiosTest, ClientsBelieveOnlyAPrivateRuntimeDirectory) {
     serve();
     ASSERT_TRUE(residentPresent());
