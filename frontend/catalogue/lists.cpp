@@ -245,7 +245,7 @@ std::string TextList::field(const char* record, int k) {
 }
 
 int readNamesFile(TextList& list, const char* fileName) {
-    dos::File* f = openOutsideFile(fileName, "r", kTextFileBound);
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return 0;
     std::string line;
     while (dos::fileGetLine(f, line)) {

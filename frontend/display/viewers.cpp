@@ -185,7 +185,7 @@ void freeViewerText() {
 
 bool loadHelpSection(const char* fileName, int section, int width, int maxLines) {
     emptyViewerText();
-    dos::File* f = openOutsideFile(fileName, "r", kTextFileBound);
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return false;
     char marker[16];
     std::snprintf(marker, sizeof marker, "@%d", section);
@@ -213,7 +213,7 @@ bool loadHelpSection(const char* fileName, int section, int width, int maxLines)
 bool loadDocument(const char* fileName, int width, bool skipBlanks) {
     emptyViewerText();
     viewerText.reload = false;
-    dos::File* f = openOutsideFile(fileName, "r", kTextFileBound);
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return false;
     LineReader in{f};
     std::string line;

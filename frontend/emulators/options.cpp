@@ -155,7 +155,7 @@ void loadOptionDefs() {
     for (int i = 0; i < kMaxTextValues; ++i)
         optionTexts[i][0] = 0;
     dos::criticalErrorClear();
-    dos::File* f = openOutsideFile(currentEmulator().configfile, "r", kTextFileBound);
+    dos::File* f = openOutsideFile(currentEmulator().configfile, "r", textFileBound);
     if (!f) return;
     if (dos::criticalErrorTest()) {
         dos::fileClose(f);
@@ -235,7 +235,7 @@ void loadOptionValues() {
         loadedOptionValues[i] = options[i].value;
 
     if (e.writetoini == 1 || e.writetoini == 2) {
-        dos::File* f = openOutsideFile(optionFileName().c_str(), "r", kTextFileBound);
+        dos::File* f = openOutsideFile(optionFileName().c_str(), "r", textFileBound);
         for (int i = 0; i < optionCount; ++i)
             copyText(options[i].key, sizeof options[i].key, lower(options[i].key));
         if (f) {
@@ -255,7 +255,7 @@ void loadOptionValues() {
             dos::fileClose(f);
         }
     } else if (e.writetoini == 0) {
-        dos::File* f = openOutsideFile(valueFileName().c_str(), "r", kTextFileBound);
+        dos::File* f = openOutsideFile(valueFileName().c_str(), "r", textFileBound);
         if (f) {
             std::string line;
             while (dos::fileGetLine(f, line)) {

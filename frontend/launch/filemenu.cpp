@@ -52,7 +52,7 @@ int runQuiet(std::string command, std::string& why) {
     why.clear();
     if (result != 0) {
         std::string out;
-        readOutsideFile("c:\\mx$.tmp", out, kTextFileBound);
+        readOutsideFile("c:\\mx$.tmp", out, textFileBound);
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
             out.pop_back();
         why = out.substr(out.find_last_of('\n') + 1);
@@ -93,8 +93,7 @@ std::string refusal(const std::string& name) {
         if (static_cast<unsigned char>(c) < 32 || c == 127)
             return "a control character in the name";
     if (name.find_first_of("\\/:") != std::string::npos) return "a \\, / or : in the name";
-    if (name[0] == '.' || name.find("..") != std::string::npos)
-        return "a name beginning with . or holding ..";
+    if (name[0] == '.') return "a name beginning with .";
     if (name[0] == '-') return "a name beginning with -, which the emulator takes for an option";
     if (name.find('"') != std::string::npos)
         return "a \" in the name, which no command line can hold";

@@ -122,6 +122,8 @@ void logCannotWrite(const char* dosPath, const std::string& why) {
     logMessage(0, "Cannot write %s: %s", dosPath, why.c_str());
 }
 
+long textFileBound = kTextFileBound;
+
 void reportCannotWrite(const char* dosPath, const std::string& why) {
     logCannotWrite(dosPath, why);
     untoldFailure[0] = std::string("Cannot write ") + dosPath;

@@ -39,5 +39,7 @@ bool takeWriteFailure(std::string lines[2]);
 // log is open when it is refused before.
 dos::File* openOutsideFile(const char* dosPath, const char* mode, long maxBytes);
 bool readOutsideFile(const char* dosPath, std::string& bytes, long maxBytes);
-// The bound of help and document files, option menus, LCD and names files.
+// The bound of help and document files, option menus, LCD and names files,
+// and of the settings file: 4 MB (the fuzz targets try smaller ones).
 constexpr long kTextFileBound = 4L << 20;
+extern long textFileBound;

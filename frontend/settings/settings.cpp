@@ -125,7 +125,7 @@ void applySettingsLine(const std::string& raw) {
 
 int loadSettings(const char* fileName) {
     setDefaults();
-    dos::File* f = openOutsideFile(fileName, "r", kTextFileBound);
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return 0;
     std::string line;
     while (dos::fileGetLine(f, line))

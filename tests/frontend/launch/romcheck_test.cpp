@@ -333,8 +333,9 @@ TEST_F(FileMenuTest, StickNamesLandInTheRomFolderOrAreRefused) {
         {"-showusage.zip", nullptr,
          "a name beginning with -, which the emulator takes for an option"},
         {"-cc.zip", nullptr, "a name beginning with -, which the emulator takes for an option"},
-        {".hidden.zip", nullptr, "a name beginning with . or holding .."},
-        {"x..y.zip", nullptr, "a name beginning with . or holding .."},
+        {".hidden.zip", nullptr, "a name beginning with ."},
+        {"..x.zip", nullptr, "a name beginning with ."},
+        {"x..y.zip", "x..y.zip", nullptr},
         {"bad\x01.zip", nullptr, "a control character in the name"},
     };
     for (int zipfiles : {1, 0}) {
@@ -353,7 +354,7 @@ TEST_F(FileMenuTest, StickNamesLandInTheRomFolderOrAreRefused) {
         logOpen(dos::currentDirectory() + "\\", false, "");
         uiState = kStateFileMenu;
         fileMenuAction(0);
-        EXPECT_EQ(romAdding.count, 13);
+        EXPECT_EQ(romAdding.count, 14);
         addAll(20);
         logClose();
         std::string log = readFile("Talvoren.LOG");
@@ -379,7 +380,7 @@ TEST_F(FileMenuTest, StickNamesLandInTheRomFolderOrAreRefused) {
         EXPECT_FALSE(exists("escaped.zip")) << zipfiles;
         EXPECT_FALSE(exists("mx$.tmp")) << zipfiles;
         EXPECT_EQ(uiState, kStateMessage) << zipfiles;
-        EXPECT_EQ(errorWindowText[0], "2 added, 11 not added") << zipfiles;
+        EXPECT_EQ(errorWindowText[0], "3 added, 11 not added") << zipfiles;
         closeMessageBox();
         settings.logging = 0;
     }
