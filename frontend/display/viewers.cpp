@@ -64,7 +64,7 @@ int documentPositions = 1; // the scroll positions, for the scroll bar and the m
 
 // The cabinet's own help file, else the one installed with the shared data.
 std::string helpFileName() {
-    if (dos::fileExists(kHelpFile)) return kHelpFile;
+    if (plainFileOrLogged(kHelpFile)) return kHelpFile; // a FIFO there counts as missing
     std::string data = dos::dataHostDirectory();
     if (data.empty()) return kHelpFile;
     std::string name = data + kHelpFile;

@@ -163,6 +163,13 @@ dos::File* openOutsideFile(const char* dosPath, const char* mode, long maxBytes)
     return f;
 }
 
+bool plainFileOrLogged(const char* dosPath) {
+    if (dos::isRegularFile(dosPath)) return true;
+    std::string kind = dos::fileKind(dosPath, true);
+    if (!kind.empty()) logRefusal(dosPath, "is " + kind + ", not a file");
+    return false;
+}
+
 bool readOutsideFile(const char* dosPath, std::string& bytes, long maxBytes) {
     std::string why;
     if (dos::readWholeFile(dosPath, bytes, maxBytes, why)) return true;

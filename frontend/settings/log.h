@@ -38,6 +38,9 @@ bool takeWriteFailure(std::string lines[2]);
 // missing and is logged ("talvoren.hlp is a FIFO, not a file"), once the
 // log is open when it is refused before.
 dos::File* openOutsideFile(const char* dosPath, const char* mode, long maxBytes);
+// True for a plain file; something else standing there is logged as above
+// (the caller takes it for missing and uses what a missing file gives).
+bool plainFileOrLogged(const char* dosPath);
 bool readOutsideFile(const char* dosPath, std::string& bytes, long maxBytes);
 // The bound of help and document files, option menus, LCD and names files,
 // and of the settings file: 4 MB (the fuzz targets try smaller ones).

@@ -189,7 +189,7 @@ bool startSound() {
     for (int i = 0; i < kSoundSlots; ++i) {
         std::string name = sampleFileName(sampleSetting(i));
         // a cabinet without a sample of its own plays the installed one
-        if (!dos::isRegularFile(name.c_str())) {
+        if (!plainFileOrLogged(name.c_str())) {
             std::string installed = dos::dataFile(name.c_str());
             if (!installed.empty()) name = installed;
         }
