@@ -9,6 +9,7 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
@@ -384,6 +385,23 @@ TEST_F(FileMenuTest, StickNamesLandInTheRomFolderOrAreRefused) {
         closeMessageBox();
         settings.logging = 0;
     }
+}
+
+// Today's MAME on Linux opens "pacman.zip" only: the stick's "PACMAN.ZIP"
+// is copied in lower case, without the emulator's definition saying so.
+TEST_F(FileMenuTest, TodaysMameGetsLowerCaseNames) {
+    mapStick(true);
+    makeDir("mame/roms");
+    writeFile("mame/mame", "the program");
+    ASSERT_EQ(keepRomPathList(listStamp(), true, "roms"), 1);
+    ASSERT_TRUE(applyTodaysMame());
+    settings.curremu = 0;
+    ASSERT_EQ(emulators[0].lowercase, 0);
+    writeZip("usb/PACMAN.ZIP", {"pacman.6e"});
+    uiState = kStateFileMenu;
+    fileMenuAction(0);
+    addAll();
+    EXPECT_EQ(filesBelow("mame/roms"), std::vector<std::string>{"pacman.zip"});
 }
 
 // More than a hundred archives: a pass holds a hundred, the next follow
