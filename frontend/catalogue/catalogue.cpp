@@ -294,7 +294,7 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
 int countCatalogueFile(const char* fileName) {
     EmulatorDef& e = currentEmulator();
     std::memset(e.classCounts, 0, sizeof e.classCounts);
-    dos::File* f = dos::fileOpen(fileName, "rb");
+    dos::File* f = openOutsideFile(fileName, "rb", kListFileBound);
     if (!f) return 0;
     unsigned char header[kHeaderSize];
     int n = 0;
@@ -469,7 +469,7 @@ void gameRemapList(int index, char* out) {
     if (index < 0 || index >= catalogueCount || index >= kMaxGames) return;
     std::string file =
         std::string(startDirectory) + e.name + "\\" + gameCatalogue[index].name + ".rmp";
-    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    dos::File* f = openOutsideFile(file.c_str(), "r", textFileBound);
     if (!f) return;
     std::string line;
     while (readLine(f, line)) {

@@ -54,7 +54,7 @@ std::string randomFileName() {
 }
 
 bool readRandomFile(int n) {
-    dos::File* f = dos::fileOpen(randomFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(randomFileName().c_str(), "rb", kListFileBound);
     if (!f) return false;
     long len = dos::fileLength(f);
     bool ok = len == static_cast<long>(n) * 4;
@@ -174,7 +174,7 @@ void loadView(int displayMode) {
     int list = usableLastcustom(slot);
     int mode = displayMode >= 0 && displayMode <= 3 ? displayMode : 0;
     catalogueCount = 0;
-    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (f) {
         logMessage(1, "Read game list from disk");
         bool copies = isYes(settings.customiscopy[slot]);

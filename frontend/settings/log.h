@@ -46,3 +46,5 @@ bool readOutsideFile(const char* dosPath, std::string& bytes, long maxBytes);
 // and of the settings file: 4 MB (the fuzz targets try smaller ones).
 constexpr long kTextFileBound = 4L << 20;
 extern long textFileBound;
+// The bound of catalogues, lists and their indexes.
+constexpr long kListFileBound = 256L << 20;
