@@ -1,6 +1,7 @@
 // tlvlaunch: fetches the launch block from the resident extension, runs the
 // emulator with the cabinet's keys remapped, and exits with 0. It prints
-// nothing: what goes wrong goes to the system log.
+// nothing: what goes wrong goes to the system log, and why the keys were
+// not remapped also to the resident helper, for the menu to show.
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "launcher/hook.h"
@@ -97,8 +98,11 @@ int main() {
         l.host.padEscape = l.state.start12esc;
         if (l.hostOpen)
             int18h(l.hook);
-        else
+        else {
             kbd::systemLog(("running without remapping: " + why).c_str());
+            // the menu tells the player at its next start
+            residentNoRemap(why);
+        }
         kbd::waitForCommand(
             l.hostOpen ? &l.host : nullptr, proc, jukeboxSeconds,
             [&l](uint8_t b) { l.interrupt(b); }, [&l] { return l.coinReported; });
