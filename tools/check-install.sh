@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 src=$PWD
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-printf 'wait 500\ntap Esc\n' > "$tmp/esc.input"
+# no games yet: the first Esc closes the message that says where they go
+printf 'wait 500\ntap Esc\nwait 200\ntap Esc\n' > "$tmp/esc.input"
 
 start() { # BIN_DIR CABINET
     "$1/tlvbios" setup "$2" > "$tmp/setup.txt"

@@ -1,12 +1,14 @@
 #include "platform/keyboard/keyboard.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/input.h>
 #include <linux/uinput.h>
 #include <poll.h>
@@ -215,6 +217,36 @@ void Controller8042::deliver(uint8_t byte, const std::function<void(uint8_t)>& i
         queue.pop_front();
         interrupt(b);
     }
+}
+
+std::vector<InputDevice> surveyInputDevices() {
+    std::vector<InputDevice> found;
+    DIR* dir = opendir("/dev/input");
+    if (!dir) return found;
+    while (struct dirent* e = readdir(dir)) {
+        if (std::strncmp(e->d_name, "event", 5) != 0) continue;
+        InputDevice d;
+        d.path = std::string("/dev/input/") + e->d_name;
+        int fd = open(d.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            d.refused = std::strerror(errno);
+            // sysfs tells every user the name
+            std::ifstream in(std::string("/sys/class/input/") + e->d_name + "/device/name");
+            std::getline(in, d.name);
+        } else {
+            char name[128] = "";
+            ioctl(fd, EVIOCGNAME(sizeof name), name);
+            d.name = name;
+            d.keyboard = isKeyboard(fd);
+            d.pad = !d.keyboard && isPad(fd);
+            close(fd);
+        }
+        if (d.name != kVirtualName) found.push_back(d);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const InputDevice& a, const InputDevice& b) { return a.path < b.path; });
+    return found;
 }
 
 const char* uinputPath() {

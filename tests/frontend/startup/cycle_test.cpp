@@ -267,9 +267,12 @@ TEST_F(ProgramTest, AFailedRunShowsItsMessageAtTheReturn) {
 }
 
 // A launcher that cannot make its virtual keyboard runs the game without the
-// cabinet's keys; back in the menu, the log and the message box say why, and
-// the next start says nothing more.
+// cabinet's keys (a keyboard is there: a FIFO stands in for it); back in the
+// menu, the log and the message box say why, and the next start says
+// nothing more.
 TEST_F(ProgramTest, AGameRunWithoutRemappingSaysWhyAtTheReturn) {
+    ASSERT_EQ(mkfifo(path("keyboard").c_str(), 0600), 0);
+    setenv("TALVOREN_KEYBOARD_FAKE", path("keyboard").c_str(), 1);
     setenv("TALVOREN_UINPUT", "/nonexistent/uinput", 1);
     writeFile("talvoren.cfg", "logging=1\nticks=91\n");
     writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap 1\n"
@@ -278,6 +281,7 @@ TEST_F(ProgramTest, AGameRunWithoutRemappingSaysWhyAtTheReturn) {
                                path("said.png") + "\ntap Esc\nwait 100\ntap Esc\n");
     int code = runProgram("tlvbios", {"run"});
     unsetenv("TALVOREN_UINPUT");
+    unsetenv("TALVOREN_KEYBOARD_FAKE");
     ASSERT_EQ(code, 0);
     std::string log = readFile("Talvoren.LOG");
     EXPECT_NE(log.find("Keys not remapped: /nonexistent/uinput"
