@@ -13,6 +13,9 @@ printf 'wait 500\ntap Esc\nwait 200\ntap Esc\n' > "$tmp/esc.input"
 
 start() { # BIN_DIR CABINET
     "$1/tlvbios" setup "$2" > "$tmp/setup.txt"
+    # setup ends with the check of what the cabinet has
+    grep -q "^ok      cabinet directory: $2 can be written" "$tmp/setup.txt" ||
+        { echo "check-install: setup did not check the cabinet:"; cat "$tmp/setup.txt"; exit 1; }
     (cd "$2" && TALVOREN_VIDEO=headless TALVOREN_AUDIO=null TALVOREN_INPUT="$tmp/esc.input" \
         PATH="$1:$PATH" timeout 300 "$1/tlvbios" run > "$tmp/run.txt" 2>&1) ||
         { echo "check-install: the cabinet did not start:"; cat "$tmp/run.txt"; exit 1; }
