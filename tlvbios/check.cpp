@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,13 +121,9 @@ std::string mameProgram(const CheckedCabinet& c, std::string& dosName) {
 // relative ones from MAME's directory); empty for a MAME that has no such
 // option (an older one: its mame.cfg, else ".;roms" beside it).
 std::vector<std::string> romFolders(const std::string& mame, const std::string& config) {
-    std::string value;
-    size_t at = 0;
-    while (at < config.size()) {
-        size_t end = config.find('\n', at);
-        if (end == std::string::npos) end = config.size();
-        std::string line = config.substr(at, end - at);
-        at = end + 1;
+    std::string value, line;
+    std::istringstream lines(config);
+    while (std::getline(lines, line)) {
         if (line.rfind("rompath", 0) == 0 && line.size() > 7 &&
             std::isspace((unsigned char)line[7])) {
             value = line.substr(7);
@@ -498,12 +495,9 @@ std::string checkLineText(const CheckLine& line) {
 
 std::map<std::string, std::string> readSettingsText(const std::string& text) {
     std::map<std::string, std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t eq = line.find('=');
         if (line.empty() || line[0] == '#' || eq == std::string::npos || eq == 0) continue;
