@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,9 @@ std::string userName() {
 std::string cabinetOrInstalled(const CheckedCabinet& c, const char* name) {
     if (isFile(c.dir + "/" + name)) return c.dir + "/" + name;
     std::string data = dos::dataHostDirectory();
-    if (!data.empty() && isFile(data + name)) return data + name;
+    char real[PATH_MAX];
+    if (!data.empty() && isFile(data + name))
+        return realpath((data + name).c_str(), real) ? real : data + name;
     return "";
 }
 
@@ -430,6 +433,8 @@ std::vector<CheckLine> checkDisplay(const CheckedCabinet&) {
 std::vector<CheckLine> checkBootSetUp(const CheckedCabinet& c) {
     std::vector<CheckLine> lines;
     std::string user = c.user.empty() ? userName() : c.user;
+    // root runs no cabinet: the boot set-up is for a normal user
+    std::string forUser = user == "root" ? "USER" : user;
     BootUser account;
     std::string home = lookUpUser(c.root, user, account) ? account.home : "";
     std::string autologin = bootUser(c.root);
@@ -444,12 +449,12 @@ std::vector<CheckLine> checkBootSetUp(const CheckedCabinet& c) {
         lines.push_back(ok("power-on", "tty1 logs " + user + " in and starts the cabinet in X"));
     else if (!autologin.empty() && autologin != user)
         lines.push_back(warning("power-on", "tty1 logs " + autologin + " in, not " + user,
-                                "sudo tlvbios setup --boot " + user + " " + c.dir));
+                                "sudo tlvbios setup --boot " + forUser + " " + c.dir));
     else if (unit)
         lines.push_back(ok("power-on", "the user unit talvoren.service starts with the desktop"));
     else
         lines.push_back(warning("power-on", "the PC does not start into the cabinet",
-                                "sudo tlvbios setup --boot " + user + " " + c.dir));
+                                "sudo tlvbios setup --boot " + forUser + " " + c.dir));
     if (unit && autologin == user && ours)
         lines.push_back(warning("user unit", "enabled beside the boot set-up: two starts",
                                 "systemctl --user disable talvoren.service"));

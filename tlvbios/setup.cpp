@@ -156,8 +156,9 @@ int setupCabinet(const char* dirArg, bool advice, std::vector<std::string>* made
                 "     (in a desktop session instead: systemctl --user enable talvoren.service,\n"
                 "     with TALVOREN_CABINET=%s in ~/.config/talvoren/cabinet.env)\n"
                 "\nWhat the cabinet has (tlvbios check %s):\n",
-                home.empty() ? "~" : home.c_str(), dir.c_str(), pw ? pw->pw_name : "USER",
-                dir.c_str(), dir.c_str(), dir.c_str());
+                home.empty() ? "~" : home.c_str(), dir.c_str(),
+                pw && pw->pw_uid != 0 ? pw->pw_name : "USER", dir.c_str(), dir.c_str(),
+                dir.c_str());
     std::fflush(stdout);
     checkCabinet(dir);
     return 0;
