@@ -120,48 +120,6 @@ std::string mameProgram(const CheckedCabinet& c, std::string& dosName) {
     return host;
 }
 
-// The ROM folders of "-showconfig"'s rompath line ($HOME and ~ expanded;
-// relative ones from MAME's directory); empty for a MAME that has no such
-// option (an older one: its mame.cfg, else ".;roms" beside it).
-std::vector<std::string> romFolders(const std::string& mame, const std::string& config) {
-    std::string value, line;
-    std::istringstream lines(config);
-    while (std::getline(lines, line)) {
-        if (line.rfind("rompath", 0) == 0 && line.size() > 7 &&
-            std::isspace((unsigned char)line[7])) {
-            value = line.substr(7);
-            break;
-        }
-    }
-    std::string base = mame.substr(0, mame.find_last_of('/'));
-    if (value.find_first_not_of(" \t\r") == std::string::npos) {
-        // an older MAME: its own mame.cfg names them, else ".;roms"
-        std::ifstream in(base + "/mame.cfg");
-        std::string line;
-        value = ".;roms";
-        while (std::getline(in, line))
-            if (line.rfind("rompath", 0) == 0 && line.find('=') != std::string::npos)
-                value = line.substr(line.find('=') + 1);
-    }
-    const char* home = std::getenv("HOME");
-    std::vector<std::string> folders;
-    value.erase(0, value.find_first_not_of(" \t\""));
-    while (!value.empty() && std::strchr(" \t\r\"", value.back()))
-        value.pop_back();
-    for (size_t from = 0; from <= value.size();) {
-        size_t end = std::min(value.find(';', from), value.size());
-        std::string f = value.substr(from, end - from);
-        from = end + 1;
-        if (f.empty()) continue;
-        if (f.rfind("$HOME", 0) == 0) f = std::string(home ? home : "") + f.substr(5);
-        if (f[0] == '~') f = std::string(home ? home : "") + f.substr(1);
-        std::replace(f.begin(), f.end(), '\\', '/');
-        if (f[0] != '/') f = f == "." ? base : base + "/" + f;
-        folders.push_back(f);
-    }
-    return folders;
-}
-
 // The sets of a ROM folder: its archives (.zip, .7z).
 int setsIn(const std::string& folder) {
     DIR* d = opendir(folder.c_str());
@@ -496,6 +454,45 @@ std::string checkLineText(const CheckLine& line) {
     std::string text = std::string(kStates[int(line.state)]) + " " + line.item + ": " + line.text;
     if (line.state != CheckState::Ok && !line.fix.empty()) text += " - " + line.fix;
     return text;
+}
+
+std::vector<std::string> romFolders(const std::string& mame, const std::string& config) {
+    std::string value, line;
+    std::istringstream lines(config);
+    while (std::getline(lines, line)) {
+        if (line.rfind("rompath", 0) == 0 && line.size() > 7 &&
+            std::isspace((unsigned char)line[7])) {
+            value = line.substr(7);
+            break;
+        }
+    }
+    std::string base = mame.substr(0, mame.find_last_of('/'));
+    if (value.find_first_not_of(" \t\r") == std::string::npos) {
+        // an older MAME: its own mame.cfg names them, else ".;roms"
+        std::ifstream in(base + "/mame.cfg");
+        std::string line;
+        value = ".;roms";
+        while (std::getline(in, line))
+            if (line.rfind("rompath", 0) == 0 && line.find('=') != std::string::npos)
+                value = line.substr(line.find('=') + 1);
+    }
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> folders;
+    value.erase(0, value.find_first_not_of(" \t\""));
+    while (!value.empty() && std::strchr(" \t\r\"", value.back()))
+        value.pop_back();
+    for (size_t from = 0; from <= value.size();) {
+        size_t end = std::min(value.find(';', from), value.size());
+        std::string f = value.substr(from, end - from);
+        from = end + 1;
+        if (f.empty()) continue;
+        if (f.rfind("$HOME", 0) == 0) f = std::string(home ? home : "") + f.substr(5);
+        if (f[0] == '~') f = std::string(home ? home : "") + f.substr(1);
+        std::replace(f.begin(), f.end(), '\\', '/');
+        if (f[0] != '/') f = f == "." ? base : base + "/" + f;
+        folders.push_back(f);
+    }
+    return folders;
 }
 
 std::map<std::string, std::string> readSettingsText(const std::string& text) {

@@ -32,6 +32,10 @@ using CheckFunction = std::vector<CheckLine> (*)(const CheckedCabinet&);
 std::string checkLineText(const CheckLine& line);
 // The settings of a talvoren.cfg text (key=value lines; comments skipped).
 std::map<std::string, std::string> readSettingsText(const std::string& text);
+// The ROM folders of MAME's "-showconfig" output (its rompath line, $HOME
+// and ~ expanded, relative ones from MAME's directory); for a MAME without
+// it, its mame.cfg's rompath, else ".;roms" beside it.
+std::vector<std::string> romFolders(const std::string& mame, const std::string& config);
 // Checks DIR (empty: the current directory when it is a cabinet, else
 // TALVOREN_CABINET, else ~/cabinet) and prints the report. 0 when nothing is
 // missing, 1 when something is, 2 when DIR is no cabinet.
