@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -36,12 +35,21 @@ bool validUserName(const std::string& name) {
     return true;
 }
 
+// A plain file's first bytes; never waits on a FIFO or a device. `present`
+// says whether a plain file was there.
 std::string readSmallFile(const std::string& path, bool& present) {
-    std::ifstream in(path, std::ios::binary);
-    present = bool(in);
-    std::string text(kMaxOwnFile, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
+    present = false;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    struct stat st;
+    std::string text;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        present = true;
+        text.resize(kMaxOwnFile);
+        ssize_t n = read(fd, text.data(), text.size());
+        text.resize(n > 0 ? size_t(n) : 0);
+    }
+    close(fd);
     return text;
 }
 
@@ -75,8 +83,10 @@ struct PlannedFile {
 };
 
 bool writeOwnFile(const PlannedFile& f, const BootUser& user) {
+    // a name of its own, made afresh: never a file (or a link) the user left there
     std::string tmp = f.path + ".tlvnew";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     bool ok = write(fd, f.text.data(), f.text.size()) == ssize_t(f.text.size());
     // the user's own files stay the user's

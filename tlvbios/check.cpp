@@ -469,10 +469,10 @@ std::vector<std::string> romFolders(const std::string& mame, const std::string& 
     std::string base = mame.substr(0, mame.find_last_of('/'));
     if (value.find_first_not_of(" \t\r") == std::string::npos) {
         // an older MAME: its own mame.cfg names them, else ".;roms"
-        std::ifstream in(base + "/mame.cfg");
-        std::string line;
+        std::ifstream in;
+        if (isFile(base + "/mame.cfg")) in.open(base + "/mame.cfg");
         value = ".;roms";
-        while (std::getline(in, line))
+        for (int n = 0; n < 10000 && std::getline(in, line); ++n)
             if (line.rfind("rompath", 0) == 0 && line.find('=') != std::string::npos)
                 value = line.substr(line.find('=') + 1);
     }
