@@ -23,3 +23,6 @@ int residentLaunchBlock(std::string& text, std::string& directory);
 int residentJukeDelay();
 // The launcher tells of a coin press during a jukebox run.
 int residentCoinPressed();
+// The seconds from the last hand-over to this return start, as the
+// extension saw them; -1 when it saw none come back.
+long residentPlayedSeconds();

@@ -269,6 +269,7 @@ struct Cycle {
         child = -1;
         if (code != 0) return finish(code);
         if (phase == Launcher) {
+            runCameBack(state, steadyMilliseconds());
             std::vector<std::string> words = {"~" + returnText, "1"};
             if (jukebox) words.push_back("jukebox");
             return startFrontEnd(state, words);
