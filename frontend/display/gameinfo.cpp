@@ -102,7 +102,8 @@ void showGameInfo(int index, bool opening) {
             iw.found = findGameInfo(name.c_str(), iw.info);
         }
         // the history held since the catalogue was loaded: no file is read here
-        const PlayRecord* played = valid ? findPlayRecord(currentPlayHistory(), name.c_str()) : nullptr;
+        const PlayRecord* played =
+            valid ? findPlayRecord(currentPlayHistory(), name.c_str()) : nullptr;
         iw.played = played ? playedLine(*played, settings.dateformat) : "";
         clearFrame();
     }

@@ -155,7 +155,7 @@ void drawCustomListMenu(bool gameList, bool opening) {
     for (int i = 0; i < entries; ++i) {
         const bool history = i >= kCustomLists;
         const int order = i == kCustomLists ? kMostPlayed : kRecentlyPlayed;
-        const char* name = history ? historyViewName(order)
+        const char* name = history                             ? historyViewName(order)
                            : e.customListNames[i][0] || i != 0 ? e.customListNames[i]
                                                                : "Standard";
         if (history) { // the full name: no count beside it

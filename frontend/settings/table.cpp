@@ -378,8 +378,7 @@ void buildNumberRows() {
         "While the menu is locked (klock), Exit and Close do not leave it (1=yes)");
     num(s.playview, "playview", 0,
         "The main list shows\n#0 = the custom list\n#1 = Most Played\n#2 = Recently Played");
-    num(s.snapseconds, "snapseconds", 30,
-        "Seconds each game runs for 'Make Screen Shots' (5-240)");
+    num(s.snapseconds, "snapseconds", 30, "Seconds each game runs for 'Make Screen Shots' (5-240)");
 }
 
 struct TableBuilder {

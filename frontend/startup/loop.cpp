@@ -256,7 +256,7 @@ void switchEmulator(int slot) {
     settings.playview = 0; // the new emulator shows its custom list
     changeEmulator(slot);
     currentPlayHistory(); // read with the catalogue, never while the menu runs
-    rebuildLayout(); // the emulator has its own orientation
+    rebuildLayout();      // the emulator has its own orientation
     clampView(listRows);
 }
 
