@@ -52,7 +52,6 @@ void loadHistoryView(int displayMode) {
             if (it == place.end() || have[it->second]) continue;
             have[it->second] = true;
             --left;
-            if (!classFits(gameClass(g), displayMode)) continue;
             g.dirty = 0;
             g.countedFlags = g.flags;
             found[it->second] = g;
