@@ -6,9 +6,11 @@
 //   tlvbios dump                 print what a running tlvbios holds
 //   tlvbios call LETTER [BL [BH]] one call (the block for 'o'/'p' on stdin)
 //   tlvbios setup DIR            make DIR a cabinet for Debian's MAME
+//   tlvbios snaps DIR            make the screen shots of DIR's games that have none
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
 #include "tlvbios/setup.h"
+#include "tlvbios/snaps.h"
 #include "tlvbios/state.h"
 
 #include <algorithm>
@@ -53,7 +55,7 @@ void onStop(int) {
 
 int usage() {
     std::fprintf(stderr, "usage: tlvbios run [ARGS...] | serve | dump | call LETTER [BL [BH]]"
-                         " | setup DIR\n"
+                         " | setup DIR | snaps DIR\n"
                          "       (serve and run take --peer-uid N: the one user served)\n");
     return 2;
 }
@@ -452,6 +454,7 @@ int main(int argc, char** argv) {
     if (mode == "dump") return dump();
     if (mode == "call") return callOnce(argc, argv);
     if (mode == "setup") return argc == 3 ? setupCabinet(argv[2]) : usage();
+    if (mode == "snaps") return argc == 3 ? makeSnapsFromTerminal(argv[2], lockCabinet) : usage();
     if (mode != "run" && mode != "serve") return usage();
     uid_t peerUid = geteuid();
     std::vector<std::string> args;
