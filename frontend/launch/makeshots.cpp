@@ -18,41 +18,52 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kMain = 1;
 constexpr const char* kTitle = "Make Screen Shots";
 
-void drawProgress(const SnapRun& run, bool opening) {
+struct Line {
+    int row;
+    std::string text;
+    int colour;
+};
+
+// The window at column 2, row 3, its lines centred in it.
+void drawShotsWindow(int rows, const std::vector<Line>& lines, bool opening) {
     static PopupWindow window;
     const int cols = std::clamp(textGeometry.textCols - 4, 21, 34);
-    setWindowRect(window, 2, 3, cols, 9, 0, 0);
+    setWindowRect(window, 2, 3, cols, rows, 0, 0);
     window.pointerHandler = nullptr;
     registerWindow(window);
     drawWindow(window, currentScheme.windowColour, true, opening, kTitle);
+    for (const Line& l : lines) {
+        std::string text = l.text.substr(0, static_cast<size_t>(std::max(cols - 2, 0)));
+        drawTextCentred(l.row, text.c_str(), l.colour, 3, cols - 2, true, 0, 0, kMain);
+    }
+}
+
+void drawProgress(const SnapRun& run, bool opening) {
     const int total = static_cast<int>(run.games.size());
     char count[32], left[48];
     std::snprintf(count, sizeof count, "%d of %d", std::min(run.finished + 1, total), total);
     long s = std::clamp(snapSecondsLeft(run), 0L, 99L * 3600);
     std::snprintf(left, sizeof left, "Time left %ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    std::string name = run.lastStarted.substr(0, static_cast<size_t>(std::max(cols - 2, 0)));
-    drawTextCentred(5, count, settings.extracolour, 3, cols - 2, true, 0, 0, kMain);
-    drawTextCentred(6, name.c_str(), settings.forecolour, 3, cols - 2, true, 0, 0, kMain);
-    drawTextCentred(8, left, settings.forecolour, 3, cols - 2, true, 0, 0, kMain);
-    drawTextCentred(10, "Any button stops", settings.extracolour, 3, cols - 2, true, 0, 0, kMain);
+    drawShotsWindow(9,
+                    {{5, count, settings.extracolour},
+                     {6, run.lastStarted, settings.forecolour},
+                     {8, left, settings.forecolour},
+                     {10, "Any button stops", settings.extracolour}},
+                    opening);
 }
 
 void drawNotice(const char* line1, const char* line2, bool opening) {
-    static PopupWindow window;
-    const int cols = std::clamp(textGeometry.textCols - 4, 21, 34);
-    setWindowRect(window, 2, 3, cols, 6, 0, 0);
-    window.pointerHandler = nullptr;
-    registerWindow(window);
-    drawWindow(window, currentScheme.windowColour, true, opening, kTitle);
-    drawTextCentred(5, line1, settings.extracolour, 3, cols - 2, true, 0, 0, kMain);
-    drawTextCentred(6, line2, settings.forecolour, 3, cols - 2, true, 0, 0, kMain);
+    drawShotsWindow(6, {{5, line1, settings.extracolour}, {6, line2, settings.forecolour}},
+                    opening);
 }
 
 // A button pressed now that was not down at the last look (the button
