@@ -400,15 +400,20 @@ std::unordered_map<std::string, std::string> fieldAliases(const std::vector<Foun
     return out;
 }
 
-bool writeFileSynced(const std::string& name, const std::string& bytes) {
+// why: the system's words when it could not be written
+bool writeFileSynced(const std::string& name, const std::string& bytes, std::string& why) {
     dos::File* out = dos::fileOpen(name.c_str(), "wb");
     if (!out) {
-        logCannotWrite(name.c_str(), dos::lastErrorText());
+        why = dos::lastErrorText();
         return false;
     }
     bool ok = dos::fileWrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     ok = dos::fileSync(out) == 0 && ok;
-    ok = dos::fileClose(out) == 0 && ok;
+    if (!ok) why = dos::lastErrorText();
+    if (dos::fileClose(out) != 0 && ok) {
+        ok = false;
+        why = dos::lastErrorText();
+    }
     if (!ok) dos::fileDelete(name.c_str());
     return ok;
 }
@@ -490,8 +495,16 @@ int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neoge
     if (!same) {
         std::vector<std::pair<std::string, std::string>> moves{{temp, fileName}};
         if (withNames) moves.push_back({namesTemp, namesFile});
-        bool ok = writeFileSynced(temp, bytes) && (!withNames || writeFileSynced(namesTemp, names));
-        if (!ok || dos::fileReplaceSynced(moves) != 0) {
+        std::string why;
+        bool ok = writeFileSynced(temp, bytes, why) &&
+                  (!withNames || writeFileSynced(namesTemp, names, why));
+        if (ok && dos::fileReplaceSynced(moves) != 0) {
+            ok = false;
+            why = dos::lastErrorText();
+        }
+        if (!ok) {
+            // the old catalogue stands: its games, not the new ones, are listed
+            reportCannotWrite(fileName.c_str(), why);
             dos::fileDelete(temp.c_str());
             dos::fileDelete(namesTemp.c_str());
             countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
@@ -505,7 +518,7 @@ int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neoge
 int countCatalogueFile(const char* fileName) {
     EmulatorDef& e = currentEmulator();
     std::memset(e.classCounts, 0, sizeof e.classCounts);
-    dos::File* f = dos::fileOpen(fileName, "rb");
+    dos::File* f = openOutsideFile(fileName, "rb", kListFileBound);
     if (!f) return 0;
     unsigned char header[kHeaderSize];
     int n = 0;
@@ -589,11 +602,18 @@ void convertCatalogueFiles() {
         }
         std::string temp = std::string(startDirectory) + "a$.rms";
         dos::File* f = dos::fileOpen(temp.c_str(), "wb");
-        if (!f) continue;
+        if (!f) {
+            reportCannotWrite(name.c_str(), dos::lastErrorText());
+            continue;
+        }
         bool ok = dos::fileWrite(out.data(), 1, out.size(), f) == out.size();
         ok = dos::fileSync(f) == 0 && ok;
+        std::string why = dos::lastErrorText();
         ok = dos::fileClose(f) == 0 && ok;
-        if (!ok || dos::fileReplaceSynced({{temp, name}}) != 0) dos::fileDelete(temp.c_str());
+        if (!ok || dos::fileReplaceSynced({{temp, name}}) != 0) {
+            reportCannotWrite(name.c_str(), why);
+            dos::fileDelete(temp.c_str());
+        }
     }
 }
 
@@ -808,7 +828,7 @@ void gameRemapList(int index, char* out) {
         return;
     std::string file =
         std::string(startDirectory) + e.name + "\\" + gameName(gameCatalogue[index]) + ".rmp";
-    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    dos::File* f = openOutsideFile(file.c_str(), "r", textFileBound);
     if (!f) return;
     std::string line;
     while (readLine(f, line)) {

@@ -2,6 +2,7 @@
 // filters, the write-back of changed records, and the random game order.
 #include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
@@ -23,6 +24,8 @@ namespace {
 
 uint32_t randomState = 1;
 
+} // namespace
+
 bool classFits(int c, int mode) {
     switch (mode) {
     case 0:
@@ -37,6 +40,8 @@ bool classFits(int c, int mode) {
         return false;
     }
 }
+
+namespace {
 
 bool between(long v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
@@ -54,7 +59,7 @@ std::string randomFileName() {
 }
 
 bool readRandomFile(int n) {
-    dos::File* f = dos::fileOpen(randomFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(randomFileName().c_str(), "rb", kListFileBound);
     if (!f) return false;
     long len = dos::fileLength(f);
     bool ok = len == static_cast<long>(n) * 4;
@@ -185,7 +190,12 @@ void loadView(int displayMode) {
     int slot = currentSlot();
     int list = usableLastcustom(slot);
     int mode = displayMode >= 0 && displayMode <= 3 ? displayMode : 0;
-    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+    if (historyViewShown()) {
+        loadHistoryView(mode);
+        return;
+    }
+    catalogueCount = 0;
+    dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (f) {
         logMessage(1, "Read game list from disk");
         catalogueCount = 0;
@@ -238,8 +248,12 @@ void writeBack(int n) {
     EmulatorDef& e = currentEmulator();
     int list = usableLastcustom(currentSlot());
     dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "r+b");
-    if (!f) return;
+    if (!f) {
+        reportCannotWrite(catalogueFileName().c_str(), dos::lastErrorText());
+        return;
+    }
     logMessage(1, "write game list to file");
+    bool failed = false;
     long length = dos::fileLength(f);
     int loaded = static_cast<int>(gameCatalogue.size());
     for (int i = 0; i < std::min(n, loaded); ++i) {
@@ -247,18 +261,22 @@ void writeBack(int n) {
         if (!g.dirty) continue;
         g.dirty = 0;
         int now = classColumn(gameClass(g)), before = classColumn(g.countedFlags & 7);
+        // a history view holds games of every list: each counts in its own
+        int counted = historyViewShown() ? (g.countedFlags >> 4) & 7 : list;
         if (now != before) {
-            if (now) e.classCounts[list][now]++;
-            if (before) e.classCounts[list][before]--;
+            if (now) e.classCounts[counted][now]++;
+            if (before) e.classCounts[counted][before]--;
         }
         g.countedFlags = g.flags;
         if (!validPosition(g.position, length) || dos::fileSeek(f, g.position, SEEK_SET) != 0)
             continue;
         unsigned char rec[kRecordSize];
         encodeEntry(g, rec);
-        dos::fileWrite(rec, 1, kRecordSize, f);
+        if (dos::fileWrite(rec, 1, kRecordSize, f) != kRecordSize) failed = true;
     }
-    dos::fileClose(f);
+    std::string why = dos::lastErrorText();
+    if (dos::fileClose(f) != 0 || failed)
+        reportCannotWrite(catalogueFileName().c_str(), failed ? why : dos::lastErrorText());
 }
 
 void nextCustomList() {
@@ -267,9 +285,11 @@ void nextCustomList() {
 
 void chooseCustomList(int list) {
     int slot = currentSlot();
-    if (list < 0 || list >= kCustomLists || list == usableLastcustom(slot)) return;
+    if (list < 0 || list >= kCustomLists) return;
+    if (list == usableLastcustom(slot) && !historyViewShown()) return;
     settings.lastgame[slot] = -1;
     writeBack(catalogueCount);
+    settings.playview = 0;
     settings.lastcustom[slot] = list;
     reloadView();
 }
@@ -303,9 +323,11 @@ void moveGameToList(int b) {
     EmulatorDef& e = currentEmulator();
     int slot = currentSlot();
     int c = usableLastcustom(slot);
-    if (b < 0 || b >= kCustomLists || b == c || catalogueCount <= 0) return;
+    if (catalogueCount <= 0) return;
     listCursor = std::clamp(listCursor, 0, catalogueCount - 1);
     GameEntry& g = gameCatalogue[listCursor];
+    if (historyViewShown()) c = gameList(g); // the game leaves its own list
+    if (b < 0 || b >= kCustomLists || b == c) return;
     setGameList(g, b);
     g.dirty = 1;
     writeBack(catalogueCount);

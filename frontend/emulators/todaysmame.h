@@ -47,3 +47,5 @@ bool listXmlFirst();
 // ROM directories, option values in the value file and on the command line.
 // True when slot 0 is today's MAME.
 bool applyTodaysMame();
+// True when slot 0 is today's MAME, as "rompath.lst" says.
+bool isTodaysMame();

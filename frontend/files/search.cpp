@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 #include <zlib.h>
 
 using namespace txt;
@@ -114,7 +115,17 @@ int findFiles(std::vector<FoundFile>& list, FoundNames& present, const char* pat
         std::memset(&e, 0, sizeof e);
         nameFound(fd, e);
         e.kind = kind;
-        if (std::strcmp(e.name, "NEOGEO") == 0) continue;      // the NeoGeo BIOS set is no game
+        if (std::strcmp(e.name, "NEOGEO") == 0) continue; // the NeoGeo BIOS set is no game
+        if (e.name[0] == '-') {
+            // the emulator would take the name for an option ("-cc" writes its ini file)
+            static std::unordered_set<std::string> told; // once a run, not at every rebuild
+            if (told.insert(fd.longName).second)
+                logMessage(0,
+                           "Not listed: %s: a game name beginning with - is an option to the "
+                           "emulator",
+                           fd.longName.c_str());
+            continue;
+        }
         if (!present.add(list, e.name, list.size())) continue; // the first of a name wins
         list.push_back(e);
         if (list.size() >= max) break;

@@ -1,6 +1,7 @@
 #include "frontend/startup/loop.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/output.h"
 #include "frontend/display/pictures.h"
 #include "frontend/display/surface.h"
@@ -17,6 +18,7 @@
 #include "frontend/launch/reload.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/savers/savers.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/configpages.h"
@@ -153,13 +155,15 @@ bool automaticRunWanted() {
 bool closeOrExit() {
     const uint8_t* a = browse.actions;
     int s = uiState;
-    if (takeFinalExitRequest()) { // the window's close button, in any state
+    // a locked cabinet with `lockexit` is not left: the owner unlocks it first
+    const bool exitLocked = settings.menulocked != 0 && isYes(settings.lockexit);
+    if (takeFinalExitRequest() && !exitLocked) { // the window's close button, in any state
         browse.endRequested = true;
         browse.exitKind = kFinalExit;
         return true;
     }
     if (s == kStateMainList || s == kStateAddingRoms) {
-        if (a[kexit]) {
+        if (a[kexit] && !exitLocked) {
             browse.endRequested = true;
             browse.exitKind = kFinalExit;
             return true;
@@ -190,7 +194,7 @@ ScreenKey screenKey() {
             settings.offset[slot],
             catalogueCount,
             slot,
-            usableLastcustom(slot),
+            usableLastcustom(slot) + kCustomLists * settings.playview,
             usableDisprot(slot),
             usableOrientation(slot),
             settings.menulocked,
@@ -252,8 +256,10 @@ WatchedSettings watchSettings() {
 }
 
 void switchEmulator(int slot) {
+    settings.playview = 0; // the new emulator shows its custom list
     changeEmulator(slot);
-    rebuildLayout(); // the emulator has its own orientation
+    currentPlayHistory(); // read with the catalogue, never while the menu runs
+    rebuildLayout();      // the emulator has its own orientation
     clampView(listRows);
 }
 
@@ -291,6 +297,7 @@ void launchFromMainList() {
         for (size_t i = 0; i < menuValues.size(); ++i)
             options[i].value = menuValues[i];
         if (r == kLaunchHandedOver) {
+            notePlayerStart(gameName(g).c_str());
             browse.endRequested = true;
             browse.exitKind = kExitToRun;
             settings.runstate = 1;
@@ -417,6 +424,10 @@ void prepareLoop() {
 
 void browsePass() {
     bool normalStart = !returnStart;
+    // a file the player's choices live in that could not be written is told once
+    if (std::string failed[2];
+        uiState != kStateMessage && uiState != kStateAddingRoms && takeWriteFailure(failed))
+        showMessage(failed[0].c_str(), failed[1].c_str());
     // 1. to 5.
     layoutWatchers();
     browse.passClock = dos::clockTicks();

@@ -101,6 +101,43 @@ TEST_F(ProgramTest, DownDownEscEndsTheMenuOnTheThirdGame) {
     EXPECT_EQ(saved("runstate"), "0");
 }
 
+// A catalogue or settings file that cannot be written is logged with the
+// reason and told: in the message box while the menu runs (the first Esc
+// closes it, so Down then moves the cursor), on the console at the final
+// exit; the exit code stays 0 and the old catalogue stands.
+TEST_F(ProgramTest, AFailedWriteIsLoggedAndTold) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\n");
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    std::string catalogue;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        if (e.path().extension() == ".rms") catalogue = e.path().filename().string();
+    ASSERT_FALSE(catalogue.empty());
+    std::string before = readFile(catalogue);
+    // the temporary file cannot be made where a directory of its name stands,
+    // and the catalogue is to change (one that would stand as it is is not
+    // written again)
+    makeDir("r$.tmp");
+    std::filesystem::remove(path("mame/roms/pinchase.zip"));
+    writeFile("input.txt", "wait 50\ntap Esc\nwait 50\ntap Down\nwait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    EXPECT_EQ(readFile(catalogue), before);
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Cannot write C:\\" + catalogue + ": Is a directory"), std::string::npos)
+        << log;
+    EXPECT_EQ(saved("lastgame"), "1") << "the box took the first Esc";
+    std::filesystem::remove(path("r$.tmp"));
+    makeDir("talvoren.$$$");
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    std::string out;
+    ASSERT_EQ(runProgram("talvoren", {"1"}, &out), 0);
+    log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Cannot write C:\\talvoren.cfg: Is a directory"), std::string::npos) << log;
+    EXPECT_NE(out.find("Cannot write C:\\talvoren.cfg: Is a directory\n"), std::string::npos)
+        << out;
+}
+
 // A PAL television: the extension is told the output, the PAL timings and
 // the picture's place, and a game run would get them (tlvbios dump). The
 // file keeps its place, clamped.
@@ -264,6 +301,56 @@ TEST_F(ProgramTest, AFailedRunShowsItsMessageAtTheReturn) {
     EXPECT_NE(log.find("ERROR Running Game - Please Check ROMSET"), std::string::npos) << log;
     EXPECT_EQ(saved("lastgame"), "1");
     EXPECT_EQ(saved("runstate"), "0");
+}
+
+// A launcher that cannot make its virtual keyboard runs the game without the
+// cabinet's keys (a keyboard is there: a FIFO stands in for it); back in the
+// menu, the log and the message box say why, and the next start says
+// nothing more.
+TEST_F(ProgramTest, AGameRunWithoutRemappingSaysWhyAtTheReturn) {
+    ASSERT_EQ(mkfifo(path("keyboard").c_str(), 0600), 0);
+    setenv("TALVOREN_KEYBOARD_FAKE", path("keyboard").c_str(), 1);
+    setenv("TALVOREN_UINPUT", "/nonexistent/uinput", 1);
+    writeFile("talvoren.cfg", "logging=1\nticks=91\n");
+    writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap 1\n"
+                           "next\n"
+                           "wait 300\nshot " +
+                               path("said.png") + "\ntap Esc\nwait 100\ntap Esc\n");
+    int code = runProgram("tlvbios", {"run"});
+    unsetenv("TALVOREN_UINPUT");
+    unsetenv("TALVOREN_KEYBOARD_FAKE");
+    ASSERT_EQ(code, 0);
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Keys not remapped: /nonexistent/uinput"
+                       ": No such file or directory - Start 1 + Start 2 cannot end a game"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("said.png"),
+                                          "frontend/startup/golden/keys-not-remapped.png"));
+    // taken once: a start after it hears nothing
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("tlvbios", {"run"}), 0);
+    EXPECT_EQ(readFile("Talvoren.LOG").find("Keys not remapped"), std::string::npos);
+}
+
+// The first start of a cabinet without games: the message box says where the
+// emulator looks for them (its directories as the settings name them) and
+// that the File Menu adds them.
+TEST_F(ProgramTest, AnEmptyViewAtStartSaysWhereTheGamesGo) {
+    std::filesystem::remove_all(path("mame/roms"));
+    makeDir("mame/roms");
+    writeFile("talvoren.cfg", "logging=2\nticks=91\n");
+    writeFile("input.txt",
+              "wait 300\nshot " + path("empty.png") + "\ntap Esc\nwait 100\ntap Esc\n");
+    ASSERT_EQ(runProgram("tlvbios", {"run"}), 0);
+    std::string log = readFile("Talvoren.LOG");
+    // MAME's ROM directories, ".;roms" when it names none
+    EXPECT_NE(log.find("No games: MAME looks for them in c:\\mame;c:\\mame\\roms; the File Menu "
+                       "adds them from a stick"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("empty.png"), "frontend/startup/golden/no-games.png"));
 }
 
 // A cabinet without talvoren.fnt beside it takes the font installed with the
