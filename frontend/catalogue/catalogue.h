@@ -93,6 +93,14 @@ void convertCatalogueFiles();
 
 // ---- the view ----
 
+// Which records of the catalogue file a view of display mode `mode` takes,
+// before what `arcadeonly`, `hidemature` and `category` leave out.
+struct ViewRule {
+    int list = 0, mode = 0;
+    bool copies = false, filters = false;
+};
+ViewRule currentViewRule(int mode);
+bool viewTakes(const GameEntry& g, const ViewRule& rule);
 void loadView(int displayMode);
 void writeBack(int n);
 void nextCustomList();

@@ -1,6 +1,7 @@
 #include "frontend/display/menus.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
@@ -134,9 +135,10 @@ void drawEmulatorMenu(bool opening) {
 void drawCustomListMenu(bool gameList, bool opening) {
     const EmulatorDef& e = currentEmulator();
     MenuSelections& m = menuSelections;
-    m.customList = std::clamp(m.customList, 0, kCustomLists - 1);
-    listCount = kCustomLists;
-    setWindowRect(listWindow, 3, 3, 22, 8, 0, 5);
+    int rows = customListMenuRows(gameList);
+    m.customList = std::clamp(m.customList, 0, rows - 1);
+    listCount = rows;
+    setWindowRect(listWindow, 3, 3, 22, rows, 0, 5);
     coverTextColumns(listWindow, 23);
     listWindow.firstRowY = rowPixelY(5);
     listWindow.pointerHandler = listPointerHandler;
@@ -152,5 +154,17 @@ void drawCustomListMenu(bool gameList, bool opening) {
         std::snprintf(count, sizeof count, ": (%d)", customListGames(i));
         drawText(16, 5 + i, count, settings.forecolour, true, 0, 0, kMain);
     }
-    footer(13, 3, 22);
+    if (rows > kCustomLists) {
+        // the categories of catver.ini, in a menu of their own
+        drawText(4, 5 + kCustomLists, "Category", settings.extracolour, true, 0, 0, kMain);
+        char count[24];
+        std::snprintf(count, sizeof count, ": (%zu)", categoryNames.size());
+        drawText(16, 5 + kCustomLists, count, settings.extracolour, true, 0, 0, kMain);
+    }
+    footer(5 + rows, 3, 22);
+}
+
+int customListMenuRows(bool gameList) {
+    bool categories = !gameList && currentSlot() == kMameSlot && !categoryNames.empty();
+    return kCustomLists + (categories ? 1 : 0);
 }

@@ -56,3 +56,6 @@ void drawControlMenu(bool opening);
 void drawEmulatorMenu(bool opening);
 // "Display Custom List" (13), or "Game is in List:" (14) with gameList.
 void drawCustomListMenu(bool gameList, bool opening);
+// Its rows: the eight lists, and for "Display Custom List" of MAME with
+// categories a ninth, "Category", that opens the category menu.
+int customListMenuRows(bool gameList);

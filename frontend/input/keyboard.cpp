@@ -1,4 +1,5 @@
 #include "frontend/input/keyboard.h"
+#include "frontend/input/letterkeys.h"
 
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
@@ -94,6 +95,7 @@ void keyboardHandler(uint8_t byte) {
     if (down) lastPress = byte;
     for (int i = 0; i < kKeyActions; ++i)
         if (key == settings.keys[i]) keyStates[i] = down;
+    letterKeyEvent(key, down);
 }
 
 void installKeyboardHook() {
@@ -109,6 +111,7 @@ void removeKeyboardHook() {
 
 void clearKeyStates() {
     std::memset(keyStates, 0, sizeof keyStates);
+    clearLetterKeys();
     lastPress = 0;
 }
 
@@ -120,6 +123,7 @@ int pollKeyboard() {
         actionStates[i] = keyStates[i];
         any |= keyStates[i];
     }
+    any |= pollLetterKeys();
     lastPress = 0;
     return any;
 }
@@ -168,6 +172,9 @@ void resolveJoystickActions() {
                 joystickActions[e] = a;
                 break;
             }
+        for (int c = 0; c < kLetterControls; ++c)
+            if (sameNoCase(joystickActionSetting(e), letterActionNames[c]))
+                joystickActions[e] = kLetterActionFirst + c;
     }
 }
 
@@ -206,7 +213,9 @@ int joystickRows(KeyConfigRow* rows) {
         char label[17];
         std::snprintf(label, sizeof label, "J%d %s", e / 10 + 1, kJoystickLabels[e % 10]);
         // None is text 840 and value -1, the actions follow
-        setRow(rows[1 + e], label, -1, kKeyActions - 1, kBaseActions + 1, joystickActions[e]);
+        // and the letter jump's two controls after them
+        setRow(rows[1 + e], label, -1, kKeyActions + kLetterControls - 1, kBaseActions + 1,
+               joystickActions[e]);
     }
     return 1 + kJoystickActions;
 }
@@ -241,11 +250,13 @@ void saveJoystickRows(const KeyConfigRow* rows, int count) {
     if (count > 0) settings.joytype = rows[0].value;
     for (int e = 0; e + 1 < count && e < kJoystickActions; ++e) {
         int action = rows[1 + e].value;
-        if (action < 0 || action >= kKeyActions) action = -1;
+        if (action < 0 || action >= kKeyActions + kLetterControls) action = -1;
         joystickActions[e] = action;
         // None is written too, so the file says what the menu showed
         std::snprintf(joystickActionSetting(e), sizeof settings.j1start, "%s",
-                      action < 0 ? "None" : actionNames[action]);
+                      action < 0               ? "None"
+                      : action < kKeyActions ? actionNames[action]
+                                               : letterActionNames[action - kLetterActionFirst]);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
+#include "frontend/startup/categorymenu.h"
 #include "frontend/startup/loop.h"
 #include "frontend/state/browse.h"
 #include "frontend/state/screens.h"
@@ -109,23 +110,28 @@ void drawGameCustomList() {
     drawCustomListMenu(true, browse.opening);
 }
 
-void moveCustomListCursor() {
-    int first = 0;
-    moveListCursor(menuSelections.customList, kCustomLists, first, kCustomLists, browse.actions);
+void moveCustomListCursor(bool gameList) {
+    int first = 0, rows = customListMenuRows(gameList);
+    moveListCursor(menuSelections.customList, rows, first, rows, browse.actions);
 }
 
 void customListChoiceHandler() {
-    moveCustomListCursor();
+    moveCustomListCursor(false);
     if (!runPressedThisPass()) return;
     int list = menuSelections.customList;
-    if (list == usableLastcustom(currentSlot())) return; // the list shown: stays open
+    if (list >= kCustomLists) {
+        enterState(kStateCategoryMenu, openedFromMainList[kStateCustomListChoice]);
+        return;
+    }
+    // the list shown stays open, unless a category narrows it
+    if (list == usableLastcustom(currentSlot()) && settings.category[0] == 0) return;
     chooseCustomList(list);
     clampView(listRows);
     uiState = kStateMainList;
 }
 
 void gameCustomListHandler() {
-    moveCustomListCursor();
+    moveCustomListCursor(true);
     if (!runPressedThisPass() || !viewHasGames()) return;
     int list = menuSelections.customList;
     if (list == usableLastcustom(currentSlot())) {

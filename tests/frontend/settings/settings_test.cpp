@@ -41,8 +41,10 @@ class SettingsTest : public tlvtest::TempDirTest {
 };
 
 TEST_F(SettingsTest, TableHasItsRowsInOrder) {
-    EXPECT_EQ(textSettings.size(), 45u);
-    EXPECT_EQ(numberSettings.size(), 600u);
+    // the 45 and 600 rows, then those of finding a game (category, letter
+    // jump, what the views hide)
+    EXPECT_EQ(textSettings.size(), 46u);
+    EXPECT_EQ(numberSettings.size(), 607u);
     std::set<std::string> keys;
     for (const TextSetting& r : textSettings)
         EXPECT_TRUE(keys.insert(r.key).second) << r.key;
@@ -57,8 +59,10 @@ TEST_F(SettingsTest, TableHasItsRowsInOrder) {
     }
     EXPECT_STREQ(kupRow[kKeyActions - 1].key, "k2right");
     EXPECT_STREQ(numberSettings.front().key, "soundcard");
-    EXPECT_STREQ(numberSettings.back().key, "lcdbaud");
-    EXPECT_STREQ(textSettings.back().key, "palmodeopt");
+    EXPECT_STREQ(numberSettings[599].key, "lcdbaud");
+    EXPECT_STREQ(textSettings[44].key, "palmodeopt");
+    EXPECT_STREQ(numberSettings.back().key, "hidemature");
+    EXPECT_STREQ(textSettings.back().key, "category");
     EXPECT_EQ(findTextSetting("mamepath")->width, 512);
     EXPECT_EQ(findTextSetting("clist7")->width, 16);
 }
