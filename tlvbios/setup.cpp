@@ -107,6 +107,8 @@ int setupCabinet(const char* dirArg) {
                            "# this file in full at every exit.\n";
         text += "mamepath=" + dosForm(mame.empty() ? "/usr/games" : mame) + "\n";
         text += "mameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\n";
+        // a cabinet plays arcade games: no mahjong, gambling, fruit machines or computers
+        text += "arcadeonly=1\n";
         std::ofstream out(cfg, std::ios::binary);
         out << text;
         if (!out.flush()) {

@@ -103,6 +103,9 @@ ViewRule currentViewRule(int mode);
 bool viewTakes(const GameEntry& g, const ViewRule& rule);
 void loadView(int displayMode);
 void writeBack(int n);
+// The view of the same list and mode loaded anew from its top, the changes
+// written back first (what the settings hide, or the category, changed).
+void loadViewAgain();
 void nextCustomList();
 void chooseCustomList(int list);
 void nextDisplayMode();

@@ -259,6 +259,13 @@ void writeBack(int n) {
     dos::fileClose(f);
 }
 
+void loadViewAgain() {
+    settings.lastgame[currentSlot()] = -1;
+    writeBack(catalogueCount);
+    reloadView();
+    clampView(listRows);
+}
+
 void nextCustomList() {
     chooseCustomList((usableLastcustom(currentSlot()) + 1) % kCustomLists);
 }

@@ -1,6 +1,7 @@
 #include "frontend/display/gameinfo.h"
 #include "common/text.h"
 
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
@@ -116,6 +117,9 @@ void showGameInfo(int index, bool opening) {
     if (int(description.size()) > w - 2) description.resize(size_t(std::max(w - 2, 0)));
     drawTextCentred(2, description.c_str(), settings.extracolour, 2, w - 2, true, 0, 4, kMainFont);
     std::vector<InfoRow> rows = gameInfoRows(iw.info);
+    // the category of catver.ini, when the cabinet has one
+    std::string category = gameCategory(name.c_str());
+    if (!category.empty()) rows.push_back({"Category     ", category});
     for (size_t i = 0; i < rows.size(); ++i) {
         int row = 4 + int(i);
         drawText(3, row, rows[i].label, settings.forecolour, true, 0, 0, kMainFont);

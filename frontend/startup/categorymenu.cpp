@@ -78,15 +78,9 @@ void categoryMenuHandler() {
     moveListCursor(selected, rowCount, firstShown, visibleRows(), browse.actions);
     if (!browse.actions[runAction(settings.playercontrol)] || rowCount <= 0) return;
     const std::string& name = rows[std::clamp(selected, 0, rowCount - 1)].name;
-    int slot = currentSlot();
     if (name != settings.category) {
-        writeBack(catalogueCount);
         copyText(settings.category, sizeof settings.category, name);
-        settings.lastgame[slot] = -1;
-        settings.offset[slot] = 0;
-        listCursor = 0;
-        loadView(usableDisprot(slot));
-        clampView(listRows);
+        loadViewAgain();
         settings.runstate = 0;
     }
     uiState = kStateMainList;
