@@ -9,7 +9,7 @@
 #include "frontend/startup/categorymenu.h"
 #include "frontend/startup/configpages.h"
 #include "frontend/startup/loop.h"
-#include "frontend/startup/menus.h"
+#include "frontend/startup/menuactions.h"
 
 void registerScreens() {
     registerMainListScreen();
