@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <unordered_map>
 
 using namespace txt;
@@ -186,20 +187,48 @@ int loadCategoryList() {
 
 namespace {
 
+// Field k of a record in place: up to the next "{", "^" or the end.
+std::string_view fieldView(const char* record, int k) {
+    const char* p = record + 1;
+    for (int i = 0; i < k; ++i) {
+        p = std::strpbrk(p, "{^");
+        if (!p || *p == '^') return {};
+        ++p;
+    }
+    return std::string_view(p, std::strcspn(p, "{^"));
+}
+
 int kindsOf(const char* record) {
-    std::string f = TextList::field(record, 2);
+    std::string_view f = fieldView(record, 2);
     return f.size() >= 2 && f[0] == '@' ? (static_cast<unsigned char>(f[1]) & 0x1F) : 0;
+}
+
+// The catalogue's names are upper case already; others are made so.
+const char* recordOf(const char* name) {
+    for (const char* c = name; *c; ++c)
+        if (std::islower(static_cast<unsigned char>(*c))) return categoryList.find(upper(name));
+    return categoryList.find(name);
 }
 
 } // namespace
 
 std::string gameCategory(const char* name) {
-    const char* rec = categoryList.find(upper(name));
-    return rec ? TextList::field(rec, 1) : std::string();
+    return std::string(gameCategoryView(name));
+}
+
+std::string_view gameCategoryView(const char* name) {
+    const char* rec = recordOf(name);
+    return rec ? fieldView(rec, 1) : std::string_view();
+}
+
+int categoryIndex(std::string_view category) {
+    auto it = std::lower_bound(categoryNames.begin(), categoryNames.end(), category,
+                               [](const std::string& a, std::string_view b) { return a < b; });
+    return it != categoryNames.end() && *it == category ? int(it - categoryNames.begin()) : -1;
 }
 
 int gameKinds(const char* name) {
-    const char* rec = categoryList.find(upper(name));
+    const char* rec = recordOf(name);
     return rec ? kindsOf(rec) : 0;
 }
 
@@ -213,8 +242,8 @@ int hiddenKinds() {
 
 bool hiddenFromView(const char* name, int hidden, const std::string& category) {
     if (hidden == 0 && category.empty()) return false;
-    const char* rec = categoryList.find(upper(name));
+    const char* rec = recordOf(name);
     if (!rec) return !category.empty();
     if (kindsOf(rec) & hidden) return true;
-    return !category.empty() && TextList::field(rec, 1) != category;
+    return !category.empty() && fieldView(rec, 1) != category;
 }

@@ -74,6 +74,10 @@ int loadCategoryList();
 void clearCategoryList();
 // A game's category ("" none) and kinds (0 none).
 std::string gameCategory(const char* name);
+// The same in place, valid while the list is loaded.
+std::string_view gameCategoryView(const char* name);
+// The place of a category in categoryNames, or -1.
+int categoryIndex(std::string_view category);
 int gameKinds(const char* name);
 
 // What the current settings leave out of the views and the jukebox: the

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 using namespace txt;
 
@@ -95,31 +94,37 @@ void closeCategoryMenu() {
 
 std::vector<CategoryMenuRow> categoryMenuRows() {
     std::vector<CategoryMenuRow> out{{"", 0}};
-    std::unordered_map<std::string, int> at;
-    for (const std::string& c : categoryNames) {
-        at.emplace(c, static_cast<int>(out.size()));
+    for (const std::string& c : categoryNames)
         out.push_back({c, 0});
-    }
-    // the games of the current list and mode, less what the settings hide
-    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
-    if (f) {
-        ViewRule rule = currentViewRule(usableDisprot(currentSlot()));
-        int hidden = hiddenKinds();
-        std::vector<unsigned char> buffer(size_t(kRecordSize) * 512);
-        if (dos::fileSeek(f, kHeaderSize, SEEK_SET) == 0) {
-            size_t n;
-            while ((n = dos::fileRead(buffer.data(), kRecordSize, 512, f)) > 0) {
-                for (size_t i = 0; i < n; ++i) {
-                    GameEntry g;
-                    decodeEntry(&buffer[i * kRecordSize], g);
-                    if (!viewTakes(g, rule) || hiddenFromView(g.name, hidden, "")) continue;
-                    ++out[0].games;
-                    auto it = at.find(gameCategory(g.name));
-                    if (it != at.end()) ++out[size_t(it->second)].games;
+    auto count = [&out](const char* name) {
+        ++out[0].games;
+        int i = categoryIndex(gameCategoryView(name));
+        if (i >= 0) ++out[size_t(i) + 1].games;
+    };
+    if (settings.category[0] == 0) {
+        // the view shows the whole list: its games are the ones to count
+        for (int i = 0; i < catalogueCount; ++i)
+            count(gameCatalogue[i].name);
+    } else {
+        // a category narrows the view: the list's games from the file, less
+        // what the settings hide
+        dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+        if (f) {
+            ViewRule rule = currentViewRule(usableDisprot(currentSlot()));
+            int hidden = hiddenKinds();
+            std::vector<unsigned char> buffer(size_t(kRecordSize) * 512);
+            if (dos::fileSeek(f, kHeaderSize, SEEK_SET) == 0) {
+                size_t n;
+                while ((n = dos::fileRead(buffer.data(), kRecordSize, 512, f)) > 0) {
+                    for (size_t i = 0; i < n; ++i) {
+                        GameEntry g;
+                        decodeEntry(&buffer[i * kRecordSize], g);
+                        if (viewTakes(g, rule) && !hiddenFromView(g.name, hidden, "")) count(g.name);
+                    }
                 }
             }
+            dos::fileClose(f);
         }
-        dos::fileClose(f);
     }
     // a category without a game of this view is not offered
     out.erase(std::remove_if(out.begin() + 1, out.end(),
