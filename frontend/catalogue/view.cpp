@@ -199,6 +199,12 @@ void loadView(int displayMode) {
         ViewRule rule = currentViewRule(mode);
         int hidden = hiddenKinds();
         std::string category = slot == kMameSlot ? settings.category : "";
+        if (!category.empty() && categoryIndex(category) < 0) {
+            // a category the lists no longer have (catver.ini gone or changed)
+            logMessage(1, "No category %s any more: the whole list", category.c_str());
+            settings.category[0] = 0;
+            category.clear();
+        }
         long left[5] = {}; // by kind bit, then by category
         unsigned char header[kHeaderSize], rec[kRecordSize];
         if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {

@@ -1,8 +1,8 @@
 #include "frontend/display/gameinfo.h"
 #include "common/text.h"
 
-#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/viewers.h"

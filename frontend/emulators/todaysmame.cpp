@@ -66,8 +66,7 @@ bool showConfigValue(dos::File* in, const char* key, std::string& value) {
     const size_t n = std::strlen(key);
     while (dos::fileGetLine(in, line)) {
         std::string t = trim(line);
-        if (t.compare(0, n, key) != 0 || t.size() <= n || (t[n] != ' ' && t[n] != '\t'))
-            continue;
+        if (t.compare(0, n, key) != 0 || t.size() <= n || (t[n] != ' ' && t[n] != '\t')) continue;
         value = t.substr(n + 1);
         return true;
     }

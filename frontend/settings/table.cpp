@@ -77,11 +77,11 @@ void buildTextRows() {
         text(s.clist[i], seriesKey("clist", i + 1), listDefaults[i],
              i == 0 ? "Custom List names" : "");
     // buttons 7 and 8 of a pad (L2 and R2 of a PSX pad) jump to a letter
-    static const char* const j1[10] = {"kp1butt1",   "kp1butt2",   "kp1butt3", "knxtclist",
-                                       "knxtemu",    "",           "kprvletter", "knxtletter",
-                                       "kpcoin1",    "kp1start"};
-    static const char* const j2[10] = {"kp2butt1", "kp2butt2",   "kp2butt3",   "klock",   "",
-                                       "",         "kprvletter", "knxtletter", "kpcoin1", "kp2start"};
+    static const char* const j1[10] = {"kp1butt1", "kp1butt2", "kp1butt3",   "knxtclist",
+                                       "knxtemu",  "",         "kprvletter", "knxtletter",
+                                       "kpcoin1",  "kp1start"};
+    static const char* const j2[10] = {"kp2butt1",   "kp2butt2",   "kp2butt3", "klock",   "", "",
+                                       "kprvletter", "knxtletter", "kpcoin1",  "kp2start"};
     for (int i = 0; i < 8; ++i)
         text(s.j1but[i], seriesKey("j1but", i + 1), j1[i], i == 0 ? "Joystick actions" : "");
     text(s.j1select, "j1select", j1[8], "");
@@ -384,7 +384,8 @@ void buildNumberRows() {
     num(s.k2prvletter, "k2prvletter", 23, "Previous letter pl2 (I)");
     num(s.k2nxtletter, "k2nxtletter", 37, "Next letter pl2 (K)");
     yes(s.arcadeonly, "arcadeonly", 0,
-        "Arcade games only: no mahjong, hanafuda, gambling, mechanical\n#or coinless machines in the lists and the jukebox (1=yes)");
+        "Arcade games only: no mahjong, hanafuda, gambling, mechanical\n#or coinless machines in "
+        "the lists and the jukebox (1=yes)");
     yes(s.hidemature, "hidemature", 0, "Leave out the mature games of catver.ini (1=yes)");
 }
 

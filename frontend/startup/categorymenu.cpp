@@ -119,7 +119,8 @@ std::vector<CategoryMenuRow> categoryMenuRows() {
                     for (size_t i = 0; i < n; ++i) {
                         GameEntry g;
                         decodeEntry(&buffer[i * kRecordSize], g);
-                        if (viewTakes(g, rule) && !hiddenFromView(g.name, hidden, "")) count(g.name);
+                        if (viewTakes(g, rule) && !hiddenFromView(g.name, hidden, ""))
+                            count(g.name);
                     }
                 }
             }

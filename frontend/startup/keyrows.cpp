@@ -101,8 +101,8 @@ void saveJoystickRows(const KeyConfigRow* rows, int count) {
         joystickActions[e] = action;
         // None is written too, so the file says what the menu showed
         std::snprintf(joystickActionSetting(e), sizeof settings.j1start, "%s",
-                      action < 0               ? "None"
+                      action < 0             ? "None"
                       : action < kKeyActions ? actionNames[action]
-                                               : letterActionNames[action - kLetterActionFirst]);
+                                             : letterActionNames[action - kLetterActionFirst]);
     }
 }

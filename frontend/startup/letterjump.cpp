@@ -48,10 +48,14 @@ bool letterJump() {
     return true;
 }
 
+bool letterControlHeld() {
+    return isYes(settings.letterjump) &&
+           (letterStates[kLetterPrevious] || letterStates[kLetterNext]);
+}
+
 char letterOverlay() {
     if (shownLetter == 0 || !isYes(settings.letterjump)) return 0;
-    bool held = letterStates[kLetterPrevious] || letterStates[kLetterNext];
-    if (held || dos::clockTicks() < shownUntil) return shownLetter;
+    if (letterControlHeld() || dos::clockTicks() < shownUntil) return shownLetter;
     shownLetter = 0;
     return 0;
 }

@@ -10,6 +10,9 @@ void filterLetterControls(bool firstPass);
 // In the main list: a jump when a control fired this pass. True when it did
 // (the pass's other actions are then left alone).
 bool letterJump();
+// A letter control is down (its repeat may hold it back this pass): the
+// cursor counts as moving, so the picture waits.
+bool letterControlHeld();
 // The letter shown over the list now, or 0.
 char letterOverlay();
 // Draws it over the main list.

@@ -342,7 +342,8 @@ void mainListHandler() {
     // is held back (the polled states, before the filter); a pass with no
     // direction down lets the picture follow the cursor again.
     browse.lastActionMoved =
-        action == kMainMove || (action == kMainNone && directionHeld(actionStates));
+        action == kMainMove ||
+        (action == kMainNone && (directionHeld(actionStates) || letterControlHeld()));
     if (action == kMainNone) return;
     // only an action carried out forgets the last run (a key whose screen
     // is not there, a move at the end of the list do nothing)

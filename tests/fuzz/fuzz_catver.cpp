@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const CatverEntry& e : entries) {
         bool found = false;
         for (const TextList::Key& k : list.findAll(recordField(e.name)))
-            found = found || TextList::field(list.text.c_str() + k.at, 1) == recordField(e.category);
+            found =
+                found || TextList::field(list.text.c_str() + k.at, 1) == recordField(e.category);
         tlvfuzz::check(found, "every game is found with its category", e.name);
     }
     return 0;

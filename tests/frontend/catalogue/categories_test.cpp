@@ -1,5 +1,5 @@
-#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/letters.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
@@ -175,9 +175,9 @@ TEST_F(CategoriesTest, TheViewLeavesOutWhatTheSettingsHide) {
     writeFile("catver.ini", fixture("catver.ini"));
     ASSERT_EQ(w.write(listStamp(), catverPlaces("")), 1);
     ASSERT_EQ(loadCategoryList(), 1);
-    EXPECT_EQ(categoryNames, (std::vector<std::string>{"Shooter / Flying Vertical",
-                                                       "Shooter / Galaxian", "Slot Machine / Reels",
-                                                       "Tabletop / Mahjong"}));
+    EXPECT_EQ(categoryNames,
+              (std::vector<std::string>{"Shooter / Flying Vertical", "Shooter / Galaxian",
+                                        "Slot Machine / Reels", "Tabletop / Mahjong"}));
     EXPECT_EQ(gameCategory("1942"), "Shooter / Flying Vertical");
     EXPECT_EQ(gameKinds("MJKJIDAI"), kKindTable | kKindMature);
     catalogue({{"1942", "1942"},
@@ -198,7 +198,8 @@ TEST_F(CategoriesTest, TheViewLeavesOutWhatTheSettingsHide) {
         {0, 1, "", "1942 C64 CHERRY GALAXIAN HANAROKU M4TST PUCKMAN"},
         {0, 0, "Shooter / Galaxian", "GALAXIAN"},
         {0, 1, "Tabletop / Mahjong", ""},
-        {0, 0, "No Such", ""},
+        // a category the list no longer has is forgotten: the whole list
+        {0, 0, "No Such", "1942 C64 CHERRY GALAXIAN HANAROKU M4TST MJKJIDAI PUCKMAN"},
     };
     for (const Case& c : cases) {
         settings.arcadeonly = c.arcadeonly ? 0 : 1; // yes/no rows: 0 is yes
@@ -207,6 +208,7 @@ TEST_F(CategoriesTest, TheViewLeavesOutWhatTheSettingsHide) {
         loadView(0);
         EXPECT_EQ(view(), c.view) << c.arcadeonly << c.hidemature << c.category;
     }
+    EXPECT_STREQ(settings.category, "");
     settings.category[0] = 0;
 }
 
@@ -230,8 +232,8 @@ TEST_F(CategoriesTest, LetterJumpsFromGroupToGroup) {
     struct Case {
         int from, step, wrap, to;
     } cases[] = {
-        {0, 1, 0, 2},  {1, 1, 0, 2}, {2, 1, 0, 4},  {3, 1, 0, 4},  {4, 1, 0, 5},
-        {5, 1, 0, 5},  {5, 1, 1, 0}, {5, -1, 0, 4}, {4, -1, 0, 2}, {3, -1, 0, 0},
+        {0, 1, 0, 2},  {1, 1, 0, 2},  {2, 1, 0, 4},  {3, 1, 0, 4},  {4, 1, 0, 5},
+        {5, 1, 0, 5},  {5, 1, 1, 0},  {5, -1, 0, 4}, {4, -1, 0, 2}, {3, -1, 0, 0},
         {2, -1, 0, 0}, {1, -1, 0, 1}, {0, -1, 1, 5},
     };
     for (const Case& c : cases) {

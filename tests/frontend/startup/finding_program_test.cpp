@@ -67,23 +67,20 @@ TEST_F(FindingRunTest, LetterJumpOffLeavesTheCursor) {
 
 // The overlay while the key is held, in both modes: looked at.
 TEST_F(FindingRunTest, TheLetterStandsLargeOverTheListWhileTheJumpRepeats) {
-    ASSERT_EQ(runMenu("wait 300\npress X\nwait 150\n" + shot("letter640.png") + "release X\n"),
-              0);
-    EXPECT_TRUE(
-        tlvtest::matchesGoldenPng(path("letter640.png"), "frontend/startup/golden/run-letter-640.png"));
+    ASSERT_EQ(runMenu("wait 300\npress X\nwait 150\n" + shot("letter640.png") + "release X\n"), 0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("letter640.png"),
+                                          "frontend/startup/golden/run-letter-640.png"));
     settings("640x480=0\n");
-    ASSERT_EQ(runMenu("wait 300\npress Z\nwait 150\n" + shot("letter320.png") + "release Z\n"),
-              0);
-    EXPECT_TRUE(
-        tlvtest::matchesGoldenPng(path("letter320.png"), "frontend/startup/golden/run-letter-320.png"));
+    ASSERT_EQ(runMenu("wait 300\npress Z\nwait 150\n" + shot("letter320.png") + "release Z\n"), 0);
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("letter320.png"),
+                                          "frontend/startup/golden/run-letter-320.png"));
 }
 
 // "Category" under the custom lists: the categories with their games; one
 // chosen is the main list, kept in `category`; a custom list chosen again
 // shows the whole list.
 TEST_F(FindingRunTest, TheCategoryMenuShowsACategorysGames) {
-    writeFile("catver.ini",
-              tlvtest::sourceFile("tests/frontend/catalogue/fixtures/catver.ini"));
+    writeFile("catver.ini", tlvtest::sourceFile("tests/frontend/catalogue/fixtures/catver.ini"));
     std::string open = "wait 300\ntap 9\nwait 100\n";
     for (int i = 0; i < 8; ++i)
         open += "tap Down\n";
