@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace txt;
 
@@ -163,28 +164,6 @@ int CategoryListWriter::write(const std::string& stamp,
     return 1;
 }
 
-void clearCategoryList() {
-    categoryList.clear();
-    categoryNames.clear();
-}
-
-int loadCategoryList() {
-    clearCategoryList();
-    int r = loadInformationList(categoryList, kCategoryList);
-    if (r <= 0) {
-        categoryList.clear();
-        return r;
-    }
-    for (const TextList::Key& k : categoryList.index) {
-        std::string c = TextList::field(categoryList.text.c_str() + k.at, 1);
-        if (!c.empty()) categoryNames.push_back(std::move(c));
-    }
-    std::sort(categoryNames.begin(), categoryNames.end());
-    categoryNames.erase(std::unique(categoryNames.begin(), categoryNames.end()),
-                        categoryNames.end());
-    return 1;
-}
-
 namespace {
 
 // Field k of a record in place: up to the next "{", "^" or the end.
@@ -197,6 +176,33 @@ std::string_view fieldView(const char* record, int k) {
     }
     return std::string_view(p, std::strcspn(p, "{^"));
 }
+
+} // namespace
+
+void clearCategoryList() {
+    categoryList.clear();
+    categoryNames.clear();
+}
+
+int loadCategoryList() {
+    clearCategoryList();
+    int r = loadInformationList(categoryList, kCategoryList);
+    if (r <= 0) {
+        categoryList.clear();
+        return r;
+    }
+    // a few hundred categories among tens of thousands of games: each once,
+    // then sorted
+    std::unordered_set<std::string_view> seen;
+    for (const TextList::Key& k : categoryList.index) {
+        std::string_view c = fieldView(categoryList.text.c_str() + k.at, 1);
+        if (!c.empty() && seen.insert(c).second) categoryNames.emplace_back(c);
+    }
+    std::sort(categoryNames.begin(), categoryNames.end());
+    return 1;
+}
+
+namespace {
 
 int kindsOf(const char* record) {
     std::string_view f = fieldView(record, 2);

@@ -129,11 +129,37 @@ void BM_LoadViewArcadeOnlyHideMature(benchmark::State& s) {
     view(s, true);
 }
 
+// The category list of a full set read at a start: 45,000 records, its
+// index kept beside it after the first read.
+void BM_LoadCategoryList(benchmark::State& state) {
+    Cabinet& c = cabinet();
+    if (c.games <= 0) return state.SkipWithError("no catalogue");
+    CategoryListWriter w;
+    for (int i = 0; i < 45000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "GAME%05d", i);
+        w.games.push_back({name, i % 5 == 0 ? kKindTable : 0});
+    }
+    std::string catver = "[Category]\n";
+    for (int i = 0; i < 45000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "game%05d=Main %02d / Sub %d\n", i, i % kCategories,
+                      i % 3);
+        catver += line;
+    }
+    tlvbench::writeFile(c.dir + "/catver45.ini", catver);
+    w.write(listStamp(), {"c:\\catver45.ini"});
+    for (auto _ : state)
+        loadCategoryList();
+    state.counters["records"] = double(categoryList.index.size());
+}
+
 BENCHMARK(BM_LetterJumpsFirstToLast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CategoryMenuRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryMenuRowsInACategory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadViewArcadeOnlyHideMature)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCategoryList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
