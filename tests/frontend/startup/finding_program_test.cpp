@@ -86,7 +86,8 @@ TEST_F(FindingRunTest, TheCategoryMenuShowsACategorysGames) {
         open += "tap Down\n";
     open += "wait 100\n" + shot("lists.png") + "tap 1\nwait 300\n";
     ASSERT_EQ(runMenu(open + shot("categories640.png") + "tap Down\ntap Down\nwait 100\ntap 1\n" +
-                      "wait 300\ntap Down\nwait 100\n"),
+                      "wait 300\ntap Down\nwait 100\ntap 5\nwait 300\n" + shot("info.png") +
+                      "tap 2\nwait 100\n"),
               0);
     EXPECT_EQ(saved("category"), "Shooter / Galaxian");
     EXPECT_EQ(saved("lastgame"), "0"); // the one game of the category
@@ -97,6 +98,9 @@ TEST_F(FindingRunTest, TheCategoryMenuShowsACategorysGames) {
                                           "frontend/startup/golden/run-categories-640.png"));
     EXPECT_TRUE(tlvtest::matchesGoldenPng(path("lists.png"),
                                           "frontend/startup/golden/run-lists-category.png"));
+    // the game's information tells its category
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("info.png"),
+                                          "frontend/startup/golden/run-info-category.png"));
     // the next start keeps it; the menu in 320x200
     settings("640x480=0\n");
     ASSERT_EQ(runMenu(open + shot("categories320.png") + "tap Esc\nwait 100\n"), 0);
