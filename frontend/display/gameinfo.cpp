@@ -3,6 +3,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/categories.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/viewers.h"
@@ -32,6 +33,7 @@ struct InfoWindow {
     bool found = false;
     int index = -1;
     GameInfo info;
+    std::string played; // the game's play history, empty when it has none
 };
 InfoWindow infoWindow;
 
@@ -100,6 +102,10 @@ void showGameInfo(int index, bool opening) {
             }
             iw.found = findGameInfo(name.c_str(), iw.info);
         }
+        // the history held since the catalogue was loaded: no file is read here
+        const PlayRecord* played =
+            valid ? findPlayRecord(currentPlayHistory(), name.c_str()) : nullptr;
+        iw.played = played ? playedLine(*played, settings.dateformat) : "";
         clearFrame();
     }
     if (!iw.found) {
@@ -109,7 +115,10 @@ void showGameInfo(int index, bool opening) {
     const TextGeometry& g = textGeometry;
     int w = std::min(g.textCols - 4, 40);
     PopupWindow& win = iw.window;
-    setWindowRect(win, 1, 0, w, 20, 0, 0);
+    // the category of catver.ini, when the cabinet has one: a row more
+    std::string category = gameCategory(name.c_str());
+    const int more = category.empty() ? 0 : 1;
+    setWindowRect(win, 1, 0, w, 20 + more, 0, 0);
     registerWindow(win);
     drawWindow(win, iw.pictureShown ? -1 : 1, !iw.pictureShown, opening, "Game Info");
     std::string description(gameCatalogue[index].description,
@@ -117,9 +126,7 @@ void showGameInfo(int index, bool opening) {
     if (int(description.size()) > w - 2) description.resize(size_t(std::max(w - 2, 0)));
     drawTextCentred(2, description.c_str(), settings.extracolour, 2, w - 2, true, 0, 4, kMainFont);
     std::vector<InfoRow> rows = gameInfoRows(iw.info);
-    // the category of catver.ini, when the cabinet has one
-    std::string category = gameCategory(name.c_str());
-    if (!category.empty()) rows.push_back({"Category     ", category});
+    if (more) rows.push_back({"Category     ", category});
     for (size_t i = 0; i < rows.size(); ++i) {
         int row = 4 + int(i);
         drawText(3, row, rows[i].label, settings.forecolour, true, 0, 0, kMainFont);
@@ -127,7 +134,12 @@ void showGameInfo(int index, bool opening) {
         if (int(v.size()) > w - 16) v.resize(size_t(std::max(w - 16, 0)));
         drawText(16, row, v.c_str(), settings.extracolour, true, 0, 0, kMainFont);
     }
-    drawTextCentred(18, kFooterClose, settings.extracolour, 2, w - 2, true, 0, 0, kMainFont);
+    if (!iw.played.empty()) {
+        std::string played = iw.played.substr(0, size_t(std::max(w - 2, 0)));
+        drawTextCentred(17 + more, played.c_str(), settings.forecolour, 2, w - 2, true, 0, 0,
+                        kMainFont);
+    }
+    drawTextCentred(18 + more, kFooterClose, settings.extracolour, 2, w - 2, true, 0, 0, kMainFont);
 }
 
 void closeGameInfo() {

@@ -2,6 +2,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/categories.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
@@ -132,13 +133,25 @@ void drawEmulatorMenu(bool opening) {
 }
 
 // Column 3, row 3, 22 wide, 8 high and 5 small rows; the lists from row 5.
+// The choice of a list (13) also offers the two history views below them,
+// two rows more.
+// For MAME with categories (catver.ini) "Category" follows them.
+int customListMenuEntries(bool gameList) {
+    if (gameList) return kCustomLists;
+    return kCustomListCategoryEntry + (customListHasCategories() ? 1 : 0);
+}
+
+bool customListHasCategories() {
+    return currentSlot() == kMameSlot && !categoryNames.empty();
+}
+
 void drawCustomListMenu(bool gameList, bool opening) {
     const EmulatorDef& e = currentEmulator();
     MenuSelections& m = menuSelections;
-    int rows = customListMenuRows(gameList);
-    m.customList = std::clamp(m.customList, 0, rows - 1);
-    listCount = rows;
-    setWindowRect(listWindow, 3, 3, 22, rows, 0, 5);
+    const int entries = customListMenuEntries(gameList);
+    m.customList = std::clamp(m.customList, 0, entries - 1);
+    listCount = entries;
+    setWindowRect(listWindow, 3, 3, 22, entries, 0, 5);
     coverTextColumns(listWindow, 23);
     listWindow.firstRowY = rowPixelY(5);
     listWindow.pointerHandler = listPointerHandler;
@@ -146,25 +159,29 @@ void drawCustomListMenu(bool gameList, bool opening) {
     drawWindow(listWindow, currentScheme.windowColour, true, opening,
                gameList ? "Game is in List:" : "Display Custom List");
     drawCursorBar(m.customList, 0, 20, 4, 5);
-    for (int i = 0; i < kCustomLists; ++i) {
-        const char* name = e.customListNames[i][0] || i != 0 ? e.customListNames[i] : "Standard";
+    for (int i = 0; i < entries; ++i) {
+        if (i == kCustomListCategoryEntry) {
+            // the categories of catver.ini, in a menu of their own
+            drawText(4, 5 + i, "Category", settings.extracolour, true, 0, 0, kMain);
+            char count[24];
+            std::snprintf(count, sizeof count, ": (%zu)", categoryNames.size());
+            drawText(16, 5 + i, count, settings.extracolour, true, 0, 0, kMain);
+            continue;
+        }
+        const bool history = i >= kCustomLists;
+        const int order = i == kCustomLists ? kMostPlayed : kRecentlyPlayed;
+        const char* name = history                             ? historyViewName(order)
+                           : e.customListNames[i][0] || i != 0 ? e.customListNames[i]
+                                                               : "Standard";
+        if (history) { // the full name: no count beside it
+            drawText(4, 5 + i, name, settings.forecolour, true, 0, 0, kMain);
+            continue;
+        }
         std::string shownName = std::string(name).substr(0, 12); // the count stands at column 16
         drawText(4, 5 + i, shownName.c_str(), settings.forecolour, true, 0, 0, kMain);
         char count[24];
         std::snprintf(count, sizeof count, ": (%d)", customListGames(i));
         drawText(16, 5 + i, count, settings.forecolour, true, 0, 0, kMain);
     }
-    if (rows > kCustomLists) {
-        // the categories of catver.ini, in a menu of their own
-        drawText(4, 5 + kCustomLists, "Category", settings.extracolour, true, 0, 0, kMain);
-        char count[24];
-        std::snprintf(count, sizeof count, ": (%zu)", categoryNames.size());
-        drawText(16, 5 + kCustomLists, count, settings.extracolour, true, 0, 0, kMain);
-    }
-    footer(5 + rows, 3, 22);
-}
-
-int customListMenuRows(bool gameList) {
-    bool categories = !gameList && currentSlot() == kMameSlot && !categoryNames.empty();
-    return kCustomLists + (categories ? 1 : 0);
+    footer(5 + entries, 3, 22);
 }

@@ -3,6 +3,7 @@
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/categories.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windowmouse.h"
@@ -77,8 +78,9 @@ void categoryMenuHandler() {
     moveListCursor(selected, rowCount, firstShown, visibleRows(), browse.actions);
     if (!browse.actions[runAction(settings.playercontrol)] || rowCount <= 0) return;
     const std::string& name = rows[std::clamp(selected, 0, rowCount - 1)].name;
-    if (name != settings.category) {
+    if (name != settings.category || historyViewShown()) {
         copyText(settings.category, sizeof settings.category, name);
+        settings.playview = 0; // a category narrows the custom list, not a history view
         loadViewAgain();
         settings.runstate = 0;
     }
@@ -101,7 +103,7 @@ std::vector<CategoryMenuRow> categoryMenuRows() {
         int i = categoryIndex(gameCategoryView(name));
         if (i >= 0) ++out[size_t(i) + 1].games;
     };
-    if (settings.category[0] == 0) {
+    if (settings.category[0] == 0 && !historyViewShown()) {
         // the view shows the whole list: its games are the ones to count
         for (int i = 0; i < catalogueCount; ++i)
             count(gameCatalogue[i].name);

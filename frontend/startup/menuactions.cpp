@@ -2,6 +2,7 @@
 
 #include "common/command_block.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/catalogue/rebuild.h"
 #include "frontend/commands/commands.h"
 #include "frontend/display/surface.h"
@@ -92,11 +93,20 @@ void closeEmulatorMenu() {
 // ---- the custom-list menus (13, 14) ----
 
 void openCustomListChoice() {
-    menuSelections.customList = usableLastcustom(currentSlot());
+    // a history view shown: the cursor on its entry after the lists
+    menuSelections.customList =
+        historyViewShown() ? kCustomLists + settings.playview - 1 : usableLastcustom(currentSlot());
+}
+
+// The list the game under the cursor counts in: in a history view its own.
+int shownListOfGame() {
+    if (historyViewShown() && listCursor >= 0 && listCursor < catalogueCount)
+        return gameList(gameCatalogue[listCursor]);
+    return usableLastcustom(currentSlot());
 }
 
 void openGameCustomList() {
-    int list = usableLastcustom(currentSlot());
+    int list = shownListOfGame();
     if (openedFromMainList[kStateGameCustomList] && listCursor >= 0 && listCursor < catalogueCount)
         list = gameList(gameCatalogue[listCursor]);
     menuSelections.customList = list;
@@ -113,20 +123,29 @@ void drawGameCustomList() {
 }
 
 void moveCustomListCursor(bool gameList) {
-    int first = 0, rows = customListMenuRows(gameList);
-    moveListCursor(menuSelections.customList, rows, first, rows, browse.actions);
+    int first = 0, n = customListMenuEntries(gameList);
+    moveListCursor(menuSelections.customList, n, first, n, browse.actions);
 }
 
 void customListChoiceHandler() {
     moveCustomListCursor(false);
     if (!runPressedThisPass()) return;
     int list = menuSelections.customList;
-    if (list >= kCustomLists) {
+    if (list == kCustomListCategoryEntry) {
         enterState(kStateCategoryMenu, openedFromMainList[kStateCustomListChoice]);
         return;
     }
-    // the list shown stays open, unless a category narrows it
-    if (list == usableLastcustom(currentSlot()) && settings.category[0] == 0) return;
+    if (list >= kCustomLists) {
+        int order = list == kCustomLists ? kMostPlayed : kRecentlyPlayed;
+        if (order == settings.playview) return; // the view shown: stays open
+        chooseHistoryView(order);
+        clampView(listRows);
+        uiState = kStateMainList;
+        return;
+    }
+    // the list shown stays open, unless a history view or a category is shown
+    if (list == usableLastcustom(currentSlot()) && !historyViewShown() && settings.category[0] == 0)
+        return;
     chooseCustomList(list);
     clampView(listRows);
     uiState = kStateMainList;
@@ -136,7 +155,7 @@ void gameCustomListHandler() {
     moveCustomListCursor(true);
     if (!runPressedThisPass() || !viewHasGames()) return;
     int list = menuSelections.customList;
-    if (list == usableLastcustom(currentSlot())) {
+    if (list == shownListOfGame()) {
         uiState = kStateMainList;
         return;
     }

@@ -15,6 +15,7 @@ enum : char {
     kServeDump = 'D',        // the text of `tlvbios dump`
     kServeNoRemap = 'R',     // the launcher could not remap the keys: why (the block)
     kServeTakeNoRemap = 'W', // the front-end takes that reason (the text), once
+    kServePlayed = 'S',      // the seconds from the last hand-over to the return, as text
 };
 
 constexpr uint32_t kMaxCommandBlock = 8192; // bytes, the NUL included

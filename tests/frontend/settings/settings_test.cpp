@@ -41,10 +41,11 @@ class SettingsTest : public tlvtest::TempDirTest {
 };
 
 TEST_F(SettingsTest, TableHasItsRowsInOrder) {
-    // the 45 and 600 rows, then those of finding a game (category, letter
-    // jump, what the views hide)
+    // the 45 and 600 rows of old, then the cabinet's additions (the lock, the
+    // history view, the screen shots' time; finding a game: the category, the
+    // letter jump, what the views hide)
     EXPECT_EQ(textSettings.size(), 46u);
-    EXPECT_EQ(numberSettings.size(), 607u);
+    EXPECT_EQ(numberSettings.size(), 610u);
     std::set<std::string> keys;
     for (const TextSetting& r : textSettings)
         EXPECT_TRUE(keys.insert(r.key).second) << r.key;
@@ -61,6 +62,7 @@ TEST_F(SettingsTest, TableHasItsRowsInOrder) {
     EXPECT_STREQ(numberSettings.front().key, "soundcard");
     EXPECT_STREQ(numberSettings[599].key, "lcdbaud");
     EXPECT_STREQ(textSettings[44].key, "palmodeopt");
+    EXPECT_STREQ(numberSettings[602].key, "snapseconds");
     EXPECT_STREQ(numberSettings.back().key, "hidemature");
     EXPECT_STREQ(textSettings.back().key, "category");
     EXPECT_EQ(findTextSetting("mamepath")->width, 512);

@@ -297,7 +297,7 @@ TEST_F(ConfigPagesTest, ThePagesOfMameAndOfAnotherEmulator) {
         "Skip Nag Scrns", "Cocktail mode", "Cocktail delay", "Diagonals",     "Button 1",
         "Button 2",       "Button 3",      "NeoGeo C.List",  "Vector C.List", "Quick Start",
         "Auto Disable",   "Auto Rotate",   "Easy Center",    "Use CRC32's",   "Run last game",
-        "FileMenu Drive", "Letter Jump"};
+        "FileMenu Drive", "Lock Exit",     "Letter Jump"};
     buildConfigPage(kPageMain);
     EXPECT_EQ(labels(), mameMain);
     EXPECT_STREQ(optionText(kBaseCustomList), "Standard");

@@ -76,13 +76,13 @@ TEST_F(FindingRunTest, TheLetterStandsLargeOverTheListWhileTheJumpRepeats) {
                                           "frontend/startup/golden/run-letter-320.png"));
 }
 
-// "Category" under the custom lists: the categories with their games; one
+// "Category" under the custom lists and the history views: the categories with their games; one
 // chosen is the main list, kept in `category`; a custom list chosen again
 // shows the whole list.
 TEST_F(FindingRunTest, TheCategoryMenuShowsACategorysGames) {
     writeFile("catver.ini", tlvtest::sourceFile("tests/frontend/catalogue/fixtures/catver.ini"));
     std::string open = "wait 300\ntap 9\nwait 100\n";
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 10; ++i) // past the lists and the two history views
         open += "tap Down\n";
     open += "wait 100\n" + shot("lists.png") + "tap 1\nwait 300\n";
     ASSERT_EQ(runMenu(open + shot("categories640.png") + "tap Down\ntap Down\nwait 100\ntap 1\n" +
