@@ -44,27 +44,18 @@ class CategoriesTest : public tlvtest::TempDirTest {
     }
     // A catalogue file of games named by description, in list 0, class 0.
     void catalogue(const std::vector<std::pair<const char*, const char*>>& games) {
-        std::string file(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
-        int i = 0;
+        std::vector<GameEntry> records;
         for (auto [name, description] : games) {
             GameEntry e;
             std::memset(&e, 0, sizeof e);
             std::strcpy(e.name, name);
             std::strcpy(e.description, description);
-            e.position = kHeaderSize + kRecordSize * i++;
-            unsigned char rec[kRecordSize];
-            encodeEntry(e, rec);
-            file.append(reinterpret_cast<const char*>(rec), kRecordSize);
+            records.push_back(e);
         }
-        writeFile("MAME.rms", file);
+        writeFile("MAME.rms", tlvtest::catalogueFileOf(records));
         countCatalogueFile("c:\\MAME.rms");
     }
-    std::string view() {
-        std::string out;
-        for (int i = 0; i < catalogueCount; ++i)
-            out += std::string(i ? " " : "") + gameCatalogue[i].name;
-        return out;
-    }
+    static std::string view() { return tlvtest::viewNames(); }
 };
 
 // The format's cases, one table: what each text gives.
