@@ -114,6 +114,8 @@ int setupCabinet(const char* dirArg, bool advice, std::vector<std::string>* made
         text += "mamepath=" + dosForm(mame.empty() ? "/usr/games" : mame) + "\n";
         // MAME's games that need no ROM files (pong) are listed without an archive
         text += "mameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\nromless=1\n";
+        // a cabinet plays arcade games: no mahjong, gambling, fruit machines or computers
+        text += "arcadeonly=1\n";
         std::string tmp = cfg + ".new";
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << text;

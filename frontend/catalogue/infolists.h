@@ -18,6 +18,7 @@ struct GameInfo {
         coins = 1, colourDepth = 8, buttons = 0, horizontal = 1;
     // a machine of "-listxml" without ROM or disk entries has none
     int needsFiles = 1;
+    int kinds = 0; // what a cabinet may not play (GameKind of categories.h); -listxml only
 };
 
 constexpr const char* kListFiles[4] = {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst"};
