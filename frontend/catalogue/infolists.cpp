@@ -11,6 +11,7 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -200,9 +201,17 @@ int unreadIndex(const char* name, size_t len) {
     return -1;
 }
 
+// By table: every tag of a listing of hundreds of megabytes passes here.
+constexpr auto kNameChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+    return t;
+}();
+
 bool nameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
-           c == ':' || static_cast<unsigned char>(c) >= 0x80;
+    return kNameChars[static_cast<unsigned char>(c)];
 }
 
 bool blank(char c) {
