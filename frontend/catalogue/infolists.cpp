@@ -772,10 +772,19 @@ int generateInfoLists() {
         return n;
     };
     long games = 0;
-    bool todays = false;
+    bool todays = false, configAsked = false;
     if (listXmlFirst()) {
+        // its ROM and snapshot directories asked beside the listing, into the
+        // temporary file: its answer is there when the listing has been read
+        std::string here = dos::currentDirectory();
+        dos::changeDirectory(m.path);
+        dos::CommandProcess config;
+        int started = dos::startCommand((quoted + " -showconfig >" + temp).c_str(), config);
+        dos::changeDirectory(here.c_str());
         games = listXml();
         todays = games > 0;
+        if (started == 1) dos::commandFinished(config, true);
+        configAsked = todays && started >= 0;
     }
     if (games <= 0) {
         runListing("-listinfo");
@@ -807,7 +816,7 @@ int generateInfoLists() {
     std::string romDirs, snapshots, iniDirs;
     if (todays) {
         // its own ROM and snapshot directories, asked once with the lists
-        runListing("-showconfig");
+        if (!configAsked) runListing("-showconfig");
         in = dos::fileOpen(temp, "r");
         if (in) {
             romDirs = showConfigRomPath(in);

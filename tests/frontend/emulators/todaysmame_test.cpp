@@ -14,6 +14,7 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -58,6 +59,17 @@ class TodaysMameTest : public tlvtest::TempDirTest {
         std::string c = readFile("mame/calls");
         writeFile("mame/calls", "");
         return c;
+    }
+    // The calls sorted: "-showconfig" runs beside "-listxml".
+    std::string callsInAnyOrder() {
+        std::vector<std::string> lines;
+        std::string c = calls(), out;
+        for (size_t at = 0, nl; (nl = c.find('\n', at)) != std::string::npos; at = nl + 1)
+            lines.push_back(c.substr(at, nl + 1 - at));
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& l : lines)
+            out += l;
+        return out;
     }
     int build() {
         int count = 0;
@@ -129,7 +141,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     EXPECT_EQ(emulators[0].writetoini, 1); // nothing is known yet
     // the first build makes the lists before it searches, so MAME's own directories count
     EXPECT_EQ(build(), 3);
-    EXPECT_EQ(calls(), "-listxml\n-showconfig\n"); // no "-listinfo" first
+    EXPECT_EQ(callsInAnyOrder(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_EQ(readFile("rompath.lst"), listStamp() + "^ROMPATH{" + romDirs() + "{");
     EXPECT_STREQ(emulators[0].rompathid, romDirs().c_str());
     EXPECT_EQ(emulators[0].writetoini, 0);
@@ -164,7 +176,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     initMameDef();
     EXPECT_EQ(emulators[0].writetoini, 1); // the kept file is stale
     EXPECT_EQ(build(), 2);
-    EXPECT_EQ(calls(), "-listxml\n-showconfig\n"); // no "-listinfo" first
+    EXPECT_EQ(callsInAnyOrder(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_STREQ(emulators[0].rompathid, dosForm(path("romsB")).c_str());
 }
 
@@ -189,7 +201,7 @@ TEST_F(TodaysMameTest, UsedInTheRunThatLearnsIt) {
     EXPECT_EQ(buildCatalogue(count, 0, -1, false), 3);
     testing::internal::GetCapturedStdout();
     applySettingsLine("instantstart=0");
-    EXPECT_EQ(calls(), "-listxml\n-showconfig\n"); // no "-listinfo" first
+    EXPECT_EQ(callsInAnyOrder(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_EQ(emulators[0].writetoini, 0);
     EXPECT_EQ(emulators[0].optionsasargs, 1);
 }
@@ -239,8 +251,9 @@ TEST_F(TodaysMameTest, MameThatKnowsListInfoIsNotTodays) {
               tlvtest::sourceFile("tests/frontend/catalogue/fixtures/listinfo.txt"));
     writeFile("mame/roms/pacman.zip", "z");
     EXPECT_EQ(build(), 2); // and its clone
-    // without "mame.cfg" it is asked "-listxml" first, once: then it is known
-    EXPECT_EQ(calls(), "-listxml\n-listinfo\n");
+    // without "mame.cfg" it is asked "-listxml" (and "-showconfig" beside it)
+    // first, once: then it is known
+    EXPECT_EQ(callsInAnyOrder(), "-listinfo\n-listxml\n-showconfig\n");
     EXPECT_EQ(readFile("rompath.lst"), listStamp()); // known: not today's
     initMameDef();
     EXPECT_STREQ(emulators[0].rompathid, ".;roms");
