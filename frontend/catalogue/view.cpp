@@ -113,7 +113,11 @@ void reloadView() {
 
 } // namespace
 
-bool gameInformation(const char* name, GameInfo& g) {
+namespace {
+
+// A game's record of the information list; the manufacturer only when
+// asked (the filters do not read it, the information window does).
+bool readInformation(const char* name, GameInfo& g, bool manufacturer) {
     g = GameInfo();
     const char* rec = gameInfoList.find(name);
     if (!rec) return false;
@@ -122,9 +126,11 @@ bool gameInformation(const char* name, GameInfo& g) {
     std::string_view fields[7];
     const char* p = rec + 1; // past the '^'
     for (int k = 0; k < 7; ++k) {
-        const char* end = std::strpbrk(p, "{^");
-        fields[k] = end ? std::string_view(p, end - p) : std::string_view(p);
-        if (!end || *end == '^') break;
+        const char* end = p;
+        while (*end && *end != '{' && *end != '^')
+            ++end;
+        fields[k] = std::string_view(p, end - p);
+        if (*end != '{') break;
         p = end + 1;
     }
     std::string_view f1 = fields[1]; // "@" and the bytes
@@ -144,8 +150,14 @@ bool gameInformation(const char* name, GameInfo& g) {
     g.resolution = fields[3];
     g.control = fields[4];
     g.year = fields[5];
-    g.manufacturer = fields[6];
+    if (manufacturer) g.manufacturer = fields[6];
     return true;
+}
+
+} // namespace
+
+bool gameInformation(const char* name, GameInfo& g) {
+    return readInformation(name, g, true);
 }
 
 bool passesFilters(const GameInfo& g, int l) {
@@ -201,7 +213,8 @@ bool viewTakes(const GameEntry& g, const ViewRule& r) {
     if (!(gameList(g) == r.list || r.copies) || !classFits(gameClass(g), r.mode)) return false;
     GameInfo info;
     // a game without an information record passes
-    return !r.filters || !gameInformation(gameName(g).c_str(), info) || passesFilters(info, r.list);
+    return !r.filters || !readInformation(gameName(g).c_str(), info, false) ||
+           passesFilters(info, r.list);
 }
 
 void loadView(int displayMode) {
