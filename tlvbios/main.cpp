@@ -8,6 +8,7 @@
 //   tlvbios setup DIR            make DIR a cabinet for Debian's MAME
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
+#include "platform/video/randr.h"
 #include "tlvbios/setup.h"
 #include "tlvbios/state.h"
 
@@ -319,6 +320,14 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     ExtensionState state;
     Cycle cycle;
     std::vector<Connection> conns;
+    // The monitor's mode as the cycle found it: a front-end that was killed
+    // leaves the monitor in its modeline, which the cycle's end gives back.
+    std::unique_ptr<vid::RandrScreen> screen;
+    if (run) {
+        std::string noScreen;
+        screen = vid::RandrScreen::open(noScreen);
+        if (screen) screen->rememberCurrent();
+    }
     if (run) {
         cycle.cabinet = cabinet;
         // drive C is the cabinet for every program of the cycle, whatever
@@ -371,6 +380,10 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     if (cycle.child > 0) {
         kill(cycle.child, SIGTERM);
         waitpid(cycle.child, nullptr, 0);
+    }
+    if (screen) {
+        std::string done = screen->giveBack(true);
+        if (!done.empty()) std::fprintf(stderr, "tlvbios: %s\n", done.c_str());
     }
     close(listenFd);
     unlink(ext::socketPath().c_str());

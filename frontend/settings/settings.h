@@ -109,6 +109,7 @@ struct Settings {
         vector[kCustomLists], raster[kCustomLists];
     int32_t mergedroms[kEmulatorSlots];
     int32_t lcdscreen, lcdserialport, lcdbaud;
+    int32_t gamemodes; // the arcade resolutions' modelines for the games too
 };
 
 extern Settings settings;

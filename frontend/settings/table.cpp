@@ -202,6 +202,8 @@ void buildNumberRows() {
     num(s.pal_v, "pal_v", 23, "PAL TV vertical timing");
     num(s.scan_h, "scan_h", 95, "Scanline mode horizontal timing");
     num(s.scan_v, "scan_v", 11, "Scanline mode vertical timing");
+    yes(s.gamemodes, "gamemodes", 0,
+        "Arcade monitor/TV: modelines of the arcade resolutions for the games (1=yes)");
     yes(s.scaletofit, "scaletofit", 1, "Scale screen shots to fit (1=yes)");
     num(s.seedcount, "seedcount", 0, "Random seed count");
     num(s.mousesensx, "mousesensx", 100, "Mouse X sensitivity (50-200)");

@@ -13,6 +13,9 @@ enum : char {
     kServeJukeDelay = 'N',   // BX = the jukedelay last given with 'n'
     kServeCoinPressed = 'K', // the launcher saw the coin key during a jukebox run
     kServeDump = 'D',        // the text of `tlvbios dump`
+    // the display values held ("mode h v scanh scanv centreh centrev"): the
+    // display layer sets the monitor's modelines from them
+    kServeTimings = 'V',
 };
 
 constexpr uint32_t kMaxCommandBlock = 8192; // bytes, the NUL included

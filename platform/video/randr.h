@@ -1,0 +1,50 @@
+// The X server's display modes through RandR (libXrandr, never a shell):
+// modelines added to the monitor in use, switched to, and given back.
+#pragma once
+
+#include "platform/video/modelines.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vid {
+
+// One connection to the X server of DISPLAY and the monitor in use there:
+// the primary output, else the first connected one that shows a picture.
+class RandrScreen {
+  public:
+    ~RandrScreen();
+    // nullptr with the reason when there is no X server, no RandR 1.2 or no
+    // monitor in use.
+    static std::unique_ptr<RandrScreen> open(std::string& why);
+
+    const std::string& outputName() const { return output; }
+    // The monitor's current mode: its name, and whether it is one of ours.
+    std::string currentModeName();
+    bool showsOurs();
+    // Remembers the current mode as the one to give back (not one of ours).
+    void rememberCurrent();
+    const std::string& rememberedName() const { return previousName; }
+
+    // Adds the modeline to the output (once), false with the reason when the
+    // server refuses it.
+    bool add(const Modeline& line, std::string& why);
+    // Adds it and puts the monitor in it.
+    bool show(const Modeline& line, std::string& why);
+    // Puts the monitor back in the remembered mode (or, when none was
+    // remembered or it is gone, the output's preferred mode) if it shows one
+    // of ours, then takes our modelines away: all of them, or those of the
+    // menu only (the game's stay while a game runs). A summary for the log.
+    std::string giveBack(bool gameModesToo);
+
+  private:
+    RandrScreen() = default;
+    struct X;
+    std::unique_ptr<X> x;
+    std::string output;
+    unsigned long previous = 0; // RRMode
+    std::string previousName;
+};
+
+} // namespace vid
