@@ -49,11 +49,11 @@ bool ours(const XRRModeInfo& m) {
 // A game's modeline ends in its rate ("tlv-256x224-60").
 bool gameMode(const XRRModeInfo& m) {
     size_t n = std::strlen(m.name);
-    return n > 3 && m.name[n - 3] == '-';
+    return n > 3 && (std::strcmp(m.name + n - 3, "-60") == 0 || std::strcmp(m.name + n - 3, "-50") == 0);
 }
 
 bool sameTimings(const XRRModeInfo& m, const Modeline& l) {
-    return m.name == l.name && m.dotClock == static_cast<unsigned long>(l.clockKHz) * 1000 &&
+    return m.dotClock == static_cast<unsigned long>(l.clockKHz) * 1000 &&
            int(m.width) == l.hdisplay && int(m.hSyncStart) == l.hsyncStart &&
            int(m.hSyncEnd) == l.hsyncEnd && int(m.hTotal) == l.htotal &&
            int(m.height) == l.vdisplay && int(m.vSyncStart) == l.vsyncStart &&
@@ -186,12 +186,35 @@ void RandrScreen::rememberCurrent() {
 }
 
 bool RandrScreen::add(const Modeline& line, std::string& why) {
+    return addMode(line, why) != 0;
+}
+
+// The server takes a name once: a modeline whose timings changed (the
+// picture moved) comes under the other of two names while the one shown
+// keeps its own, "tlv-320x200" and "tlv-320x200'".
+unsigned long RandrScreen::addMode(const Modeline& line, std::string& why) {
     if (!x->refresh()) {
         why = "the monitor is gone";
-        return false;
+        return 0;
     }
-    for (int i = 0; i < x->res->nmode; ++i)
-        if (sameTimings(x->res->modes[i], line) && x->outputHas(x->res->modes[i].id)) return true;
+    std::string names[2] = {line.name, line.name + "'"};
+    const XRRModeInfo* named[2] = {nullptr, nullptr};
+    for (int i = 0; i < x->res->nmode; ++i) {
+        const XRRModeInfo& m = x->res->modes[i];
+        for (int k = 0; k < 2; ++k)
+            if (m.name && names[k] == m.name) {
+                if (sameTimings(m, line) && x->outputHas(m.id)) return m.id;
+                named[k] = &m;
+            }
+    }
+    int k = !named[0] ? 0 : !named[1] ? 1 : -1;
+    RRMode shown = x->current();
+    if (k < 0) { // both taken: the one not shown goes
+        k = named[0]->id == shown ? 1 : 0;
+        Trap trap(x->dpy);
+        XRRDeleteOutputMode(x->dpy, x->output, named[k]->id);
+        XRRDestroyMode(x->dpy, named[k]->id);
+    }
     XRRModeInfo info;
     std::memset(&info, 0, sizeof info);
     info.width = unsigned(line.hdisplay);
@@ -204,42 +227,36 @@ bool RandrScreen::add(const Modeline& line, std::string& why) {
     info.vTotal = unsigned(line.vtotal);
     info.dotClock = static_cast<unsigned long>(line.clockKHz) * 1000;
     info.modeFlags = RR_HSyncNegative | RR_VSyncNegative | (line.interlace ? RR_Interlace : 0);
-    std::string name = line.name;
+    std::string name = names[k];
     info.name = name.data();
     info.nameLength = unsigned(name.size());
     Trap trap(x->dpy);
     RRMode id = XRRCreateMode(x->dpy, x->root, &info);
     if (trap.failed() || !id) {
         why = "the X server refused the modeline " + line.name;
-        return false;
+        return 0;
     }
     XRRAddOutputMode(x->dpy, x->output, id);
     if (trap.failed()) {
         XRRDestroyMode(x->dpy, id);
         why = output + " does not take the modeline " + line.name;
-        return false;
+        return 0;
     }
-    return true;
+    return id;
 }
 
 bool RandrScreen::show(const Modeline& line, std::string& why) {
-    if (!add(line, why) || !x->refresh()) return false;
-    RRMode id = 0;
-    for (int i = 0; i < x->res->nmode && !id; ++i)
-        if (sameTimings(x->res->modes[i], line)) id = x->res->modes[i].id;
-    if (!id) {
-        why = "the modeline " + line.name + " is gone";
-        return false;
-    }
+    RRMode id = addMode(line, why);
+    if (!id || !x->refresh()) return false;
     if (x->current() != id && !x->set(id)) {
         why = output + " refused to switch to " + line.name;
         return false;
     }
-    // an earlier form of the same mode (the picture moved since) goes
+    // the earlier form of the same mode (before the picture moved) goes
     if (!x->refresh()) return true;
     for (int i = 0; i < x->res->nmode; ++i) {
         const XRRModeInfo& m = x->res->modes[i];
-        if (m.id == id || !ours(m) || line.name != m.name) continue;
+        if (m.id == id || !m.name || (line.name != m.name && line.name + "'" != m.name)) continue;
         Trap trap(x->dpy);
         XRRDeleteOutputMode(x->dpy, x->output, m.id);
         XRRDestroyMode(x->dpy, m.id);

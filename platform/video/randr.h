@@ -40,6 +40,7 @@ class RandrScreen {
 
   private:
     RandrScreen() = default;
+    unsigned long addMode(const Modeline& line, std::string& why); // its RRMode, 0 refused
     struct X;
     std::unique_ptr<X> x;
     std::string output;
