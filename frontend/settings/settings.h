@@ -119,7 +119,7 @@ inline bool isYes(int32_t yesNoMemoryValue) {
     return yesNoMemoryValue == 0;
 }
 extern std::vector<TextSetting> textSettings;     // 45 rows, in file order
-extern std::vector<NumberSetting> numberSettings; // 600 rows, in file order
+extern std::vector<NumberSetting> numberSettings; // 601 rows, in file order
 
 // Option bases.
 enum OptionBase : int32_t {

@@ -202,8 +202,6 @@ void buildNumberRows() {
     num(s.pal_v, "pal_v", 23, "PAL TV vertical timing");
     num(s.scan_h, "scan_h", 95, "Scanline mode horizontal timing");
     num(s.scan_v, "scan_v", 11, "Scanline mode vertical timing");
-    yes(s.gamemodes, "gamemodes", 0,
-        "Arcade monitor/TV: modelines of the arcade resolutions for the games (1=yes)");
     yes(s.scaletofit, "scaletofit", 1, "Scale screen shots to fit (1=yes)");
     num(s.seedcount, "seedcount", 0, "Random seed count");
     num(s.mousesensx, "mousesensx", 100, "Mouse X sensitivity (50-200)");
@@ -376,6 +374,8 @@ void buildNumberRows() {
     num(s.lcdserialport, "lcdserialport", 1, "LCD Screen Serial COM Port (1-4)");
     num(s.lcdbaud, "lcdbaud", 9600,
         "LCD Screen Baud Rate (50,300,600,2400,4800,9600,19200,38400,57600,115200)");
+    yes(s.gamemodes, "gamemodes", 0,
+        "Arcade monitor/TV: modelines of the arcade resolutions for the games too (1=yes)");
 }
 
 struct TableBuilder {

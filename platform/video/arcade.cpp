@@ -129,27 +129,24 @@ void arcadeModeSet(int width, int height, bool sdlWindow) {
     arcade.width = width;
     arcade.height = height;
     arcade.dirty = false;
+    // only a cabinet's output has modelines: nothing else is looked at
+    MonitorTimings t;
+    bool cabinet = fetchTimings(t) && (t.mode == 1 || t.mode == 2);
     const char* full = std::getenv("TALVOREN_FULLSCREEN");
     bool realModes = full && std::strcmp(full, "1") == 0;
     const char* why = !sdlWindow ? "the display is headless"
                       : !realModes ? "the menu is in a window (TALVOREN_FULLSCREEN=1 sets them)"
                                    : nullptr;
-    if (why) {
-        // only a cabinet's output has modelines to miss
-        MonitorTimings t;
-        if (fetchTimings(t) && (t.mode == 1 || t.mode == 2))
-            noteOnce(1, std::string("Monitor timings: no modelines are set, ") + why);
+    if (!cabinet || why) {
+        if (cabinet) noteOnce(1, std::string("Monitor timings: no modelines are set, ") + why);
+        if (!cabinet && arcade.shown) arcadeGiveBack();
         return;
     }
     if (!arcade.opened) {
         arcade.opened = true;
         std::string reason;
         arcade.screen = RandrScreen::open(reason);
-        if (!arcade.screen) {
-            MonitorTimings t;
-            if (fetchTimings(t) && (t.mode == 1 || t.mode == 2))
-                noteOnce(0, "Monitor timings: no modelines are set, " + reason);
-        }
+        if (!arcade.screen) noteOnce(0, "Monitor timings: no modelines are set, " + reason);
     }
     if (!arcade.screen) return;
     bool was = arcade.shown;
@@ -177,6 +174,12 @@ void arcadeGiveBack() {
     if (!done.empty()) note(1, "Monitor timings: " + done);
     arcade.shown = false;
     arcade.lineShown.clear();
+}
+
+void arcadeClose() {
+    arcadeGiveBack();
+    arcade.screen.reset();
+    arcade.opened = false;
 }
 
 void endArcadeModes() {

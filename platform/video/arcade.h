@@ -32,5 +32,7 @@ void arcadeFollow();
 // Text mode, the host closed, the program's end: the monitor's mode before
 // ours comes back and the menu's modelines go.
 void arcadeGiveBack();
+// The same, and the connection to the X server closes (the host closed).
+void arcadeClose();
 
 } // namespace vid

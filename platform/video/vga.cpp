@@ -397,7 +397,7 @@ bool takeKeyEvent(HostKeyEvent* event) {
 }
 
 void closeHost() {
-    arcadeGiveBack();
+    arcadeClose();
     host = Host();
     vga = Vga();
     lastSlot = -1;

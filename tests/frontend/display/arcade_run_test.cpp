@@ -3,6 +3,7 @@
 // runs, after a Center Screen step, after Esc, and after the front-end was
 // killed with -9 once the cycle has ended.
 #include "tests/support/democabinet.h"
+#include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -28,34 +29,16 @@ struct ScreenMode {
     std::string name;      // of the current mode
     std::string hLine, vLine; // "640 760 824 880" and "480 502 508 525"
     bool anyOurs = false;  // a "tlv-" modeline is still there
+    std::set<std::string> ours;
 };
 
 class ArcadeRunTest : public tlvtest::DemoCabinetTest {
   protected:
     void SetUp() override {
         DemoCabinetTest::SetUp();
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xrandr", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb or xrandr is not installed";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            // -noreset: the server keeps its modes between the programs of
-            // the cycle, as a cabinet's X server does
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (xvfb < 0 || number.empty()) GTEST_SKIP() << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        std::string why;
+        xvfb = tlvtest::startXvfb(why);
+        if (xvfb < 0) GTEST_SKIP() << why;
         setenv("TALVOREN_VIDEO", "sdl", 1);
         setenv("TALVOREN_FULLSCREEN", "1", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -71,11 +54,7 @@ class ArcadeRunTest : public tlvtest::DemoCabinetTest {
             waitpid(cycle, nullptr, 0);
         }
         unsetenv("TALVOREN_FULLSCREEN");
-        unsetenv("DISPLAY");
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
+        tlvtest::stopXvfb(xvfb);
         DemoCabinetTest::TearDown();
     }
 
@@ -91,7 +70,10 @@ class ArcadeRunTest : public tlvtest::DemoCabinetTest {
             std::string first;
             words >> first;
             if (line.rfind("  ", 0) == 0 && line.find(" (0x") != std::string::npos) {
-                if (first.rfind("tlv-", 0) == 0) m.anyOurs = true;
+                if (first.rfind("tlv-", 0) == 0) {
+                    m.anyOurs = true;
+                    m.ours.insert(first);
+                }
                 current = line.find("*current") != std::string::npos;
                 if (current) m.name = first;
             } else if (current && (first == "h:" || first == "v:")) {
@@ -188,7 +170,7 @@ TEST_F(ArcadeRunTest, ArcadeMonitorTheMenusModelineACentringStepAndEscGiveItBack
 
 TEST_F(ArcadeRunTest, PalTvAFrontEndKilledLeavesItsModeToTheCyclesEnd) {
     writeFile("input.txt", "wait 60000\n");
-    startCycle({"-incabinet", "2", "-640x480", "0"});
+    startCycle({"-incabinet", "2", "-640x480", "0", "-gamemodes", "1"});
     // PAL's 320x200: 6.875 MHz, 312 lines, the picture centred in 288
     auto pal = [](const ScreenMode& m) {
         return m.name == "tlv-320x200" && m.hLine == "320 380 412 440" &&
@@ -197,6 +179,10 @@ TEST_F(ArcadeRunTest, PalTvAFrontEndKilledLeavesItsModeToTheCyclesEnd) {
     std::vector<ScreenMode> shown = watch(pal);
     ASSERT_FALSE(shown.empty());
     ASSERT_TRUE(pal(shown.back())) << readFile("xrandr.txt");
+    // gamemodes 1: the arcade resolutions beside the menu's, at 60 and 50 Hz
+    EXPECT_EQ(shown.back().ours.size(), 13u) << readFile("xrandr.txt");
+    EXPECT_EQ(shown.back().ours.count("tlv-256x224-60"), 1u);
+    EXPECT_EQ(shown.back().ours.count("tlv-384x224-50"), 1u);
     // the front-end is the cycle's one child now
     std::ifstream children("/proc/" + std::to_string(cycle) + "/task/" + std::to_string(cycle) +
                            "/children");
@@ -211,7 +197,7 @@ TEST_F(ArcadeRunTest, PalTvAFrontEndKilledLeavesItsModeToTheCyclesEnd) {
     ScreenMode after = screen();
     EXPECT_EQ(after.name, "1024x768");
     EXPECT_FALSE(after.anyOurs) << readFile("xrandr.txt");
-    EXPECT_NE(readFile("tlvbios.err").find("tlvbios: screen back in 1024x768, 1 modeline removed"),
+    EXPECT_NE(readFile("tlvbios.err").find("tlvbios: screen back in 1024x768, 13 modelines removed"),
               std::string::npos)
         << readFile("tlvbios.err");
 }
