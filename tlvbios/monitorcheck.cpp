@@ -82,6 +82,7 @@ std::vector<std::string> monitorCheckLines(const MonitorSettings& s) {
         for (const vid::Modeline& g : vid::gameModelines(t))
             lines.push_back("  " + g.text());
     for (const vid::ModelineNote& n : notes)
-        if (n.level == 0) lines.push_back("warning: monitor: " + n.text + " (set it in talvoren.cfg)");
+        if (n.level == 0)
+            lines.push_back("warning: monitor: " + n.text + " (set it in talvoren.cfg)");
     return lines;
 }

@@ -57,8 +57,7 @@ bool fetchTimings(MonitorTimings& t) {
 
 std::string describe(const Modeline& m) {
     char rates[64];
-    std::snprintf(rates, sizeof rates, " (%.2f kHz, %.2f Hz)", m.lineRate() / 1000,
-                  m.frameRate());
+    std::snprintf(rates, sizeof rates, " (%.2f kHz, %.2f Hz)", m.lineRate() / 1000, m.frameRate());
     return m.text() + rates;
 }
 
@@ -95,8 +94,9 @@ bool showModeline() {
         int added = 0;
         for (const Modeline& g : gameModelines(t))
             if (s.add(g, why)) ++added;
-        note(1, "Monitor timings: " + std::to_string(added) + " modelines of arcade resolutions "
-                                                              "added for the games");
+        note(1, "Monitor timings: " + std::to_string(added) +
+                    " modelines of arcade resolutions "
+                    "added for the games");
     }
     if (!s.show(line, why)) {
         std::string now = s.currentModeName();
@@ -134,7 +134,7 @@ void arcadeModeSet(int width, int height, bool sdlWindow) {
     bool cabinet = fetchTimings(t) && (t.mode == 1 || t.mode == 2);
     const char* full = std::getenv("TALVOREN_FULLSCREEN");
     bool realModes = full && std::strcmp(full, "1") == 0;
-    const char* why = !sdlWindow ? "the display is headless"
+    const char* why = !sdlWindow   ? "the display is headless"
                       : !realModes ? "the menu is in a window (TALVOREN_FULLSCREEN=1 sets them)"
                                    : nullptr;
     if (!cabinet || why) {

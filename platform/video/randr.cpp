@@ -49,7 +49,8 @@ bool ours(const XRRModeInfo& m) {
 // A game's modeline ends in its rate ("tlv-256x224-60").
 bool gameMode(const XRRModeInfo& m) {
     size_t n = std::strlen(m.name);
-    return n > 3 && (std::strcmp(m.name + n - 3, "-60") == 0 || std::strcmp(m.name + n - 3, "-50") == 0);
+    return n > 3 &&
+           (std::strcmp(m.name + n - 3, "-60") == 0 || std::strcmp(m.name + n - 3, "-50") == 0);
 }
 
 bool sameTimings(const XRRModeInfo& m, const Modeline& l) {

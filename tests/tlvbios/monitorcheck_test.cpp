@@ -16,27 +16,33 @@ TEST(MonitorCheck, TheKindAndTheModelinesOfTheSettingsFile) {
         const char* file;
         Lines lines;
     } cases[] = {
-        {"a PC monitor", "incabinet=0\r\n",
+        {"a PC monitor",
+         "incabinet=0\r\n",
          {"ok: monitor: a PC (VGA) monitor (incabinet 0), no modelines"}},
-        {"an external driver", "incabinet=1\r\nextdriver=1\r\n",
+        {"an external driver",
+         "incabinet=1\r\nextdriver=1\r\n",
          {"ok: monitor: an external driver does the timings (extdriver 1), no modelines of ours"}},
-        {"an arcade monitor in 640x480", "incabinet=1\r\n640x480=1\r\n",
+        {"an arcade monitor in 640x480",
+         "incabinet=1\r\n640x480=1\r\n",
          {"ok: monitor: an arcade monitor / NTSC TV (incabinet 1), 15.73 kHz, 60 Hz; in full "
           "screen (TALVOREN_FULLSCREEN=1) the menu sets:",
           "  Modeline \"tlv-640x480i\" 13.846 640 760 824 880 480 502 508 525 -hsync -vsync "
           "interlace"}},
-        {"a PAL TV in 320x200, centred", "incabinet=2\n640x480=0\ncenterx=2\ncentery=-20\n",
+        {"a PAL TV in 320x200, centred",
+         "incabinet=2\n640x480=0\ncenterx=2\ncentery=-20\n",
          {"ok: monitor: a PAL TV (incabinet 2), 15.625 kHz, 50 Hz; in full screen "
           "(TALVOREN_FULLSCREEN=1) the menu sets:",
           // 4 x 97, 4 x 105; centery -20 is -16: 255 - 16
           "  Modeline \"tlv-320x200\" 6.875 320 388 420 440 200 239 242 312 -hsync -vsync"}},
-        {"H.Timing too far", "incabinet=1\r\n640x480=0\r\narcade_h=120\r\narcade_h=x\r\n",
+        {"H.Timing too far",
+         "incabinet=1\r\n640x480=0\r\narcade_h=120\r\narcade_h=x\r\n",
          {"ok: monitor: an arcade monitor / NTSC TV (incabinet 1), 15.73 kHz, 60 Hz; in full "
           "screen (TALVOREN_FULLSCREEN=1) the menu sets:",
           "  Modeline \"tlv-320x200\" 6.923 320 380 412 492 200 231 234 262 -hsync -vsync",
           "warning: monitor: arcade_h 120 gives a line rate of 13.85 kHz, outside 14-17 kHz: "
           "using 118 (14.07 kHz) (set it in talvoren.cfg)"}},
-        {"no output", "incabinet=3\r\n",
+        {"no output",
+         "incabinet=3\r\n",
          {"warning: monitor: incabinet 3 is no output (set 0 VGA, 1 arcade monitor / NTSC, 2 "
           "PAL TV)"}},
     };

@@ -26,9 +26,9 @@ namespace {
 
 // The monitor's mode as `xrandr --verbose` tells it.
 struct ScreenMode {
-    std::string name;      // of the current mode
+    std::string name;         // of the current mode
     std::string hLine, vLine; // "640 760 824 880" and "480 502 508 525"
-    bool anyOurs = false;  // a "tlv-" modeline is still there
+    bool anyOurs = false;     // a "tlv-" modeline is still there
     std::set<std::string> ours;
 };
 
@@ -197,8 +197,9 @@ TEST_F(ArcadeRunTest, PalTvAFrontEndKilledLeavesItsModeToTheCyclesEnd) {
     ScreenMode after = screen();
     EXPECT_EQ(after.name, "1024x768");
     EXPECT_FALSE(after.anyOurs) << readFile("xrandr.txt");
-    EXPECT_NE(readFile("tlvbios.err").find("tlvbios: screen back in 1024x768, 13 modelines removed"),
-              std::string::npos)
+    EXPECT_NE(
+        readFile("tlvbios.err").find("tlvbios: screen back in 1024x768, 13 modelines removed"),
+        std::string::npos)
         << readFile("tlvbios.err");
 }
 

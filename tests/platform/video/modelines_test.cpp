@@ -9,9 +9,9 @@
 
 namespace {
 
-using vid::MonitorTimings;
 using vid::Modeline;
 using vid::ModelineNote;
+using vid::MonitorTimings;
 
 constexpr MonitorTimings kNtsc = {1, 105, 9, 95, 11, 0, 0};
 constexpr MonitorTimings kPal = {2, 105, 23, 95, 11, 0, 0};
