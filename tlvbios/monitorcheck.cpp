@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -25,22 +26,17 @@ void readNumber(const std::string& line, const char* key, int& value) {
 
 MonitorSettings monitorSettingsFromFile(const std::string& text) {
     MonitorSettings s;
+    const std::pair<const char*, int*> keys[] = {
+        {"incabinet", &s.incabinet}, {"extdriver", &s.extdriver}, {"640x480", &s.hires},
+        {"arcade_h", &s.arcadeH},    {"arcade_v", &s.arcadeV},    {"pal_h", &s.palH},
+        {"pal_v", &s.palV},          {"scan_h", &s.scanH},        {"scan_v", &s.scanV},
+        {"centerx", &s.centerx},     {"centery", &s.centery},     {"gamemodes", &s.gamemodes}};
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        readNumber(line, "incabinet", s.incabinet);
-        readNumber(line, "extdriver", s.extdriver);
-        readNumber(line, "640x480", s.hires);
-        readNumber(line, "arcade_h", s.arcadeH);
-        readNumber(line, "arcade_v", s.arcadeV);
-        readNumber(line, "pal_h", s.palH);
-        readNumber(line, "pal_v", s.palV);
-        readNumber(line, "scan_h", s.scanH);
-        readNumber(line, "scan_v", s.scanV);
-        readNumber(line, "centerx", s.centerx);
-        readNumber(line, "centery", s.centery);
-        readNumber(line, "gamemodes", s.gamemodes);
+        for (const auto& [key, value] : keys)
+            readNumber(line, key, *value);
     }
     return s;
 }
