@@ -72,11 +72,7 @@ bool showModeline() {
         noteOnce(0, "Monitor timings: the extension tells no timings, no modelines are set");
         return false;
     }
-    if (t.mode != 1 && t.mode != 2) {
-        noteOnce(1, "Monitor timings: the extension's display mode is 0 (a VGA monitor, or an "
-                    "external driver does the timings), no modelines are set");
-        return false;
-    }
+    if (t.mode != 1 && t.mode != 2) return false; // the output changed meanwhile
     Modeline line;
     std::vector<ModelineNote> bounded;
     if (!menuModeline(t, arcade.width, arcade.height, line, &bounded)) {
@@ -131,14 +127,18 @@ void arcadeModeSet(int width, int height, bool sdlWindow) {
     arcade.dirty = false;
     // only a cabinet's output has modelines: nothing else is looked at
     MonitorTimings t;
-    bool cabinet = fetchTimings(t) && (t.mode == 1 || t.mode == 2);
+    bool told = fetchTimings(t), cabinet = told && (t.mode == 1 || t.mode == 2);
     const char* full = std::getenv("TALVOREN_FULLSCREEN");
     bool realModes = full && std::strcmp(full, "1") == 0;
     const char* why = !sdlWindow   ? "the display is headless"
                       : !realModes ? "the menu is in a window (TALVOREN_FULLSCREEN=1 sets them)"
                                    : nullptr;
     if (!cabinet || why) {
-        if (cabinet) noteOnce(1, std::string("Monitor timings: no modelines are set, ") + why);
+        if (cabinet)
+            noteOnce(1, std::string("Monitor timings: no modelines are set, ") + why);
+        else if (told && !why) // full screen on a PC monitor: said, since it looks the same
+            noteOnce(1, "Monitor timings: no modelines are set, the extension's display mode is "
+                        "0 (a PC monitor, or an external driver does the timings)");
         if (!cabinet && arcade.shown) arcadeGiveBack();
         return;
     }

@@ -204,3 +204,23 @@ TEST_F(ArcadeRunTest, PalTvAFrontEndKilledLeavesItsModeToTheCyclesEnd) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArcadeRunTest, InAWindowNothingIsSetAndTheLogSaysWhy) {
+    unsetenv("TALVOREN_FULLSCREEN");
+    writeFile("input.txt", "wait 1500\ntap Esc\nwait 300\ntap Esc\n");
+    startCycle({"-incabinet", "1"});
+    std::vector<ScreenMode> shown = watch([](const ScreenMode&) { return false; });
+    ASSERT_EQ(cycle, -1) << "the cycle did not end";
+    ASSERT_EQ(shown.size(), 1u) << shown.back().name;
+    EXPECT_EQ(shown[0].name, "1024x768");
+    EXPECT_FALSE(shown[0].anyOurs);
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Monitor timings: no modelines are set, the menu is in a window "
+                       "(TALVOREN_FULLSCREEN=1 sets them)"),
+              std::string::npos)
+        << log;
+}
+
+} // namespace
