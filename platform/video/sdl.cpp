@@ -147,15 +147,11 @@ class SdlHost : public HostBackend {
 
     void modeSet(int width, int height) override {
         if (!realModes) return;
-        redraw = true;
         // an arcade modeline was set on the monitor: the window's corner of
         // its size is the tube
         arcadeMode = arcadeShown(&arcadeW, &arcadeH);
-        if (arcadeMode) {
-            ownMode = true;
-            return;
-        }
-        ownMode = useDisplayModeFor(window, width, height);
+        ownMode = arcadeMode || useDisplayModeFor(window, width, height);
+        redraw = true;
     }
 
     void hide() override {
