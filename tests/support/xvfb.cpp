@@ -7,9 +7,9 @@
 
 namespace tlvtest {
 
-pid_t startXvfb(std::string& why) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xrandr", X_OK) != 0) {
-        why = "Xvfb or xrandr is not installed";
+pid_t startXvfb(std::string& why, const std::vector<std::string>& more) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        why = "Xvfb is not installed, so no X server can start";
         return -1;
     }
     // Xvfb tells the display it took through a pipe, so test trees running
@@ -22,9 +22,15 @@ pid_t startXvfb(std::string& why) {
     pid_t xvfb = fork();
     if (xvfb == 0) {
         close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        std::vector<std::string> words = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                          "-screen",   "0",          "1024x768x24",
+                                          "-nolisten", "tcp",        "-noreset"};
+        words.insert(words.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv("/usr/bin/Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);

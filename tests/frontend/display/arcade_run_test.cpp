@@ -36,8 +36,8 @@ class ArcadeRunTest : public tlvtest::DemoCabinetTest {
   protected:
     void SetUp() override {
         DemoCabinetTest::SetUp();
-        std::string why;
-        xvfb = tlvtest::startXvfb(why);
+        std::string why = "xrandr is not installed";
+        if (access("/usr/bin/xrandr", X_OK) == 0) xvfb = tlvtest::startXvfb(why);
         if (xvfb < 0) GTEST_SKIP() << why;
         setenv("TALVOREN_VIDEO", "sdl", 1);
         setenv("TALVOREN_FULLSCREEN", "1", 1);

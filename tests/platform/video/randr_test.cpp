@@ -8,14 +8,15 @@
 
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 class RandrTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string why;
-        xvfb = tlvtest::startXvfb(why);
+        std::string why = "xrandr is not installed";
+        if (access("/usr/bin/xrandr", X_OK) == 0) xvfb = tlvtest::startXvfb(why);
         if (xvfb < 0) GTEST_SKIP() << why;
         screen = vid::RandrScreen::open(why);
         ASSERT_TRUE(screen) << why;
