@@ -322,12 +322,15 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     std::vector<Connection> conns;
     // The monitor's mode as the cycle found it: a front-end that was killed
     // leaves the monitor in its modeline, which the cycle's end gives back.
-    std::unique_ptr<vid::RandrScreen> screen;
-    if (run) {
-        std::string noScreen;
-        screen = vid::RandrScreen::open(noScreen);
-        if (screen) screen->rememberCurrent();
-    }
+    vid::RandrScreen::Remembered found;
+    std::string noScreen;
+    bool hadScreen = false;
+    if (run)
+        if (auto screen = vid::RandrScreen::open(noScreen)) {
+            screen->rememberCurrent();
+            found = screen->remembered();
+            hadScreen = true;
+        }
     if (run) {
         cycle.cabinet = cabinet;
         // drive C is the cabinet for every program of the cycle, whatever
@@ -381,10 +384,12 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
         kill(cycle.child, SIGTERM);
         waitpid(cycle.child, nullptr, 0);
     }
-    if (screen) {
-        std::string done = screen->giveBack(true);
-        if (!done.empty()) std::fprintf(stderr, "tlvbios: %s\n", done.c_str());
-    }
+    if (hadScreen)
+        if (auto screen = vid::RandrScreen::open(noScreen)) {
+            screen->remember(found);
+            std::string done = screen->giveBack(true);
+            if (!done.empty()) std::fprintf(stderr, "tlvbios: %s\n", done.c_str());
+        }
     close(listenFd);
     unlink(ext::socketPath().c_str());
     if (lockFd >= 0) close(lockFd);

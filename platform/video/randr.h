@@ -25,7 +25,18 @@ class RandrScreen {
     bool showsOurs();
     // Remembers the current mode as the one to give back (not one of ours).
     void rememberCurrent();
-    const std::string& rememberedName() const { return previousName; }
+    // What was remembered, to be handed to another connection (the server
+    // keeps its modes; a connection held through a whole cycle would end the
+    // program with Xlib's error if the server went away meanwhile).
+    struct Remembered {
+        unsigned long mode = 0; // RRMode
+        std::string name;
+    };
+    Remembered remembered() const { return {previous, previousName}; }
+    void remember(const Remembered& r) {
+        previous = r.mode;
+        previousName = r.name;
+    }
 
     // Adds the modeline to the output (once), false with the reason when the
     // server refuses it.
