@@ -56,3 +56,14 @@ int residentJukeDelay() {
 int residentCoinPressed() {
     return residentCall(ext::kServeCoinPressed) < 0 ? -1 : 0;
 }
+
+int residentNoRemap(const std::string& why) {
+    return residentSendBlock(ext::kServeNoRemap, why);
+}
+
+std::string residentTakeNoRemap() {
+    ext::Request r;
+    r.service = ext::kServeTakeNoRemap;
+    ext::Answer a;
+    return ask(r, a) < 0 ? std::string() : a.text;
+}

@@ -23,3 +23,7 @@ int residentLaunchBlock(std::string& text, std::string& directory);
 int residentJukeDelay();
 // The launcher tells of a coin press during a jukebox run.
 int residentCoinPressed();
+// The launcher tells why it ran the game without the keys remapped; the
+// next front-end start takes the reason (empty when there is none), once.
+int residentNoRemap(const std::string& why);
+std::string residentTakeNoRemap();

@@ -3,60 +3,34 @@
 #include "platform/video/modelines.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <sstream>
-#include <utility>
+#include <cstdio>
 
 namespace {
 
-void readNumber(const std::string& line, const char* key, int& value) {
-    size_t n = std::strlen(key);
-    if (line.compare(0, n, key) != 0 || line.size() <= n || line[n] != '=') return;
-    const char* text = line.c_str() + n + 1;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || errno != 0 || v < -1000000 || v > 1000000) return;
-    value = int(v);
+CheckLine line(CheckState state, const char* item, std::string text, std::string fix = "") {
+    return {state, item, std::move(text), std::move(fix)};
+}
+
+std::string withRates(const vid::Modeline& m) {
+    char rates[64];
+    std::snprintf(rates, sizeof rates, " (%.2f kHz, %.2f Hz)", m.lineRate() / 1000, m.frameRate());
+    return m.text() + rates;
 }
 
 } // namespace
 
-MonitorSettings monitorSettingsFromFile(const std::string& text) {
-    MonitorSettings s;
-    const std::pair<const char*, int*> keys[] = {
-        {"incabinet", &s.incabinet}, {"extdriver", &s.extdriver}, {"640x480", &s.hires},
-        {"arcade_h", &s.arcadeH},    {"arcade_v", &s.arcadeV},    {"pal_h", &s.palH},
-        {"pal_v", &s.palV},          {"scan_h", &s.scanH},        {"scan_v", &s.scanV},
-        {"centerx", &s.centerx},     {"centery", &s.centery},     {"gamemodes", &s.gamemodes}};
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        for (const auto& [key, value] : keys)
-            readNumber(line, key, *value);
-    }
-    return s;
-}
-
-std::vector<std::string> monitorCheckLines(const MonitorSettings& s) {
-    std::vector<std::string> lines;
-    if (s.extdriver == 1) {
-        lines.push_back("ok: monitor: an external driver does the timings (extdriver 1), no "
-                        "modelines of ours");
-        return lines;
-    }
-    if (s.incabinet != 1 && s.incabinet != 2) {
-        lines.push_back(s.incabinet == 0
-                            ? "ok: monitor: a PC (VGA) monitor (incabinet 0), no modelines"
-                            : "warning: monitor: incabinet " + std::to_string(s.incabinet) +
-                                  " is no output (set 0 VGA, 1 arcade monitor / NTSC, 2 PAL TV)");
-        return lines;
-    }
+std::vector<CheckLine> monitorCheckLines(const MonitorSettings& s) {
+    if (s.extdriver == 1)
+        return {line(CheckState::Ok, "monitor",
+                     "an external driver does the timings (extdriver=1), no modelines of ours")};
+    if (s.incabinet == 0)
+        return {line(CheckState::Ok, "monitor", "a PC (VGA) monitor (incabinet=0), no modelines")};
+    if (s.incabinet != 1 && s.incabinet != 2)
+        return {line(CheckState::Warning, "monitor",
+                     "incabinet=" + std::to_string(s.incabinet) + " is no output",
+                     "set incabinet to 0 (VGA), 1 (arcade monitor / NTSC) or 2 (PAL TV)")};
     bool pal = s.incabinet == 2;
-    // what the front-end hands the extension: the values as sent are bytes
+    // what the front-end hands the extension: bytes, the position within its limits
     vid::MonitorTimings t;
     t.mode = s.incabinet;
     t.timingH = std::clamp(pal ? s.palH : s.arcadeH, 0, 255);
@@ -69,16 +43,36 @@ std::vector<std::string> monitorCheckLines(const MonitorSettings& s) {
     std::vector<vid::ModelineNote> notes;
     bool hires = s.hires != 0;
     vid::menuModeline(t, hires ? 640 : 320, hires ? 480 : 200, menu, &notes);
-    lines.push_back(std::string("ok: monitor: ") +
-                    (pal ? "a PAL TV (incabinet 2), 15.625 kHz, 50 Hz"
-                         : "an arcade monitor / NTSC TV (incabinet 1), 15.73 kHz, 60 Hz") +
-                    "; in full screen (TALVOREN_FULLSCREEN=1) the menu sets:");
-    lines.push_back("  " + menu.text());
+    std::vector<CheckLine> lines = {
+        line(CheckState::Ok, "monitor",
+             std::string(pal ? "a PAL TV (incabinet=2)"
+                             : "an arcade monitor / NTSC TV "
+                               "(incabinet=1)") +
+                 "; in full screen (TALVOREN_FULLSCREEN=1) the menu sets its own modelines"),
+        line(CheckState::Ok, "menu modeline", withRates(menu))};
     if (s.gamemodes == 1)
         for (const vid::Modeline& g : vid::gameModelines(t))
-            lines.push_back("  " + g.text());
+            lines.push_back(line(CheckState::Ok, "game modeline", withRates(g)));
     for (const vid::ModelineNote& n : notes)
         if (n.level == 0)
-            lines.push_back("warning: monitor: " + n.text + " (set it in talvoren.cfg)");
+            lines.push_back(line(CheckState::Warning, "monitor timings", n.text,
+                                 "set that value in talvoren.cfg"));
     return lines;
+}
+
+std::vector<CheckLine> checkMonitor(const CheckedCabinet& c) {
+    MonitorSettings s;
+    s.incabinet = c.number("incabinet", s.incabinet);
+    s.extdriver = c.number("extdriver", s.extdriver);
+    s.hires = c.number("640x480", s.hires);
+    s.arcadeH = c.number("arcade_h", s.arcadeH);
+    s.arcadeV = c.number("arcade_v", s.arcadeV);
+    s.palH = c.number("pal_h", s.palH);
+    s.palV = c.number("pal_v", s.palV);
+    s.scanH = c.number("scan_h", s.scanH);
+    s.scanV = c.number("scan_v", s.scanV);
+    s.centerx = c.number("centerx", s.centerx);
+    s.centery = c.number("centery", s.centery);
+    s.gamemodes = c.number("gamemodes", s.gamemodes);
+    return monitorCheckLines(s);
 }

@@ -2,7 +2,8 @@
 // name and the modelines the menu (and, with gamemodes, the games) would get.
 #pragma once
 
-#include <string>
+#include "tlvbios/check.h"
+
 #include <vector>
 
 struct MonitorSettings {
@@ -11,10 +12,8 @@ struct MonitorSettings {
     int centerx = 0, centery = 0, gamemodes = 0;
 };
 
-// The values of a settings file's text (talvoren.cfg); a key that is
-// missing or not a number keeps its default.
-MonitorSettings monitorSettingsFromFile(const std::string& text);
-
-// One line per item, "ok: ..." or "warning: ... (the fix)", the modelines
-// indented below the monitor's line.
-std::vector<std::string> monitorCheckLines(const MonitorSettings& s);
+// The monitor's line, the modelines below it, and a warning for each value
+// the monitor cannot take.
+std::vector<CheckLine> monitorCheckLines(const MonitorSettings& s);
+// The same from the cabinet's settings file (missing keys: the defaults).
+std::vector<CheckLine> checkMonitor(const CheckedCabinet& c);

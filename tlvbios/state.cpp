@@ -153,6 +153,15 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
     case ext::kServeCoinPressed:
         state.coinPressed = true;
         break;
+    case ext::kServeNoRemap:
+        // one line, as the front-end's log and message box take it
+        a.ok = r.block.size() <= 512;
+        if (a.ok) state.noRemap = r.block.substr(0, r.block.find('\n'));
+        break;
+    case ext::kServeTakeNoRemap:
+        a.text = state.noRemap;
+        state.noRemap.clear();
+        break;
     case ext::kServeDump:
         a.text = dumpText(state);
         break;
@@ -190,6 +199,7 @@ std::string dumpText(const ExtensionState& s) {
         << d.timingV << " scan=" << d.scanH << "," << d.scanV << " modexdelay=" << d.modexdelay
         << " blocktext=" << d.blocktext << " jukedelay=" << d.jukedelay
         << " coin=" << (s.coinPressed ? 1 : 0) << "\n";
+    if (!s.noRemap.empty()) out << "not remapped: " << s.noRemap << "\n";
     // a game's own mode changes get the output's timings (none on a VGA
     // monitor), the position and the MAME flag; the scan lines were asked
     // for the menu's mode set only and taken back after it

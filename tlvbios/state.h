@@ -35,6 +35,7 @@ struct ExtensionState {
     bool hasPendingConfig = false;
     std::string pendingConfig; // a 'p' text waiting for its 'o'
     bool coinPressed = false;
+    std::string noRemap;        // why the last game ran without the keys remapped
     bool configWritten = false; // the held block's $fil$ file was written
     DisplayValues display;
     unsigned generations = 0;

@@ -13,6 +13,8 @@ enum : char {
     kServeJukeDelay = 'N',   // BX = the jukedelay last given with 'n'
     kServeCoinPressed = 'K', // the launcher saw the coin key during a jukebox run
     kServeDump = 'D',        // the text of `tlvbios dump`
+    kServeNoRemap = 'R',     // the launcher could not remap the keys: why (the block)
+    kServeTakeNoRemap = 'W', // the front-end takes that reason (the text), once
     // the display values held ("mode h v scanh scanv centreh centrev"): the
     // display layer sets the monitor's modelines from them
     kServeTimings = 'V',

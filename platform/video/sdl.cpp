@@ -82,6 +82,7 @@ class SdlHost : public HostBackend {
             return false;
         }
         SDL_ShowCursor(SDL_DISABLE);
+        if (fullscreen) fitWindowToDisplay(window);
         holdKeyboard();
         return true;
     }
@@ -90,6 +91,7 @@ class SdlHost : public HostBackend {
         if (hidden) {
             SDL_ShowWindow(window);
             hidden = false;
+            if (fullscreen) fitWindowToDisplay(window);
             holdKeyboard();
             redraw = true;
         }
@@ -151,6 +153,7 @@ class SdlHost : public HostBackend {
         // its size is the tube
         arcadeMode = arcadeShown(&arcadeW, &arcadeH);
         ownMode = arcadeMode || useDisplayModeFor(window, width, height);
+        fitWindowToDisplay(window);
         redraw = true;
     }
 

@@ -1,7 +1,7 @@
 // The modelines of any timings the extension can hold (bytes from 'h' and
-// 'i', the position within its limits) and of any settings file the check
-// reads: never a line rate outside 14-17 kHz or a frame rate outside
-// 45-65 Hz, and the syncs always inside the blanking.
+// 'i', the position within its limits) and of any settings the check reads:
+// never a line rate outside 14-17 kHz or a frame rate outside 45-65 Hz, and
+// the syncs always inside the blanking.
 #include "tests/fuzz/fuzz_support.h"
 
 #include "platform/video/modelines.h"
@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkLine(g);
     }
     std::string text(reinterpret_cast<const char*>(data), size);
-    tlvfuzz::check(!monitorCheckLines(monitorSettingsFromFile(text)).empty(),
-                   "the check always says something of the monitor", text);
+    CheckedCabinet c;
+    c.settings = readSettingsText(text);
+    tlvfuzz::check(!checkMonitor(c).empty(), "the check always says something of the monitor",
+                   text);
     return 0;
 }

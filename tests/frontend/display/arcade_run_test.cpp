@@ -36,6 +36,8 @@ class ArcadeRunTest : public tlvtest::DemoCabinetTest {
   protected:
     void SetUp() override {
         DemoCabinetTest::SetUp();
+        // a game, so that no box of where the games go comes first
+        writeZip("mame/roms/astrobl.zip", {"astrobl.1"});
         std::string why = "xrandr is not installed";
         if (access("/usr/bin/xrandr", X_OK) == 0) xvfb = tlvtest::startXvfb(why);
         if (xvfb < 0) GTEST_SKIP() << why;
