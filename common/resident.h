@@ -27,3 +27,6 @@ int residentCoinPressed();
 // next front-end start takes the reason (empty when there is none), once.
 int residentNoRemap(const std::string& why);
 std::string residentTakeNoRemap();
+// The seconds from the last hand-over to this return start, as the
+// extension saw them; -1 when it saw none come back.
+long residentPlayedSeconds();

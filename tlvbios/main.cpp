@@ -9,12 +9,14 @@
 //   tlvbios setup --boot USER DIR  (as root) the PC boots into USER's cabinet
 //   tlvbios setup --no-boot USER   takes the boot set-up away again
 //   tlvbios check [DIR]          what the cabinet needs, and what is missing
+//   tlvbios snaps DIR            make the screen shots of DIR's games that have none
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
 #include "platform/video/randr.h"
 #include "tlvbios/boot.h"
 #include "tlvbios/check.h"
 #include "tlvbios/setup.h"
+#include "tlvbios/snaps.h"
 #include "tlvbios/state.h"
 
 #include <algorithm>
@@ -61,7 +63,7 @@ void onStop(int) {
 int usage() {
     std::fprintf(stderr, "usage: tlvbios run [ARGS...] | serve | dump | call LETTER [BL [BH]]\n"
                          "       | setup DIR | setup --boot USER DIR | setup --no-boot USER\n"
-                         "       | check [DIR]\n"
+                         "       | check [DIR] | snaps DIR\n"
                          "       (serve and run take --peer-uid N: the one user served; setup\n"
                          "       --boot, --no-boot and check take --root DIR: the system's\n"
                          "       files below DIR)\n");
@@ -279,6 +281,7 @@ struct Cycle {
         child = -1;
         if (code != 0) return finish(code);
         if (phase == Launcher) {
+            runCameBack(state, steadyMilliseconds());
             std::vector<std::string> words = {"~" + returnText, "1"};
             if (jukebox) words.push_back("jukebox");
             return startFrontEnd(state, words);
@@ -541,6 +544,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> words(argv + 2, argv + argc);
         return mode == "setup" ? setup(words) : check(words);
     }
+    if (mode == "snaps") return argc == 3 ? makeSnapsFromTerminal(argv[2], lockCabinet) : usage();
     if (mode != "run" && mode != "serve") return usage();
     uid_t peerUid = geteuid();
     std::vector<std::string> args;

@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -74,6 +75,17 @@ int writeHeldConfig(ExtensionState& state) {
     return result;
 }
 
+int64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void runCameBack(ExtensionState& state, int64_t nowMs) {
+    if (state.handOverAt < 0) return;
+    state.playedSeconds = static_cast<long>((nowMs - state.handOverAt) / 1000);
+    state.handOverAt = -1;
+}
+
 ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
     ext::Answer a;
     a.ok = true;
@@ -131,6 +143,8 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
         state.pendingConfig.clear();
         state.configWritten = false;
         state.coinPressed = false;
+        state.handOverAt = steadyMilliseconds();
+        state.playedSeconds = -1;
         break;
     case 'p':
         if (r.block.size() > ext::kMaxConfigText) {
@@ -149,6 +163,10 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
         break;
     case ext::kServeJukeDelay:
         a.bx = static_cast<uint16_t>(d.jukedelay);
+        break;
+    case ext::kServePlayed:
+        if (state.playedSeconds >= 0) a.text = std::to_string(state.playedSeconds);
+        a.bx = static_cast<uint16_t>(std::clamp<long>(state.playedSeconds, 0, 0xFFFF));
         break;
     case ext::kServeCoinPressed:
         state.coinPressed = true;

@@ -109,7 +109,11 @@ struct Settings {
         vector[kCustomLists], raster[kCustomLists];
     int32_t mergedroms[kEmulatorSlots];
     int32_t lcdscreen, lcdserialport, lcdbaud;
-    int32_t gamemodes; // the arcade resolutions' modelines for the games too
+    // the cabinet's own additions, after the table of old
+    int32_t lockexit;    // yes/no: a locked menu cannot be left
+    int32_t playview;    // 0 the custom list, 1 "Most Played", 2 "Recently Played"
+    int32_t snapseconds; // how long "Make Screen Shots" runs each game
+    int32_t gamemodes;   // the arcade resolutions' modelines for the games too
 };
 
 extern Settings settings;
@@ -119,7 +123,7 @@ inline bool isYes(int32_t yesNoMemoryValue) {
     return yesNoMemoryValue == 0;
 }
 extern std::vector<TextSetting> textSettings;     // 45 rows, in file order
-extern std::vector<NumberSetting> numberSettings; // 601 rows, in file order
+extern std::vector<NumberSetting> numberSettings; // 604 rows, in file order
 
 // Option bases.
 enum OptionBase : int32_t {

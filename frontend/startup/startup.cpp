@@ -3,6 +3,7 @@
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/commands/commands.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
@@ -164,6 +165,7 @@ int shutdown(ExitKind kind) {
     }
     freeSavers();
     writeBack(catalogueCount);
+    if (!final) recordNotedStart();
     gameInfoList.clear();
     freeRomAddingList();
     freeRomReport();
@@ -314,6 +316,8 @@ int frontendMain(int argc, const char* const* argv) {
     int count = 0;
     int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot]);
     if (records < 0) return fatalStop(kGameListMemoryFailure, true);
+    if (returnStart) recordReturn(argc == 4, startup.returnText.c_str());
+    currentPlayHistory(); // the information window and the history views use it
     if (gameInfoList.text.empty() && loadInformationList(gameInfoList, "mameinfo.lst") <= 0) {
         return fatalStop("Unable to find or generate MAME information lists\n");
     }
