@@ -3,18 +3,11 @@
 #include "platform/video/modelines.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 CheckLine line(CheckState state, const char* item, std::string text, std::string fix = "") {
     return {state, item, std::move(text), std::move(fix)};
-}
-
-std::string withRates(const vid::Modeline& m) {
-    char rates[64];
-    std::snprintf(rates, sizeof rates, " (%.2f kHz, %.2f Hz)", m.lineRate() / 1000, m.frameRate());
-    return m.text() + rates;
 }
 
 } // namespace
@@ -49,10 +42,10 @@ std::vector<CheckLine> monitorCheckLines(const MonitorSettings& s) {
                              : "an arcade monitor / NTSC TV "
                                "(incabinet=1)") +
                  "; in full screen (TALVOREN_FULLSCREEN=1) the menu sets its own modelines"),
-        line(CheckState::Ok, "menu modeline", withRates(menu))};
+        line(CheckState::Ok, "menu modeline", menu.withRates())};
     if (s.gamemodes == 1)
         for (const vid::Modeline& g : vid::gameModelines(t))
-            lines.push_back(line(CheckState::Ok, "game modeline", withRates(g)));
+            lines.push_back(line(CheckState::Ok, "game modeline", g.withRates()));
     for (const vid::ModelineNote& n : notes)
         if (n.level == 0)
             lines.push_back(line(CheckState::Warning, "monitor timings", n.text,

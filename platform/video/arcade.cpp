@@ -55,12 +55,6 @@ bool fetchTimings(MonitorTimings& t) {
                        &t.scanH, &t.scanV, &t.centreH, &t.centreV) == 7;
 }
 
-std::string describe(const Modeline& m) {
-    char rates[64];
-    std::snprintf(rates, sizeof rates, " (%.2f kHz, %.2f Hz)", m.lineRate() / 1000, m.frameRate());
-    return m.text() + rates;
-}
-
 void atExit() {
     arcadeGiveBack();
 }
@@ -91,8 +85,7 @@ bool showModeline() {
         for (const Modeline& g : gameModelines(t))
             if (s.add(g, why)) ++added;
         note(1, "Monitor timings: " + std::to_string(added) +
-                    " modelines of arcade resolutions "
-                    "added for the games");
+                    " modelines of arcade resolutions are there for the games");
     }
     if (!s.show(line, why)) {
         std::string now = s.currentModeName();
@@ -101,7 +94,7 @@ bool showModeline() {
         return false;
     }
     if (line.text() != arcade.lineShown)
-        note(1, "Monitor timings: " + s.outputName() + " in " + describe(line));
+        note(1, "Monitor timings: " + s.outputName() + " in " + line.withRates());
     arcade.lineShown = line.text();
     if (!arcade.exitHook) arcade.exitHook = std::atexit(atExit) == 0;
     return true;

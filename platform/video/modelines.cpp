@@ -154,6 +154,10 @@ std::string Modeline::text() const {
                   vdisplay, vsyncStart, vsyncEnd, vtotal, interlace ? " interlace" : "");
 }
 
+std::string Modeline::withRates() const {
+    return text() + format(" (%.2f kHz, %.2f Hz)", lineRate() / 1000, frameRate());
+}
+
 bool menuModeline(const MonitorTimings& t, int width, int height, Modeline& line,
                   std::vector<ModelineNote>* notes) {
     const Standard* s = standardOf(t.mode);

@@ -30,6 +30,8 @@ struct Modeline {
     // As an X configuration's "Modeline" line, which `xrandr --newmode` takes
     // without the keyword: Modeline "tlv-320x200" 6.923 320 380 ... -hsync -vsync
     std::string text() const;
+    // The line and its rates, for the log and the check: "... (15.73 kHz, 60.05 Hz)".
+    std::string withRates() const;
 };
 
 // Why a value was not taken as it came: level 0 for a setting outside what
