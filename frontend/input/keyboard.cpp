@@ -2,6 +2,7 @@
 
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/pump.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 
@@ -101,6 +102,7 @@ void installKeyboardHook() {
     // keys already waiting (the one that ended the game, still held) reach
     // the handler now: they were down before the menu's first poll
     inp::deliverKeys();
+    restartInputQueue();
 }
 
 void removeKeyboardHook() {

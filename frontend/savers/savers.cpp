@@ -375,6 +375,7 @@ int runSaver(int type) {
         saverGame = -1;
     }
     // the press that woke the cabinet ends the saver and nothing else
+    dropQueuedPresses();
     holdActionsDownAtStart(browse.filter, actionStates);
     return result;
 }
