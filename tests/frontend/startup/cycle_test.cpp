@@ -360,13 +360,14 @@ TEST_F(ProgramTest, AStickHeldDownRepeats) {
     EXPECT_GE(std::stoi(saved("lastgame")), 3);
 }
 
-// No stick where one is configured: logged, and joytype 0 is written.
-TEST_F(ProgramTest, AMissingJoystickIsWrittenAsNone) {
+// No stick where one is configured: logged, the run goes on without it, and
+// the owner's joytype is written, so the next start looks for it again.
+TEST_F(ProgramTest, AMissingJoystickIsLookedForAgainAtTheNextStart) {
     startServer();
     writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=2\n");
     writeFile("input.txt", "wait 50\ntap Esc\n");
     ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
-    EXPECT_EQ(saved("joytype"), "0");
+    EXPECT_EQ(saved("joytype"), "2");
     std::string log = readFile("Talvoren.LOG");
     EXPECT_NE(log.find("4 Button PC Joystick/pad selected\r\nNO PC Joystick/pad found\r\n"),
               std::string::npos)
