@@ -279,6 +279,33 @@ TEST_F(MenusTest, EmulatorMenuWithAScrollBar) {
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("emulator-menu-scrollbar.png")));
 }
 
+// Long names stay on the cursor bar (16 cells from column 3): right of it
+// the scroll bar and the frame are drawn as they are with no names at all.
+TEST_F(MenusTest, LongEmulatorNamesStopAtTheCursorBar) {
+    manyEmulators(17);
+    auto name = [](const char* text) {
+        for (int i = 0; i < emulatorCount; ++i)
+            std::snprintf(emulators[i].name, sizeof emulators[i].name, "%s", text);
+    };
+    auto rightOfTheBar = [] {
+        CellPlace first = placeCell(3 + 16, 6, 1), last = placeCell(3, 6 + 12, 1);
+        std::vector<uint8_t> out;
+        for (int y = first.y; y < last.y + last.height; ++y)
+            for (int x = first.x; x < surface.width; ++x)
+                out.push_back(surface.frame[size_t(y) * surface.width + x]);
+        return out;
+    };
+    settings.curremu = 0;
+    enterState(kStateEmulatorMenu);
+    name("");
+    drawState(kStateEmulatorMenu);
+    std::vector<uint8_t> none = rightOfTheBar();
+    name("An Emulator Name18");
+    drawState(kStateEmulatorMenu);
+    EXPECT_TRUE(colourInCells(3, 7, 16, settings.forecolour));
+    EXPECT_TRUE(rightOfTheBar() == none);
+}
+
 // The first shown emulator is worked out at every opening: after a menu of
 // 16 emulators on emulator 14, one of three emulators starts at the top.
 TEST_F(MenusTest, TheEmulatorMenusFirstRowIsWorkedOutAtEachOpening) {
