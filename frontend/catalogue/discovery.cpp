@@ -6,6 +6,7 @@
 #include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <unordered_set>
@@ -49,6 +50,20 @@ std::string directoryOf(const std::string& pattern) {
     return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
 }
 
+// A host path without its trailing '/', "" when the DOS path leads nowhere.
+std::string hostForm(const std::string& dosPath) {
+    std::string host;
+    if (dos::hostPath(dosPath.c_str(), host) != 0) return "";
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    return host;
+}
+
+bool isOneOf(const std::string& dosPath, const std::vector<std::string>& hostPaths) {
+    std::string host = hostForm(dosPath);
+    return !host.empty() && std::find(hostPaths.begin(), hostPaths.end(), host) != hostPaths.end();
+}
+
 } // namespace
 
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
@@ -69,7 +84,7 @@ int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
 }
 
 int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max) {
+              int max, const std::vector<std::string>* notGames) {
     if (count >= max) return 0;
     logMessage(1, "Searching for files, pat. :%s", pattern);
     int before = count;
@@ -97,7 +112,8 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
                  dot == std::string::npos ? "" : fd.shortName.substr(dot + 1));
         copyText(e.description, sizeof e.description, withoutLastExtension(fd.longName));
         e.kind = kind;
-        if (std::strcmp(e.name, "NEOGEO") == 0) continue;    // the NeoGeo BIOS set is no game
+        if (std::strcmp(e.name, "NEOGEO") == 0) continue; // the NeoGeo BIOS set is no game
+        if (notGames && isOneOf(dir + fd.longName, *notGames)) continue;
         if (!present.insert(upper(e.name)).second) continue; // the first of a name wins
         list[count++] = e;
         if (count >= max) break;
@@ -114,6 +130,13 @@ int buildFoundList(FoundFile* list, int max) {
         std::memset(&list[0], 0, sizeof list[0]);
         return 1;
     }
+    // a program without an extension (Debian's mame) is found by "*."
+    std::vector<std::string> own;
+    for (const std::string& p : {std::string(e.path), std::string(e.path) + e.exe})
+        if (std::string h = hostForm(p); !h.empty()) own.push_back(h);
+    auto findFiles = [&own](FoundFile* l, int& n, const char* pattern, unsigned attrib,
+                            uint8_t kind,
+                            int m) { return ::findFiles(l, n, pattern, attrib, kind, m, &own); };
     if (e.filepattern[0])
         for (const std::string& p : splitList(e.filepattern))
             if (!p.empty())

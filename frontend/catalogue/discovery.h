@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct FoundFile {
     char name[64];        // upper case, at most 62 characters
@@ -24,10 +25,12 @@ enum FoundKind : uint8_t {
 constexpr int kMaxFound = 6000;
 
 // Adds what a DOS search finds; 0 without searching when the list is full.
+// Entries whose host path is one of `notGames` are passed over.
 int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max);
+              int max, const std::vector<std::string>* notGames = nullptr);
 // Pattern files, directories and zips of the current emulator, then those
-// of its ROM directories. Call with the emulator's directory current.
+// of its ROM directories (never the emulator's program nor its directory).
+// Call with the emulator's directory current.
 int buildFoundList(FoundFile* list, int max);
 // CRC-32 as zip archives use it, and the length. -1 when unreadable.
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length);
