@@ -416,6 +416,24 @@ TEST_F(HelpTest, SectionsAreFoundByTheFirstLineThatHoldsTheMarker) {
     EXPECT_EQ(viewerText.lines, 3);
 }
 
+// The cabinet's own help: every screen that opens help has its section,
+// whole on a page of 320x200 (16 lines of 48 characters), and the File
+// Menu's says what its three items do.
+TEST_F(HelpTest, TheShippedHelpHasAWholePageForEveryScreen) {
+    writeFile("talvoren.hlp", tlvtest::sourceFile("demo/template/talvoren.hlp"));
+    for (int state : {0, 1, 5, 9, 11, 12, 13, 14, 17, 20}) {
+        ASSERT_TRUE(loadHelpSection(kHelpFile, state, 200, 100)) << state;
+        int lines = viewerText.lines;
+        EXPECT_LE(lines, 16) << state;
+        ASSERT_TRUE(loadHelpSection(kHelpFile, state, 49, 16)) << state;
+        EXPECT_EQ(viewerText.lines, lines) << state << ": a line wider than the page";
+    }
+    ASSERT_TRUE(loadHelpSection(kHelpFile, kStateFileMenu, 49, 16));
+    for (const char* item : {"Add ROMS to", "Update", "UPDATE.BAT", "every zip archive"})
+        EXPECT_NE(viewerText.text.find(item), std::string::npos) << item << viewerText.text;
+    EXPECT_EQ(viewerText.text.find("Choose the files"), std::string::npos) << viewerText.text;
+}
+
 TEST_F(HelpTest, HelpPage) {
     browse.helpReturnState = kStateControlMenu;
     drawState(kStateHelp);
