@@ -6,10 +6,12 @@
 # template's settings (what an earlier session left in the cabinet cannot
 # change what the script meets) and is stopped after TLV_DEMO_TIMEOUT
 # seconds (120), so that a script the menu does not end cannot hang CI.
-# TLV_DEMO_CABINET names another cabinet directory than demo/cabinet.
+# TLV_DEMO_CABINET names another cabinet directory than demo/cabinet,
+# TLV_BUILD_DIR another build tree than build (an out-of-tree build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=$PWD/build/bin
+export TLV_BUILD_DIR=$(realpath "${TLV_BUILD_DIR:-build}")
+bin=$TLV_BUILD_DIR/bin
 cab=${TLV_DEMO_CABINET:-demo/cabinet}
 script=""
 if [ "${1:-}" = "--script" ]; then
@@ -27,7 +29,7 @@ tools/make-demo.sh "$cab"
 # The samples play where an audio device opens; elsewhere (CI) the menu
 # mixes into nothing, as its tests do. TALVOREN_AUDIO set by the caller stands.
 if [ -z "${TALVOREN_AUDIO:-}" ]; then
-    if device=$(build/bin/tlvaudioprobe 2>/dev/null); then
+    if device=$("$bin/tlvaudioprobe" 2>/dev/null); then
         echo "run-demo: sound through the audio device ($device)"
     else
         echo "run-demo: no audio device ($device); the demo runs silent with TALVOREN_AUDIO=null"
