@@ -24,6 +24,7 @@ std::vector<Device> devices;
 std::vector<SDL_Joystick*> scripted; // our handles on the virtual pads
 
 constexpr const char* kScriptedName = "Talvoren scripted pad";
+constexpr const char* kScriptedPlainName = "Talvoren scripted joystick";
 // Buttons 1 to 8, select, start; hat 1 the d-pad; axes 1 and 2 the left stick.
 constexpr const char* kScriptedLayout =
     ",a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,rightshoulder:b5,lefttrigger:b6,righttrigger:b7,"
@@ -217,21 +218,24 @@ int readPads(PadReading* pads, int max) {
     return n;
 }
 
-bool attachScriptedJoysticks(int count, std::string& why) {
+bool attachScriptedJoysticks(int count, std::string& why, uint32_t plain) {
     detachScriptedJoysticks();
     if (count <= 0) return true;
     if (!startJoysticks(why)) return false;
     for (int n = 0; n < count; ++n) {
+        const bool isPlain = (plain >> n) & 1;
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        // a plain one has a type, product and name of its own: no layout is
+        // ever found for it, so it is read as a stick is
+        desc.type = isPlain ? SDL_JOYSTICK_TYPE_UNKNOWN : SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = 4;
         desc.nbuttons = kPadButtons;
         desc.nhats = 1;
         desc.vendor_id = 0x5456; // "TV"
-        desc.product_id = 0x0002;
-        desc.name = kScriptedName;
+        desc.product_id = isPlain ? 0x0003 : 0x0002;
+        desc.name = isPlain ? kScriptedPlainName : kScriptedName;
         int index = SDL_JoystickAttachVirtualEx(&desc);
         if (index < 0) {
             why = SDL_GetError();
@@ -241,8 +245,9 @@ bool attachScriptedJoysticks(int count, std::string& why) {
         // our own layout, before anyone opens it as a controller
         char guid[64];
         SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
-        SDL_GameControllerAddMapping(
-            (std::string(guid) + "," + kScriptedName + kScriptedLayout).c_str());
+        if (!isPlain)
+            SDL_GameControllerAddMapping(
+                (std::string(guid) + "," + kScriptedName + kScriptedLayout).c_str());
         SDL_Joystick* j = SDL_JoystickOpen(index);
         if (!j) {
             why = SDL_GetError();
