@@ -45,7 +45,24 @@ if [ -n "$script" ]; then
     [ "$code" -ne 124 ] ||
         echo "run-demo: the scripted cycle did not end within ${TLV_DEMO_TIMEOUT:-120} s" >&2
 else
+    # Without a display the menu runs headless, with nothing to see: the
+    # console says so as soon as the front-end's log does (once).
+    stamp=$(mktemp)
+    (
+        for _ in $(seq 150); do
+            if [ Talvoren.LOG -nt "$stamp" ] && grep -q "running headless" Talvoren.LOG; then
+                echo "run-demo: no display could be opened, so the menu runs headless" \
+                    "(nothing to see or press); Ctrl-C stops it" >&2
+                break
+            fi
+            sleep 0.2
+        done
+    ) &
+    watcher=$!
     "$bin/tlvbios" run "$@" || code=$?
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" 2>/dev/null || true
+    rm -f "$stamp"
 fi
 echo "The cabinet's cycle ended with code $code; its log is $cab/Talvoren.LOG"
 if [ -n "$script" ] && [ "$code" -eq 0 ]; then
