@@ -2,9 +2,9 @@
 #include "common/text.h"
 #include "frontend/catalogue/rebuild.h"
 
+#include "frontend/commands/commands.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
-#include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/state.h"
@@ -438,4 +438,25 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     listCursor = lastGame >= 0 && lastGame < catalogueCount ? lastGame : 0;
     if (records <= 0) settings.offset[currentSlot()] = 0;
     return records;
+}
+
+void gameRemapList(int index, char* out) {
+    const EmulatorDef& e = currentEmulator();
+    copyText(out, 512, e.remaplist);
+    if (index < 0 || index >= catalogueCount || index >= kMaxGames) return;
+    std::string file =
+        std::string(startDirectory) + e.name + "\\" + gameCatalogue[index].name + ".rmp";
+    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    if (!f) return;
+    std::string line;
+    while (readLine(f, line)) {
+        if (!line.empty() && line[0] == '#') continue;
+        size_t key = line.find("remaplis");
+        if (key == std::string::npos) continue;
+        size_t eq = line.find('=', key);
+        if (eq == std::string::npos) continue;
+        copyText(out, 512, trim(line.substr(eq + 1)));
+        break;
+    }
+    dos::fileClose(f);
 }

@@ -108,6 +108,9 @@ extern int listRows;
 // the game has none.
 bool gameInformation(const char* name, GameInfo& info);
 bool passesFilters(const GameInfo& g, int list);
+// The remap list of the game at a catalogue index: the emulator's, or its
+// ".rmp" file's.
+void gameRemapList(int index, char* out);
 
 // ---- random order ----
 

@@ -26,6 +26,7 @@ using namespace txt;
 namespace {
 
 bool spaceCheckFailed = false;
+bool learnFailed = false;
 constexpr uint64_t kSpaceNeeded = 6500000;
 
 // The listing is read through views of one line buffer: a line costs no
@@ -432,19 +433,6 @@ void resetInfoListState() {
     resetTodaysMame();
 }
 
-std::string listStamp() {
-    const EmulatorDef& m = emulators[kMameSlot];
-    std::string exe = std::string(m.path) + m.infoExe;
-    std::string stamp(1, static_cast<char>(0xD9));
-    uint16_t date, time;
-    if (!dos::fileReadable(exe.c_str()) || dos::fileDateTime(exe.c_str(), date, time) != 0)
-        return stamp;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%u:%u:%u::%u/%u/%u|", time >> 11, (time >> 5) & 63,
-                  (time & 31) * 2, (date >> 5) & 15, date & 31, 1980 + (date >> 9));
-    return stamp + buf;
-}
-
 void formatGameRecords(const GameInfo& in, std::string r[4]) {
     std::string name = upper(in.name), parent = upper(in.parent);
     // only the format separates: "{", "^" and NUL in a text are replaced
@@ -768,4 +756,15 @@ int generateInfoLists() {
         applyTodaysMame();
     std::printf("\n");
     return 1;
+}
+
+void learnTodaysMame() {
+    std::string dirs;
+    if (learnFailed || mameHasConfigFile() || readRomPathList(dirs) != -1) return;
+    if (!generateInfoLists()) learnFailed = true;
+    applyTodaysMame();
+}
+
+void resetTodaysMame() {
+    learnFailed = false;
 }

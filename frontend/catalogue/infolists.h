@@ -2,6 +2,8 @@
 // "mameinfo.lst", made from MAME's own listing of its games.
 #pragma once
 
+#include "frontend/emulators/todaysmame.h"
+
 #include <string>
 
 namespace dos {
@@ -18,14 +20,16 @@ struct GameInfo {
 
 constexpr const char* kListFiles[4] = {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst"};
 
-// 0xD9 and "h:m:s::month/day/year|" of the info exe's file time; 0xD9 alone
-// when it cannot be opened.
-std::string listStamp();
 // Runs the info exe of the built-in MAME definition and writes the four
 // lists into the start directory. 1 when they were written, else 0.
 int generateInfoLists();
 // Forgets a failed free-space check, as a new run of the front-end would.
 void resetInfoListState();
+// Before MAME's ROM directories are searched: when nothing is known about a
+// MAME without "mame.cfg", the lists are made first (once a run).
+void learnTodaysMame();
+// Forgets a failed attempt of learnTodaysMame, as a new run would.
+void resetTodaysMame();
 
 // Where the parsers put each game they have read.
 struct GameSink {

@@ -15,8 +15,6 @@
 
 int vesaBankSize = 65536;
 int framesPresented = 0;
-bool mouseFound = false;
-int pointerX = -1, pointerY = -1;
 
 namespace {
 

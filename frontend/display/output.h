@@ -2,17 +2,14 @@
 // the full-screen effects (zoom, reveal, melt, snow).
 #pragma once
 
+#include "frontend/input/mouse.h" // the pointer as the mouse reports it
+
 #include <cstdint>
 
 // Bytes of one VESA window bank (from the mode query; 64 KB when it failed).
 extern int vesaBankSize;
 // Frames presented since the start (effects count in frames).
 extern int framesPresented;
-
-// The mouse as the pointer drawing sees it (set by the mouse code): found,
-// and its position in physical pixels.
-extern bool mouseFound;
-extern int pointerX, pointerY;
 
 // Loads the current emulator's backdrop picture into the backdrop layer;
 // when it loaded, clears and presents the frame and composes the palette.

@@ -1,6 +1,7 @@
 #include "frontend/display/surface.h"
 
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/mouse.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
@@ -19,6 +20,18 @@ TextGeometry textGeometry;
 std::vector<uint8_t> smallGlyphs, mainGlyphs;
 int cursorGlyph = 219;
 ColourScheme currentScheme;
+
+namespace {
+
+// The pointer moves in this frame, turned as the menu is.
+void pointerFrame(int& width, int& height, int& orientation) {
+    width = surface.width;
+    height = surface.height;
+    orientation = textGeometry.orientation;
+}
+[[maybe_unused]] const bool pointerFrameSet = (pointerScreen.frame = pointerFrame, true);
+
+} // namespace
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windowmouse.h"
+#include "frontend/input/mouse.h"
 #include "frontend/input/pump.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
@@ -22,6 +23,19 @@ bool redrawRequested = false;
 namespace {
 
 int messageReturnState = kStateBrowse;
+
+// The mouse's events go to the current window; the window current at a
+// poll keeps its mouse state when it is drawn again under another.
+void pointerPollStarts() {
+    currentWindow.polled = currentWindow.window;
+}
+void sendPointerEvent(int event) {
+    PopupWindow* w = currentWindow.window;
+    if (w && w->pointerHandler) w->pointerHandler(event);
+}
+[[maybe_unused]] const bool pointerEventsSet =
+    (pointerScreen.pollStarts = pointerPollStarts, pointerScreen.event = sendPointerEvent, true);
+
 // Main-font columns of the 8-pixel fonts do not fall on small cells, so a
 // window sized in main columns can end inside its own last text column:
 // the small columns to add so that its right side comes after column

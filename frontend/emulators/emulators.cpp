@@ -1,16 +1,10 @@
 #include "frontend/emulators/emulators.h"
 #include "common/text.h"
 
-#include "frontend/catalogue/catalogue.h"
-#include "frontend/catalogue/discovery.h"
-#include "frontend/catalogue/rebuild.h"
-#include "frontend/display/output.h"
-#include "frontend/display/windows.h"
 #include "frontend/emulators/options.h"
 #include "frontend/emulators/todaysmame.h"
-#include "frontend/lcd/lcd.h"
+#include "frontend/files/search.h"
 #include "frontend/settings/log.h"
-#include "frontend/state/browse.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
@@ -168,13 +162,13 @@ void resetSlot(EmulatorDef& e) {
         std::snprintf(e.customListNames[i], sizeof e.customListNames[i], "list %d", i);
 }
 
+} // namespace
+
 bool readLine(dos::File* f, std::string& line) {
     if (!dos::fileGetLine(f, line)) return false;
     if (line.size() > kLineMax) line.resize(kLineMax);
     return true;
 }
-
-} // namespace
 
 void normaliseDirectory(char* dir, int capacity) {
     // a full field keeps its text rather than lose its end
@@ -363,52 +357,4 @@ int loadEmulatorDefs() {
         dos::fileClose(f);
     }
     return emulatorCount;
-}
-
-void gameRemapList(int index, char* out) {
-    const EmulatorDef& e = currentEmulator();
-    copyText(out, 512, e.remaplist);
-    if (index < 0 || index >= catalogueCount || index >= kMaxGames) return;
-    std::string file =
-        std::string(startDirectory) + e.name + "\\" + gameCatalogue[index].name + ".rmp";
-    dos::File* f = dos::fileOpen(file.c_str(), "r");
-    if (!f) return;
-    std::string line;
-    while (readLine(f, line)) {
-        if (!line.empty() && line[0] == '#') continue;
-        size_t key = line.find("remaplis");
-        if (key == std::string::npos) continue;
-        size_t eq = line.find('=', key);
-        if (eq == std::string::npos) continue;
-        copyText(out, 512, trim(line.substr(eq + 1)));
-        break;
-    }
-    dos::fileClose(f);
-}
-
-int changeEmulator(int index) {
-    if (index < 0) index = emulatorCount - 1;
-    if (index >= emulatorCount) index = 0;
-    const NoticeLine lines[2] = {{11, "Changing To:", 15},
-                                 {13, emulators[index].name, settings.extracolour}};
-    showNoticeWindow(2, 8, 20, 8, "Change Emu", lines, 2);
-    // the outgoing emulator's view and option file get their changes now
-    writeBack(catalogueCount);
-    writeOptionFile(false, true);
-    settings.curremu = index;
-    loadOptionDefs();
-    loadOptionValues();
-    // its own catalogue as a start would build it: instantstart honoured,
-    // the cursor on its last game
-    int count = 0;
-    int records = buildCatalogue(count, usableDisprot(index), settings.lastgame[index]);
-    if (records < 0) showCatalogueFailure();
-    prepareRandomOrder(records > 0 ? records : 0);
-    showGameLcd(nullptr);
-    // its own backdrop behind the menu until a game's picture comes
-    showBackdrop();
-    browse.pictureName = kBackdropShown;
-    browse.pictureChanged = true;
-    settings.lastgame[index] = -1;
-    return index;
 }

@@ -5,6 +5,11 @@
 #include "frontend/settings/settings.h"
 
 #include <cstdint>
+#include <string>
+
+namespace dos {
+struct File;
+}
 
 struct EmulatorDef {
     char name[32];
@@ -68,13 +73,7 @@ void applyEmulatorLine(int slot, const char* line);
 int lookupEmulatorValue(const char* value, char* out, int capacity, int slot);
 // The value part of one configuration line, by the slot's iniusesequal.
 void iniLineValue(const char* line, char* out, int capacity, int slot);
-// The remap list of the game at a catalogue index: the emulator's, or its
-// ".rmp" file's.
-void gameRemapList(int index, char* out);
-// Makes a slot current (wrapping at both ends): the outgoing view and option
-// file are written back, the new emulator's options and catalogue loaded.
-// Returns the new slot.
-int changeEmulator(int index);
-
+// A line of a definition or remap file, cut at the longest line read.
+bool readLine(dos::File* f, std::string& line);
 // "/" becomes "\\" and a non-empty directory ends with "\\".
 void normaliseDirectory(char* dir, int capacity);

@@ -5,7 +5,6 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
-#include "frontend/sound/sound.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
@@ -293,9 +292,7 @@ int saveOptionValues() {
     return dos::fileClose(f);
 }
 
-namespace {
-
-int writeOptionFileNow(bool handOver) {
+int writeOptionFile(bool handOver) {
     const EmulatorDef& e = currentEmulator();
     if (e.writetoini != 1 && e.writetoini != 2) return 0;
     std::string name = optionFileName(), old;
@@ -349,16 +346,6 @@ int writeOptionFileNow(bool handOver) {
                     dos::temporarySibling(name).c_str());
     if (r != 0) logCannotWrite(name.c_str(), dos::lastErrorText());
     return r == 0 ? 1 : 0;
-}
-
-} // namespace
-
-int writeOptionFile(bool handOver, bool sound) {
-    if (!sound) return writeOptionFileNow(handOver);
-    closeSoundForCommand(); // the sound device is closed meanwhile
-    int result = writeOptionFileNow(handOver);
-    reopenSoundAfterCommand();
-    return result;
 }
 
 void appendFlagOptions(std::string& command, bool isMame, const char* gameName) {

@@ -39,7 +39,7 @@ std::string optionFileName();
 // Rewrites the option file with the current values: in place now, or with
 // hand-over as a 'p' text for the resident extension. Returns 1 when a new
 // file or text was made, 0 when nothing was rewritten.
-int writeOptionFile(bool handOver, bool sound);
+int writeOptionFile(bool handOver);
 
 // One entry's value from a configuration line, by its type, kept in range.
 void readOptionValue(OptionEntry& o, const std::string& line);

@@ -1,19 +1,18 @@
 #include "frontend/emulators/todaysmame.h"
 #include "common/text.h"
 
-#include "frontend/catalogue/infolists.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace txt;
 
 namespace {
 
-bool learnFailed = false;
 const char kRecord[] = "^ROMPATH{";
 const char kSnapshotRecord[] = "^SNAPSHOT{";
 
@@ -40,6 +39,19 @@ std::string expandHome(const std::string& entry) {
 }
 
 } // namespace
+
+std::string listStamp() {
+    const EmulatorDef& m = emulators[kMameSlot];
+    std::string exe = std::string(m.path) + m.infoExe;
+    std::string stamp(1, static_cast<char>(0xD9));
+    uint16_t date, time;
+    if (!dos::fileReadable(exe.c_str()) || dos::fileDateTime(exe.c_str(), date, time) != 0)
+        return stamp;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%u:%u:%u::%u/%u/%u|", time >> 11, (time >> 5) & 63,
+                  (time & 31) * 2, (date >> 5) & 15, date & 31, 1980 + (date >> 9));
+    return stamp + buf;
+}
 
 bool mameHasConfigFile() {
     const EmulatorDef& m = emulators[kMameSlot];
@@ -156,15 +168,4 @@ bool applyTodaysMame() {
         m.incabinetopts[0] = 0;
     }
     return true;
-}
-
-void learnTodaysMame() {
-    std::string dirs;
-    if (learnFailed || mameHasConfigFile() || readRomPathList(dirs) != -1) return;
-    if (!generateInfoLists()) learnFailed = true;
-    applyTodaysMame();
-}
-
-void resetTodaysMame() {
-    learnFailed = false;
 }

@@ -11,6 +11,10 @@ namespace dos {
 struct File;
 }
 
+// 0xD9 and "h:m:s::month/day/year|" of the info exe's file time; 0xD9 alone
+// when it cannot be opened.
+std::string listStamp();
+
 constexpr const char* kRomPathList = "rompath.lst";
 // rompathid holds 255 characters; slot 0's ROM directories are cut at 254.
 constexpr size_t kRomPathRoom = 254;
@@ -39,8 +43,3 @@ int readRomPathList(std::string& dirs, std::string& snapshots);
 // ROM directories, option values in the value file and on the command line.
 // True when slot 0 is today's MAME.
 bool applyTodaysMame();
-// Before MAME's ROM directories are searched: when nothing is known about a
-// MAME without "mame.cfg", the lists are made first (once a run).
-void learnTodaysMame();
-// Forgets a failed attempt of learnTodaysMame, as a new run would.
-void resetTodaysMame();

@@ -3,16 +3,9 @@
 #pragma once
 
 #include "frontend/settings/settings.h"
+#include "frontend/state/browse.h"
 
 #include <cstdint>
-
-// Per action: the state of the previous pass, the repeat counter, and
-// whether the action was already down before the menu's first poll.
-struct ActionFilter {
-    uint8_t previous[kKeyActions] = {};
-    int repeat[kKeyActions] = {};
-    bool heldAtStart[kKeyActions] = {};
-};
 
 inline bool isDirection(int action) {
     return action <= kright || action >= k2up;

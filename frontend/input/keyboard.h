@@ -1,6 +1,6 @@
 // Keyboard actions: the 25 actions bound to scan codes, the keyboard
-// handler and its poll, commands run with the keyboard given back, the key
-// and action names, the joystick action table and the cocktail rule.
+// handler and its poll, the key and action names, the joystick action table
+// and the cocktail rule.
 #pragma once
 
 #include "frontend/settings/settings.h"
@@ -49,15 +49,6 @@ bool takeFinalExitRequest();
 // The same without taking it: a saver ends for it and leaves it to the loop.
 bool finalExitAsked();
 
-// ---- the BIOS keyboard buffer and commands run directly ----
-
-void flushBiosKeyboardBuffer();
-// Two Enter keystrokes into the BIOS keyboard buffer.
-void stuffEnter();
-// Runs a command with the keyboard given back for its time; rets not 0
-// answers its questions with two Enter keys. The interpreter's result.
-int runCommandDirectly(const char* command, int rets);
-
 // ---- names ----
 
 // Each of the 20 entries: the first of the 25 action names that its value
@@ -69,32 +60,6 @@ void fillKeyNameTexts();
 // Reads the scripted input of this start (TALVOREN_INPUT). A bad script is a
 // message on the console and false.
 bool loadScriptedInput();
-
-// ---- configuration-menu rows ----
-
-// A row of the "Keyboard", "Shift Keys" or "Joystick/pad" page: a choice of
-// value minimum..maximum shown as option text value + textOffset.
-struct KeyConfigRow {
-    char label[17];
-    int minimum, maximum, textOffset;
-    int value;
-};
-// The most rows a page gets: the 25 action keys.
-constexpr int kKeyConfigRowsMax = kKeyActions;
-static_assert(kKeyConfigRowsMax >= 1 + kJoystickActions);
-
-// The 25 action keys.
-int actionKeyRows(KeyConfigRow* rows);
-// The current emulator's six shift keys.
-int shiftKeyRows(KeyConfigRow* rows);
-// "Joy Type", then, when it is not 0, the 20 joystick entries (-1 None).
-int joystickRows(KeyConfigRow* rows);
-// Stores the rows when the page is left. Run, close, up and down are never
-// all left without a key: then those of them set to None keep their old keys
-// and the message box says so. Returns the number of choices refused.
-int saveActionKeyRows(const KeyConfigRow* rows);
-void saveShiftKeyRows(const KeyConfigRow* rows);
-void saveJoystickRows(const KeyConfigRow* rows, int count);
 
 // ---- cocktail cabinets ----
 

@@ -1,8 +1,5 @@
 #include "frontend/input/mouse.h"
 
-#include "frontend/display/output.h"
-#include "frontend/display/surface.h"
-#include "frontend/display/windows.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
@@ -13,6 +10,9 @@
 #include <cstdlib>
 
 MouseState mouse;
+PointerScreen pointerScreen;
+bool mouseFound = false;
+int pointerX = -1, pointerY = -1;
 
 namespace {
 
@@ -22,8 +22,14 @@ void countUp(uint8_t& counter, uint8_t restart) {
 }
 
 void sendPointerEvent(int event) {
-    PopupWindow* w = currentWindow.window;
-    if (w && w->pointerHandler) w->pointerHandler(event);
+    if (pointerScreen.event) pointerScreen.event(event);
+}
+
+// The frame the pointer moves in and the menu's orientation; none (all 0)
+// before the screen is there.
+void pointerFrame(int& width, int& height, int& orientation) {
+    width = height = orientation = 0;
+    if (pointerScreen.frame) pointerScreen.frame(width, height, orientation);
 }
 
 // A scripted move to a frame point: the driver position that gives that
@@ -32,8 +38,9 @@ void sendPointerEvent(int event) {
 void followScriptedTarget() {
     int tx = 0, ty = 0;
     if (!inp::takeScriptedPointerTarget(tx, ty)) return;
-    if (mouse.maxX <= 0 || mouse.maxY <= 0 || surface.width <= 0 || surface.height <= 0) return;
-    const int o = textGeometry.orientation, w = surface.width, h = surface.height;
+    int w = 0, h = 0, o = 0;
+    pointerFrame(w, h, o);
+    if (mouse.maxX <= 0 || mouse.maxY <= 0 || w <= 0 || h <= 0) return;
     int bestX = 0, bestY = 0;
     // the pointer's x follows the driver's x in orientation 0 and its y
     // when turned; each frame axis depends on one driver axis only
@@ -158,9 +165,10 @@ int updatePointer() {
     inp::MouseReading r = inp::mouseRead();
     settings.mousex = r.x;
     settings.mousey = r.y;
-    const int w = surface.width, h = surface.height;
+    int w = 0, h = 0, o = 0;
+    pointerFrame(w, h, o);
     int px = 0, py = 0;
-    pointerFromDriver(r.x, r.y, mouse.maxX, mouse.maxY, w, h, textGeometry.orientation, px, py);
+    pointerFromDriver(r.x, r.y, mouse.maxX, mouse.maxY, w, h, o, px, py);
     int input = 0;
     if ((px != pointerX || py != pointerY) && !mouse.skip && px > 0 && px < w - 8 && py > 0 &&
         py < h - 8)
@@ -185,7 +193,7 @@ bool mouseButtonPressed(int bx, int i) {
 
 int pollMouse() {
     if (!mouse.found) return 0;
-    currentWindow.polled = currentWindow.window;
+    if (pointerScreen.pollStarts) pointerScreen.pollStarts();
     followScriptedTarget();
     const int type = mouseType();
     int input = 0;

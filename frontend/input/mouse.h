@@ -7,7 +7,7 @@
 
 constexpr int kMouseButtons = 3; // left, right, middle
 
-// Pointer events, for the current window's handler (windows.h).
+// Pointer events, for the current window's handler (display/windows.h).
 constexpr int kPointerDoubleClick = 4; // + button
 constexpr int kPointerPress = 7;       // + button, on every poll while held
 constexpr int kPointerRelease = 10;    // + button
@@ -22,6 +22,21 @@ struct MouseState {
     int pressX[kMouseButtons] = {}, pressY[kMouseButtons] = {}; // the pointer at the press
 };
 extern MouseState mouse;
+
+// What the mouse reports to the screen above it, which sets these when it
+// starts: the frame the pointer moves in (pixels, and the menu's
+// orientation), the start of a poll, and where a pointer event goes.
+struct PointerScreen {
+    void (*frame)(int& width, int& height, int& orientation) = nullptr;
+    void (*pollStarts)() = nullptr;
+    void (*event)(int event) = nullptr;
+};
+extern PointerScreen pointerScreen;
+
+// The mouse as the pointer drawing sees it: found, and its position in
+// physical pixels.
+extern bool mouseFound;
+extern int pointerX, pointerY;
 
 // `mousetype` as a number: 0 none, 1 standard, 2 trackball, 3 spinner.
 int mouseType();

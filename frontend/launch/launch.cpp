@@ -237,7 +237,7 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
     std::string fil;
     if ((cabinet && optionCount > 0) || e.writetoini != 0) {
         // without an option file there is no text and no $fil$ line
-        if (writeOptionFile(true, false)) fil = optionFileName();
+        if (writeOptionFile(true)) fil = optionFileName();
     }
     std::copy(saved.begin(), saved.end(), options);
     optionCount = savedCount;

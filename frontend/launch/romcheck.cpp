@@ -1,6 +1,7 @@
 #include "frontend/launch/romcheck.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/commands/commands.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
 #include "frontend/display/windows.h"

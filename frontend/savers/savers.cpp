@@ -2,10 +2,12 @@
 
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/commands/commands.h"
 #include "frontend/display/output.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/filter.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/input/pump.h"
 #include "frontend/launch/launch.h"

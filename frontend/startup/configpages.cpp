@@ -3,15 +3,17 @@
 #include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/rebuild.h"
-#include "frontend/display/menus.h"
+#include "frontend/display/menudrawing.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/launch/reload.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
+#include "frontend/startup/keyrows.h"
 #include "frontend/startup/startup.h"
 #include "frontend/state/browse.h"
 #include "frontend/state/screens.h"
@@ -766,7 +768,7 @@ void closeOptionWindow() {
         }
         returnFromWindow(kStateOptionWindow);
         if (any) {
-            writeOptionFile(false, true);
+            writeOptionFileSoundClosed();
             saveOptionValues();
         }
         return;

@@ -8,7 +8,7 @@
 #include "frontend/launch/romcheck.h"
 #include "frontend/startup/configpages.h"
 #include "frontend/startup/loop.h"
-#include "frontend/startup/menus.h"
+#include "frontend/startup/menuactions.h"
 
 void registerScreens() {
     registerMainListScreen();

@@ -3,6 +3,7 @@
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/commands/commands.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
 #include "frontend/display/viewers.h"

@@ -3,11 +3,19 @@
 // end of the loop.
 #pragma once
 
-#include "frontend/input/filter.h"
+#include "frontend/settings/settings.h"
 #include "frontend/state/state.h"
 
 #include <cstdint>
 #include <string>
+
+// Per action: the state of the previous pass, the repeat counter, and
+// whether the action was already down before the menu's first poll.
+struct ActionFilter {
+    uint8_t previous[kKeyActions] = {};
+    int repeat[kKeyActions] = {};
+    bool heldAtStart[kKeyActions] = {};
+};
 
 struct BrowseLoop {
     bool endRequested = false;

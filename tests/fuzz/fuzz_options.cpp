@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string command;
     appendFlagOptions(command, true, "GAME");
     appendOptionArguments(command);
-    writeOptionFile(false, false);
+    writeOptionFile(false);
     return 0;
 }

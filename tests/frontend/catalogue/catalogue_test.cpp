@@ -1,5 +1,6 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/launch/reload.h"
 #include "frontend/settings/log.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"

@@ -1,6 +1,7 @@
 // The SDL host in a real X window: Xvfb on a free display, and a
 // screenshot of the X screen (xwd) checked against the frame's pixels at the
 // scale and aspect the host promises.
+#include "frontend/commands/commands.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"

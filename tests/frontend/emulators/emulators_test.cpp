@@ -1,5 +1,6 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/launch/reload.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/tempdir.h"

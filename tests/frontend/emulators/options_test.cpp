@@ -113,7 +113,7 @@ TEST_F(OptionsTest, RewriteIsGolden) {
         if (!std::strcmp(options[i].key, "joystick")) options[i].value = 0;
         if (!std::strcmp(options[i].key, "video")) options[i].value = 2;
     }
-    EXPECT_EQ(writeOptionFile(false, false), 1);
+    EXPECT_EQ(writeOptionFile(false), 1);
     EXPECT_EQ(readFile("mame/mame.cfg"), "# comment joystick=1\n"
                                          "joystick = 1\n"
                                          "[config]\n"
@@ -128,7 +128,7 @@ TEST_F(OptionsTest, RewriteIsGolden) {
                                          "exe = xmame");
     EXPECT_FALSE(exists("mame/mame.$$$"));
     // a second rewrite starts with every entry unwritten again
-    EXPECT_EQ(writeOptionFile(false, false), 1);
+    EXPECT_EQ(writeOptionFile(false), 1);
     EXPECT_NE(readFile("mame/mame.cfg").find("joystick = 0\njoystick_deadzone"), std::string::npos);
 }
 
@@ -137,8 +137,8 @@ TEST_F(OptionsTest, MissingOptionFileStaysMissing) {
     loadOptionDefs();
     loadOptionValues();
     EXPECT_EQ(entry("frameskip")->value, 100);
-    EXPECT_EQ(writeOptionFile(false, false), 0);
-    EXPECT_EQ(writeOptionFile(true, false), 0);
+    EXPECT_EQ(writeOptionFile(false), 0);
+    EXPECT_EQ(writeOptionFile(true), 0);
     EXPECT_FALSE(exists("mame/mame.cfg"));
 }
 
@@ -154,7 +154,7 @@ TEST_F(OptionsTest, MinusKeysBlankSeparatorAndCommentMarker) {
     EXPECT_EQ(entry("speed")->value, 5);
     EXPECT_EQ(entry("turbo")->value, 3);
     options[0].value = 2; // speed
-    EXPECT_EQ(writeOptionFile(false, false), 1);
+    EXPECT_EQ(writeOptionFile(false), 1);
     EXPECT_EQ(readFile("snes/snes.cfg"), "-speed   2\n-speedhack 1\n-turbo 4 ; old\n-turbo   3\n");
     EXPECT_TRUE(exists("snes9x.lfg"));
 }
@@ -171,7 +171,7 @@ TEST_F(OptionsTest, ValueFileWhenNotWrittenToIni) {
     EXPECT_EQ(entry("nosound")->value, 7);
     EXPECT_EQ(entry("sound")->value, 9); // kept in range
     EXPECT_EQ(readFile("snes9x.lfg"), "nosound=7\r\nsound=9\r\n");
-    EXPECT_EQ(writeOptionFile(false, false), 0);
+    EXPECT_EQ(writeOptionFile(false), 0);
 }
 
 TEST_F(OptionsTest, CommandLineUse) {
@@ -224,7 +224,7 @@ TEST_F(OptionsTest, NumbersBeyondThirtyTwoBitsSaturate) {
     EXPECT_EQ(entry("far")->value, 100);
     EXPECT_EQ(entry("pick")->value, 0); // no text value matches; the range is not walked
     EXPECT_EQ(optionArgument(*entry("list")), "");
-    ASSERT_EQ(writeOptionFile(false, false), 1);
+    ASSERT_EQ(writeOptionFile(false), 1);
     EXPECT_EQ(readFile("mame/mame.cfg"),
               "[config]\nwide = 100\nfar = 2147483748\npick = \nlist = 32767\n");
 }
@@ -239,7 +239,7 @@ TEST_F(OptionsTest, TwoDecimalValuesKeepTheirSign) {
     EXPECT_EQ(entry("a")->value, -25);
     EXPECT_EQ(entry("b")->value, -1);
     EXPECT_EQ(entry("c")->value, -125);
-    ASSERT_EQ(writeOptionFile(false, false), 1);
+    ASSERT_EQ(writeOptionFile(false), 1);
     EXPECT_EQ(readFile("mame/mame.cfg"),
               "[config]\na = -0.250000\nb = -0.010000\nc = -1.250000\nd = 0.990000\n");
     loadOptionValues();

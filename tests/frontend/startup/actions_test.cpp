@@ -1,3 +1,4 @@
+#include "frontend/input/filter.h"
 #include "frontend/savers/savers.h"
 #include "frontend/startup/actions.h"
 

@@ -3,7 +3,7 @@
 // the watchers that rebuild a page, the page list's rebuild of the game
 // list, and golden frames in tests/frontend/startup/golden/.
 #include "frontend/catalogue/catalogue.h"
-#include "frontend/display/menus.h"
+#include "frontend/display/menudrawing.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
@@ -12,11 +12,12 @@
 #include "frontend/emulators/options.h"
 #include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/launch/reload.h"
 #include "frontend/settings/settings.h"
 #include "frontend/startup/configpages.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/mainscreen.h"
-#include "frontend/startup/menus.h"
+#include "frontend/startup/menuactions.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"

@@ -1,7 +1,7 @@
 // The popup menus as they are drawn: the control menu (its entries depend
 // on the emulator), the emulator menu and the two custom-list menus, with
 // the selections they keep between passes. What their entries do is the
-// browse loop's (frontend/startup/menus.h); the screens drawn over the
+// browse loop's (frontend/startup/menuactions.h); the screens drawn over the
 // control menu draw it behind them from here.
 #pragma once
 

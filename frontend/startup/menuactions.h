@@ -1,9 +1,9 @@
 // What the popup menus do: the control menu's entries, the emulator menu,
 // the custom-list menus, "Update Game Names" and the DOS shell, as UI
-// states of the browse loop (their drawing is frontend/display/menus.h).
+// states of the browse loop (their drawing is frontend/display/menudrawing.h).
 #pragma once
 
-#include "frontend/display/menus.h"
+#include "frontend/display/menudrawing.h"
 
 // Carries out a control menu entry (the run action on it).
 void runControlEntry(ControlEntry entry);

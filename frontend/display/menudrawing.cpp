@@ -1,4 +1,4 @@
-#include "frontend/display/menus.h"
+#include "frontend/display/menudrawing.h"
 
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/surface.h"
