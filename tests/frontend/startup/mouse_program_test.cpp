@@ -68,6 +68,28 @@ TEST_F(MouseRunTest, ADoubleClickRunsTheRow) {
     EXPECT_EQ(saved("runstate"), "1");
 }
 
+// A click whose press and release both fall between two passes (a quick
+// tap, `xdotool click 1`) still selects its row; two of them run it.
+TEST_F(MouseRunTest, QuickClicksBetweenTwoPassesCount) {
+    const std::string quick = "button left down\nbutton left up\n";
+    ASSERT_EQ(runMenu("wait 200\n" + onRow(3) + "wait 100\n" + quick + "wait 200\n"), 0);
+    EXPECT_EQ(saved("lastgame"), "3");
+    EXPECT_EQ(handedOverGame(), "");
+    ASSERT_EQ(runMenu("wait 200\n" + onRow(2) + "wait 100\n" + quick + "wait 100\n" + quick +
+                      "wait 300\n"),
+              0);
+    EXPECT_NE(handedOverGame(), "");
+    EXPECT_EQ(saved("lastgame"), "2");
+}
+
+// A trackball's button tapped between two passes runs the game as well.
+TEST_F(MouseRunTest, AQuickTrackballButtonRuns) {
+    writeFile("talvoren.cfg", readFile("talvoren.cfg") + "mousetype=2\nlastgame=1\n");
+    ASSERT_EQ(runMenu("wait 200\nbutton left down\nbutton left up\nwait 300\n"), 0);
+    EXPECT_NE(handedOverGame(), "");
+    EXPECT_EQ(saved("lastgame"), "1");
+}
+
 // Two clicks further apart than `dblclick` polls are two single clicks.
 TEST_F(MouseRunTest, SlowClicksDoNotRun) {
     ASSERT_EQ(runMenu("wait 200\n" + onRow(2) +

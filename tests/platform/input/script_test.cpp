@@ -207,6 +207,9 @@ TEST_F(Script, PointerMovesAndButtons) {
     EXPECT_EQ(y, 50);
     EXPECT_FALSE(inp::takeScriptedPointerTarget(x, y));
     EXPECT_EQ(inp::mouseRead().buttons, inp::kMouseMiddle);
+    // the right button's press is taken once, though it was let go again
+    EXPECT_EQ(inp::mouseTakePresses(), inp::kMouseRight | inp::kMouseMiddle);
+    EXPECT_EQ(inp::mouseTakePresses(), 0);
     pass();
     EXPECT_EQ(inp::mouseRead().buttons, 0);
     pass();
