@@ -283,9 +283,14 @@ int pollPads() {
         if (n < 0) return 0; // a failed read sets nothing
         players = std::min(n, 2);
     } else if (type == kGamepadPro) {
+        // the host's pads in one read, so each press is seen once
+        inp::PadReading got[2];
+        int hosts = fromPorts() ? 0 : hostPads(got, 2);
         // both every time, so a pad plugged in after the start is player 2
         for (int p = 0; p < 2; ++p) {
-            uint16_t w = readGamepadPro(p);
+            uint16_t w = fromPorts() ? gamepadProRead(p)
+                         : p < hosts ? hostWord(kGamepadPro, got[p])
+                                     : kGamepadProAbsent;
             if (w == kGamepadProAbsent) break;
             pads.words[p] = w;
             ++players;

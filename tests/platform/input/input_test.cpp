@@ -215,3 +215,38 @@ TEST(InputJoysticks, AScriptedPlainJoystick) {
     EXPECT_EQ(r.buttons, 0xF0); // buttons 3 and 10 are no port buttons of type 1
     inp::detachScriptedJoysticks();
 }
+
+// A pad's button pressed and let go between two reads (the device tells of
+// both before the next read) is read down once, on a game controller, a
+// plain joystick and as the game port's button bits alike.
+TEST(InputJoysticks, AQuickPressBetweenTwoReadsIsReadOnce) {
+    std::string why;
+    ASSERT_TRUE(inp::attachScriptedJoysticks(2, why, 0x2)) << why;
+    auto tapBetweenReads = [](int pad, int button) {
+        inp::scriptedButton(pad, button, true);
+        inp::joystickCount(); // the device's press is taken
+        inp::scriptedButton(pad, button, false);
+    };
+    inp::PadReading pads[2];
+    tapBetweenReads(1, 2);
+    tapBetweenReads(2, 10);
+    ASSERT_EQ(inp::readPads(pads, 2), 2);
+    EXPECT_EQ(pads[0].buttons, 1 << 1);
+    EXPECT_EQ(pads[1].buttons, inp::kPadStart);
+    inp::readPads(pads, 2);
+    EXPECT_EQ(pads[0].buttons, 0);
+    EXPECT_EQ(pads[1].buttons, 0);
+    // a read of the first pad only leaves the second's press for later
+    tapBetweenReads(2, 1);
+    inp::readPads(pads, 1);
+    ASSERT_EQ(inp::readPads(pads, 2), 2);
+    EXPECT_EQ(pads[1].buttons, 1);
+    inp::GamePortReading r;
+    tapBetweenReads(1, 1);
+    tapBetweenReads(2, 2);
+    inp::readGamePort(1, r);
+    EXPECT_EQ(r.buttons, 0xF0 & ~0x10 & ~0x80);
+    inp::readGamePort(1, r);
+    EXPECT_EQ(r.buttons, 0xF0);
+    inp::detachScriptedJoysticks();
+}
