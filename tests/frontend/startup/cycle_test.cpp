@@ -336,35 +336,29 @@ TEST_F(ProgramTest, AStickAndItsButtonStartTheThirdGame) {
         << log;
 }
 
+// A game controller, and a plain joystick (no controller layout) the same
+// way: by its hat, its stick and its tenth button.
 TEST_F(ProgramTest, AGameControllersStartRunsTheGame) {
     startServer();
-    writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=5\n");
-    writeFile("input.txt", "wait 50\n"
-                           "joy 1 hat 1 down\nwait 50\njoy 1 hat 1 centre\nwait 50\n"
-                           "joy 1 axis y 32767\nwait 50\njoy 1 axis y 0\nwait 50\n"
-                           "joy 1 button 10 down\nwait 300\njoy 1 button 10 up\n");
-    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
-    std::string dump;
-    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
-    EXPECT_EQ(handedOverGame(dump), "$name$Emu:MAME Game:Pin Chase") << dump;
-    EXPECT_EQ(saved("joytype"), "5");
-}
-
-// A plain joystick (no controller layout) drives the menu the same way, by
-// its hat, its stick and its tenth button.
-TEST_F(ProgramTest, APlainJoysticksHatAndStartRunTheGame) {
-    startServer();
-    writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=5\n");
-    writeFile("input.txt", "joy 1 plain\nwait 50\n"
-                           "joy 1 hat 1 down\nwait 50\njoy 1 hat 1 centre\nwait 50\n"
-                           "joy 1 axis y 32767\nwait 50\njoy 1 axis y 0\nwait 50\n"
-                           "joy 1 button 10 down\nwait 300\njoy 1 button 10 up\n");
-    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
-    std::string dump;
-    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
-    EXPECT_EQ(handedOverGame(dump), "$name$Emu:MAME Game:Pin Chase") << dump;
-    std::string log = readFile("Talvoren.LOG");
-    EXPECT_NE(log.find("Joystick 1: Talvoren scripted joystick\r\n"), std::string::npos) << log;
+    for (const char* kind : {"pad", "joystick"}) {
+        SCOPED_TRACE(kind);
+        bool plain = std::string(kind) == "joystick";
+        writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=5\n");
+        writeFile("input.txt", std::string(plain ? "joy 1 plain\n" : "") +
+                                   "wait 50\n"
+                                   "joy 1 hat 1 down\nwait 50\njoy 1 hat 1 centre\nwait 50\n"
+                                   "joy 1 axis y 32767\nwait 50\njoy 1 axis y 0\nwait 50\n"
+                                   "joy 1 button 10 down\nwait 300\njoy 1 button 10 up\n");
+        ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+        std::string dump;
+        ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+        EXPECT_EQ(handedOverGame(dump), "$name$Emu:MAME Game:Pin Chase") << dump;
+        EXPECT_EQ(saved("joytype"), "5");
+        std::string log = readFile("Talvoren.LOG");
+        EXPECT_NE(log.find(std::string("Joystick 1: Talvoren scripted ") + kind + "\r\n"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 // Held down, the stick repeats like a held key after `autorepeat` passes.
