@@ -430,30 +430,21 @@ CellPlace placeCell(int col, int row, int font) {
 
 namespace {
 
-// Where drawCell puts a glyph's bitmap: its top-left frame pixel, the
-// viewer's displacement turned with the text.
-void glyphOrigin(int col, int row, int dx, int dy, int font, int& x, int& y) {
-    int o = textGeometry.orientation;
-    int tx = o == 0 ? dx : o == 1 ? dy : -dy;
-    int ty = o == 0 ? dy : o == 1 ? -dx : dx;
-    CellPlace p = placeCell(col, row, font);
-    x = p.x + tx;
-    y = p.y + ty;
-}
-
-const uint8_t* glyphBitmap(int code, int font, int& w, int& h) {
-    bitmapSize(font, w, h);
-    const std::vector<uint8_t>& table = font ? mainGlyphs : smallGlyphs;
-    if (table.size() < size_t((code & 0xFF) + 1) * w * h) return nullptr;
-    return &table[size_t(code & 0xFF) * w * h];
+// A displacement as the viewer reads it, turned with the text into frame pixels.
+inline void turnDisplacement(int o, int dx, int dy, int& tx, int& ty) {
+    tx = o == 0 ? dx : o == 1 ? dy : -dy;
+    ty = o == 0 ? dy : o == 1 ? -dx : dx;
 }
 
 } // namespace
 
 PixelBox drawnGlyphBox(int col, int row, int code, int dx, int dy, int font) {
+    code &= 0xFF;
     int w, h;
-    const uint8_t* bitmap = glyphBitmap(code, font, w, h);
-    if (!bitmap) return {};
+    bitmapSize(font, w, h);
+    const std::vector<uint8_t>& table = font ? mainGlyphs : smallGlyphs;
+    if (table.size() < size_t(code + 1) * w * h) return {};
+    const uint8_t* bitmap = &table[size_t(code) * w * h];
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -464,18 +455,24 @@ PixelBox drawnGlyphBox(int col, int row, int code, int dx, int dy, int font) {
                 y1 = std::max(y1, y);
             }
     if (x1 < 0) return {};
-    int x, y;
-    glyphOrigin(col, row, dx, dy, font, x, y);
-    return {x + x0, y + y0, x1 - x0 + 1, y1 - y0 + 1};
+    int tx, ty;
+    turnDisplacement(textGeometry.orientation, dx, dy, tx, ty);
+    CellPlace p = placeCell(col, row, font);
+    return {p.x + tx + x0, p.y + ty + y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 void drawCell(int col, int row, int code, int colour, bool shadow, int dx, int dy, int font) {
+    code &= 0xFF;
     int w, h;
-    const uint8_t* bitmap = glyphBitmap(code, font, w, h);
-    if (!bitmap) return;
+    bitmapSize(font, w, h);
+    const std::vector<uint8_t>& table = font ? mainGlyphs : smallGlyphs;
+    if (table.size() < size_t(code + 1) * w * h) return;
+    const uint8_t* bitmap = &table[size_t(code) * w * h];
     int o = textGeometry.orientation;
-    int x, y;
-    glyphOrigin(col, row, dx, dy, font, x, y);
+    int tx, ty;
+    turnDisplacement(o, dx, dy, tx, ty);
+    CellPlace p = placeCell(col, row, font);
+    int x = p.x + tx, y = p.y + ty;
     if (colour < 0) {
         blitKeyed(bitmap, x, y, -colour, w, h);
         return;

@@ -70,12 +70,18 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
     logMessage(1, "Searching for files, pat. :%s", pattern);
     int before = count;
     std::string dir = directoryOf(pattern);
-    std::vector<std::string> passedOver;
+    // host paths are looked up only for the names the passed-over files
+    // end in: a search of thousands of archives stays a search of names
+    std::vector<std::string> passedOver, lastNames;
     if (notGames)
         for (const std::string& p : *notGames)
-            if (std::string h = hostForm(p); !h.empty()) passedOver.push_back(h);
+            if (std::string h = hostForm(p); !h.empty()) {
+                passedOver.push_back(h);
+                lastNames.push_back(upper(h.substr(h.find_last_of('/') + 1)));
+            }
     auto passOver = [&](const std::string& name) {
-        if (passedOver.empty()) return false;
+        if (std::find(lastNames.begin(), lastNames.end(), upper(name)) == lastNames.end())
+            return false;
         std::string h = hostForm(dir + name);
         return !h.empty() && std::find(passedOver.begin(), passedOver.end(), h) != passedOver.end();
     };
