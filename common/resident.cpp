@@ -3,6 +3,8 @@
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
 
+#include <cstdlib>
+
 namespace {
 
 int ask(ext::Request& r, ext::Answer& a) {
@@ -55,4 +57,25 @@ int residentJukeDelay() {
 
 int residentCoinPressed() {
     return residentCall(ext::kServeCoinPressed) < 0 ? -1 : 0;
+}
+
+int residentNoRemap(const std::string& why) {
+    return residentSendBlock(ext::kServeNoRemap, why);
+}
+
+std::string residentTakeNoRemap() {
+    ext::Request r;
+    r.service = ext::kServeTakeNoRemap;
+    ext::Answer a;
+    return ask(r, a) < 0 ? std::string() : a.text;
+}
+
+long residentPlayedSeconds() {
+    ext::Request r;
+    r.service = ext::kServePlayed;
+    ext::Answer a;
+    if (ask(r, a) < 0 || a.text.empty()) return -1;
+    char* end = nullptr;
+    long seconds = std::strtol(a.text.c_str(), &end, 10);
+    return end && *end == 0 && seconds >= 0 ? seconds : -1;
 }

@@ -23,3 +23,10 @@ int residentLaunchBlock(std::string& text, std::string& directory);
 int residentJukeDelay();
 // The launcher tells of a coin press during a jukebox run.
 int residentCoinPressed();
+// The launcher tells why it ran the game without the keys remapped; the
+// next front-end start takes the reason (empty when there is none), once.
+int residentNoRemap(const std::string& why);
+std::string residentTakeNoRemap();
+// The seconds from the last hand-over to this return start, as the
+// extension saw them; -1 when it saw none come back.
+long residentPlayedSeconds();

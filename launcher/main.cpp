@@ -1,14 +1,19 @@
 // tlvlaunch: fetches the launch block from the resident extension, runs the
 // emulator with the cabinet's keys remapped, and exits with 0. It prints
-// nothing: what goes wrong goes to the system log.
+// nothing: what goes wrong goes to the system log, and why the keys were
+// not remapped also to the resident helper, for the menu to show.
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "launcher/hook.h"
 #include "platform/dos/dos.h"
 #include "platform/keyboard/keyboard.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +57,16 @@ struct Launcher : HookActions {
 bool openKeyboards(kbd::Host& host, std::string& why) {
     const char* fake = std::getenv("TALVOREN_KEYBOARD_FAKE");
     if (!fake || !*fake) return kbd::openHost(host, why);
+    // a TALVOREN_UINPUT given beside the stand-in is the virtual keyboard's
+    // device still: one that cannot be opened fails as the real one does
+    if (const char* uinput = std::getenv("TALVOREN_UINPUT"); uinput && *uinput) {
+        int fd = open(uinput, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            why = std::string(uinput) + ": " + std::strerror(errno);
+            return false;
+        }
+        close(fd);
+    }
     int fd = kbd::openFakeDevice(fake);
     if (fd < 0) {
         why = std::string("cannot open ") + fake;
@@ -97,8 +112,14 @@ int main() {
         l.host.padEscape = l.state.start12esc;
         if (l.hostOpen)
             int18h(l.hook);
-        else
+        else {
             kbd::systemLog(("running without remapping: " + why).c_str());
+            // the menu tells the player at its next start; without a
+            // keyboard or pad at all there is nothing to remap or to end
+            // the game with
+            const char* fake = std::getenv("TALVOREN_KEYBOARD_FAKE");
+            if ((fake && *fake) || !kbd::surveyInputDevices().empty()) residentNoRemap(why);
+        }
         kbd::waitForCommand(
             l.hostOpen ? &l.host : nullptr, proc, jukeboxSeconds,
             [&l](uint8_t b) { l.interrupt(b); }, [&l] { return l.coinReported; });

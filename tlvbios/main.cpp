@@ -6,9 +6,16 @@
 //   tlvbios dump                 print what a running tlvbios holds
 //   tlvbios call LETTER [BL [BH]] one call (the block for 'o'/'p' on stdin)
 //   tlvbios setup DIR            make DIR a cabinet for Debian's MAME
+//   tlvbios setup --boot USER DIR  (as root) the PC boots into USER's cabinet
+//   tlvbios setup --no-boot USER   takes the boot set-up away again
+//   tlvbios check [DIR]          what the cabinet needs, and what is missing
+//   tlvbios snaps DIR            make the screen shots of DIR's games that have none
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
+#include "tlvbios/boot.h"
+#include "tlvbios/check.h"
 #include "tlvbios/setup.h"
+#include "tlvbios/snaps.h"
 #include "tlvbios/state.h"
 
 #include <algorithm>
@@ -20,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <iostream>
 #include <iterator>
 #include <poll.h>
@@ -52,9 +60,12 @@ void onStop(int) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tlvbios run [ARGS...] | serve | dump | call LETTER [BL [BH]]"
-                         " | setup DIR\n"
-                         "       (serve and run take --peer-uid N: the one user served)\n");
+    std::fprintf(stderr, "usage: tlvbios run [ARGS...] | serve | dump | call LETTER [BL [BH]]\n"
+                         "       | setup DIR | setup --boot USER DIR | setup --no-boot USER\n"
+                         "       | check [DIR] | snaps DIR\n"
+                         "       (serve and run take --peer-uid N: the one user served; setup\n"
+                         "       --boot, --no-boot and check take --root DIR: the system's\n"
+                         "       files below DIR)\n");
     return 2;
 }
 
@@ -269,6 +280,7 @@ struct Cycle {
         child = -1;
         if (code != 0) return finish(code);
         if (phase == Launcher) {
+            runCameBack(state, steadyMilliseconds());
             std::vector<std::string> words = {"~" + returnText, "1"};
             if (jukebox) words.push_back("jukebox");
             return startFrontEnd(state, words);
@@ -406,6 +418,66 @@ void noAnswer() {
         std::fprintf(stderr, "tlvbios: no tlvbios answers on %s\n", ext::socketPath().c_str());
 }
 
+// `--root DIR` out of the words, into root; false when it has no value.
+bool takeRoot(std::vector<std::string>& words, std::string& root) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] != "--root") continue;
+        if (i + 1 >= words.size() || words[i + 1].empty()) return false;
+        root = words[i + 1];
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        words.erase(words.begin() + long(i), words.begin() + long(i) + 2);
+        return true;
+    }
+    return true;
+}
+
+// The check at the end of the boot set-up, as the cabinet's user would see
+// it (its groups and rights, not root's).
+void checkBootCabinet(const std::string& user, const std::string& dir, const std::string& root) {
+    std::printf("What the cabinet has (tlvbios check %s):\n", dir.c_str());
+    std::fflush(stdout);
+    BootUser account;
+    if (!root.empty() || geteuid() != 0 || !lookUpUser(root, user, account)) {
+        checkCabinet(root + dir, root, user);
+        return;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (initgroups(user.c_str(), account.gid) != 0 || setgid(account.gid) != 0 ||
+            setuid(account.uid) != 0)
+            _exit(1);
+        setenv("HOME", account.home.c_str(), 1);
+        setenv("USER", user.c_str(), 1);
+        checkCabinet(dir, "", user);
+        _exit(0);
+    }
+    if (pid > 0) waitpid(pid, nullptr, 0);
+}
+
+int setup(const std::vector<std::string>& given) {
+    std::vector<std::string> words = given;
+    std::string root;
+    if (!takeRoot(words, root)) return usage();
+    if (words.size() == 1 && root.empty() && words[0][0] != '-')
+        return setupCabinet(words[0].c_str());
+    if (words.size() == 3 && words[0] == "--boot") {
+        int code = setupBoot(words[1], words[2], root);
+        if (code == 0) checkBootCabinet(words[1], words[2], root);
+        return code;
+    }
+    if ((words.size() == 2 || words.size() == 3) && words[0] == "--no-boot")
+        return removeBoot(words[1], root);
+    return usage();
+}
+
+int check(const std::vector<std::string>& given) {
+    std::vector<std::string> words = given;
+    std::string root;
+    if (!takeRoot(words, root) || words.size() > 1) return usage();
+    return checkCabinet(words.empty() ? "" : words[0], root);
+}
+
 int dump() {
     ext::Request r;
     r.service = ext::kServeDump;
@@ -450,7 +522,11 @@ int main(int argc, char** argv) {
     if (mode == "dump" || mode == "call") findCabinet();
     if (mode == "dump") return dump();
     if (mode == "call") return callOnce(argc, argv);
-    if (mode == "setup") return argc == 3 ? setupCabinet(argv[2]) : usage();
+    if (mode == "setup" || mode == "check") {
+        std::vector<std::string> words(argv + 2, argv + argc);
+        return mode == "setup" ? setup(words) : check(words);
+    }
+    if (mode == "snaps") return argc == 3 ? makeSnapsFromTerminal(argv[2], lockCabinet) : usage();
     if (mode != "run" && mode != "serve") return usage();
     uid_t peerUid = geteuid();
     std::vector<std::string> args;

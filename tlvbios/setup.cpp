@@ -1,12 +1,14 @@
 #include "tlvbios/setup.h"
 
 #include "platform/dos/dos.h"
+#include "tlvbios/check.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,11 +38,15 @@ std::string findMame() {
     return "";
 }
 
-bool makeDirectories(const std::string& dir) {
+bool makeDirectories(const std::string& dir, std::vector<std::string>* made) {
     for (size_t at = 1; at <= dir.size(); ++at) {
         if (at < dir.size() && dir[at] != '/') continue;
         std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), 0755) == 0) {
+            if (made) made->push_back(part);
+        } else if (errno != EEXIST) {
+            return false;
+        }
     }
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -75,7 +81,7 @@ std::string dosForm(std::string host) {
 
 } // namespace
 
-int setupCabinet(const char* dirArg) {
+int setupCabinet(const char* dirArg, bool advice, std::vector<std::string>* made) {
     std::string dir = dirArg;
     if (dir.empty()) {
         std::fprintf(stderr, "tlvbios setup: name the cabinet directory\n");
@@ -88,7 +94,7 @@ int setupCabinet(const char* dirArg) {
     }
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
-    if (!makeDirectories(dir)) {
+    if (!makeDirectories(dir, made)) {
         std::fprintf(stderr, "tlvbios setup: cannot make %s: %s\n", dir.c_str(),
                      std::strerror(errno));
         return 1;
@@ -107,14 +113,18 @@ int setupCabinet(const char* dirArg) {
                            "# this file in full at every exit.\n";
         text += "mamepath=" + dosForm(mame.empty() ? "/usr/games" : mame) + "\n";
         text += "mameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\n";
-        std::ofstream out(cfg, std::ios::binary);
+        std::string tmp = cfg + ".new";
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << text;
-        if (!out.flush()) {
+        bool written = bool(out.flush());
+        out.close();
+        if (!written || std::rename(tmp.c_str(), cfg.c_str()) != 0) {
             std::fprintf(stderr, "tlvbios setup: cannot write %s\n", cfg.c_str());
-            std::remove(cfg.c_str());
+            std::remove(tmp.c_str());
             return 1;
         }
         std::printf("Wrote %s.\n", cfg.c_str());
+        if (made) made->push_back(cfg);
     }
     std::string data = dos::dataHostDirectory();
     std::string options = dir + "/mame.dat";
@@ -128,20 +138,28 @@ int setupCabinet(const char* dirArg) {
         return 1;
     } else {
         std::printf("Copied MAME's option menu to %s.\n", options.c_str());
+        if (made) made->push_back(options);
     }
+    if (!advice) return 0;
     if (mame.empty())
         std::printf("\nMAME was not found on the PATH or in /usr/games: install it first\n"
                     "  sudo apt-get install mame\n");
     else
         std::printf("\nMAME: %s/mame\n", mame.c_str());
     std::string home = dos::homeHostDirectory();
+    struct passwd* pw = getpwuid(geteuid());
     std::printf("\nNext:\n"
                 "  1. Put your ROM archives (NAME.zip) in %s/mame/roms, or in another\n"
                 "     directory of MAME's rompath (mame -showconfig | grep rompath).\n"
                 "  2. Start the cabinet:  cd %s && tlvbios run\n"
-                "  3. To start it at power-on: systemctl --user enable talvoren.service\n"
-                "     (with TALVOREN_CABINET=%s in ~/.config/talvoren/cabinet.env), or\n"
-                "     exec talvoren-kiosk from ~/.xinitrc.\n",
-                home.empty() ? "~" : home.c_str(), dir.c_str(), dir.c_str());
+                "  3. To start it at power-on:  sudo tlvbios setup --boot %s %s\n"
+                "     (in a desktop session instead: systemctl --user enable talvoren.service,\n"
+                "     with TALVOREN_CABINET=%s in ~/.config/talvoren/cabinet.env)\n"
+                "\nWhat the cabinet has (tlvbios check %s):\n",
+                home.empty() ? "~" : home.c_str(), dir.c_str(),
+                pw && pw->pw_uid != 0 ? pw->pw_name : "USER", dir.c_str(), dir.c_str(),
+                dir.c_str());
+    std::fflush(stdout);
+    checkCabinet(dir);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -74,6 +75,17 @@ int writeHeldConfig(ExtensionState& state) {
     return result;
 }
 
+int64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void runCameBack(ExtensionState& state, int64_t nowMs) {
+    if (state.handOverAt < 0) return;
+    state.playedSeconds = static_cast<long>((nowMs - state.handOverAt) / 1000);
+    state.handOverAt = -1;
+}
+
 ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
     ext::Answer a;
     a.ok = true;
@@ -131,6 +143,8 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
         state.pendingConfig.clear();
         state.configWritten = false;
         state.coinPressed = false;
+        state.handOverAt = steadyMilliseconds();
+        state.playedSeconds = -1;
         break;
     case 'p':
         if (r.block.size() > ext::kMaxConfigText) {
@@ -150,8 +164,21 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
     case ext::kServeJukeDelay:
         a.bx = static_cast<uint16_t>(d.jukedelay);
         break;
+    case ext::kServePlayed:
+        if (state.playedSeconds >= 0) a.text = std::to_string(state.playedSeconds);
+        a.bx = static_cast<uint16_t>(std::clamp<long>(state.playedSeconds, 0, 0xFFFF));
+        break;
     case ext::kServeCoinPressed:
         state.coinPressed = true;
+        break;
+    case ext::kServeNoRemap:
+        // one line, as the front-end's log and message box take it
+        a.ok = r.block.size() <= 512;
+        if (a.ok) state.noRemap = r.block.substr(0, r.block.find('\n'));
+        break;
+    case ext::kServeTakeNoRemap:
+        a.text = state.noRemap;
+        state.noRemap.clear();
         break;
     case ext::kServeDump:
         a.text = dumpText(state);
@@ -184,6 +211,7 @@ std::string dumpText(const ExtensionState& s) {
         << d.timingV << " scan=" << d.scanH << "," << d.scanV << " modexdelay=" << d.modexdelay
         << " blocktext=" << d.blocktext << " jukedelay=" << d.jukedelay
         << " coin=" << (s.coinPressed ? 1 : 0) << "\n";
+    if (!s.noRemap.empty()) out << "not remapped: " << s.noRemap << "\n";
     // a game's own mode changes get the output's timings (none on a VGA
     // monitor), the position and the MAME flag; the scan lines were asked
     // for the menu's mode set only and taken back after it

@@ -35,9 +35,14 @@ struct ExtensionState {
     bool hasPendingConfig = false;
     std::string pendingConfig; // a 'p' text waiting for its 'o'
     bool coinPressed = false;
+    std::string noRemap;        // why the last game ran without the keys remapped
     bool configWritten = false; // the held block's $fil$ file was written
     DisplayValues display;
     unsigned generations = 0;
+    // the seconds from the last hand-over ('o') to the return start the
+    // cycle made after it; -1 while none came back
+    int64_t handOverAt = -1; // steady clock, milliseconds
+    long playedSeconds = -1;
 };
 
 // What a launch block derivation finds in a command block.
@@ -63,3 +68,8 @@ int writeHeldConfig(ExtensionState& state);
 std::string dumpText(const ExtensionState& state);
 // Forgets the held block (the front-end is started again).
 void forgetHeldBlock(ExtensionState& state);
+// The cycle starts the front-end in its return form at nowMs: the run that
+// the last hand-over began has come back.
+void runCameBack(ExtensionState& state, int64_t nowMs);
+// The steady clock in milliseconds.
+int64_t steadyMilliseconds();

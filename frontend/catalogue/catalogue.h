@@ -63,6 +63,9 @@ inline void setGameList(GameEntry& e, int l) {
 }
 // The column of the class counts a class falls in (1 to 3), 0 for none.
 int classColumn(int gameClass);
+// A game of the class is shown in the display mode (0 all, 1 class 0,
+// 2 classes 1 to 3, 3 class 4).
+bool classFits(int gameClass, int displayMode);
 
 // The file form, field by field, little-endian.
 void encodeEntry(const GameEntry& e, unsigned char out[kRecordSize]);

@@ -2,6 +2,7 @@
 // filters, the write-back of changed records, and the random game order.
 #include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/log.h"
@@ -23,6 +24,8 @@ namespace {
 
 uint32_t randomState = 1;
 
+} // namespace
+
 bool classFits(int c, int mode) {
     switch (mode) {
     case 0:
@@ -37,6 +40,8 @@ bool classFits(int c, int mode) {
         return false;
     }
 }
+
+namespace {
 
 bool between(long v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
@@ -173,6 +178,10 @@ void loadView(int displayMode) {
     int slot = currentSlot();
     int list = usableLastcustom(slot);
     int mode = displayMode >= 0 && displayMode <= 3 ? displayMode : 0;
+    if (historyViewShown()) {
+        loadHistoryView(mode);
+        return;
+    }
     catalogueCount = 0;
     dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
     if (f) {
@@ -214,9 +223,11 @@ void writeBack(int n) {
         if (!g.dirty) continue;
         g.dirty = 0;
         int now = classColumn(gameClass(g)), before = classColumn(g.countedFlags & 7);
+        // a history view holds games of every list: each counts in its own
+        int counted = historyViewShown() ? (g.countedFlags >> 4) & 7 : list;
         if (now != before) {
-            if (now) e.classCounts[list][now]++;
-            if (before) e.classCounts[list][before]--;
+            if (now) e.classCounts[counted][now]++;
+            if (before) e.classCounts[counted][before]--;
         }
         g.countedFlags = g.flags;
         if (!validPosition(g.position, length) || dos::fileSeek(f, g.position, SEEK_SET) != 0)
@@ -234,9 +245,11 @@ void nextCustomList() {
 
 void chooseCustomList(int list) {
     int slot = currentSlot();
-    if (list < 0 || list >= kCustomLists || list == usableLastcustom(slot)) return;
+    if (list < 0 || list >= kCustomLists) return;
+    if (list == usableLastcustom(slot) && !historyViewShown()) return;
     settings.lastgame[slot] = -1;
     writeBack(catalogueCount);
+    settings.playview = 0;
     settings.lastcustom[slot] = list;
     reloadView();
 }
@@ -270,9 +283,11 @@ void moveGameToList(int b) {
     EmulatorDef& e = currentEmulator();
     int slot = currentSlot();
     int c = usableLastcustom(slot);
-    if (b < 0 || b >= kCustomLists || b == c || catalogueCount <= 0) return;
+    if (catalogueCount <= 0) return;
     listCursor = std::clamp(listCursor, 0, catalogueCount - 1);
     GameEntry& g = gameCatalogue[listCursor];
+    if (historyViewShown()) c = gameList(g); // the game leaves its own list
+    if (b < 0 || b >= kCustomLists || b == c) return;
     setGameList(g, b);
     g.dirty = 1;
     writeBack(catalogueCount);

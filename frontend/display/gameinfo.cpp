@@ -2,6 +2,7 @@
 #include "common/text.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/viewers.h"
@@ -31,6 +32,7 @@ struct InfoWindow {
     bool found = false;
     int index = -1;
     GameInfo info;
+    std::string played; // the game's play history, empty when it has none
 };
 InfoWindow infoWindow;
 
@@ -99,6 +101,10 @@ void showGameInfo(int index, bool opening) {
             }
             iw.found = findGameInfo(name.c_str(), iw.info);
         }
+        // the history held since the catalogue was loaded: no file is read here
+        const PlayRecord* played =
+            valid ? findPlayRecord(currentPlayHistory(), name.c_str()) : nullptr;
+        iw.played = played ? playedLine(*played, settings.dateformat) : "";
         clearFrame();
     }
     if (!iw.found) {
@@ -122,6 +128,10 @@ void showGameInfo(int index, bool opening) {
         std::string v = rows[i].value;
         if (int(v.size()) > w - 16) v.resize(size_t(std::max(w - 16, 0)));
         drawText(16, row, v.c_str(), settings.extracolour, true, 0, 0, kMainFont);
+    }
+    if (!iw.played.empty()) {
+        std::string played = iw.played.substr(0, size_t(std::max(w - 2, 0)));
+        drawTextCentred(17, played.c_str(), settings.forecolour, 2, w - 2, true, 0, 0, kMainFont);
     }
     drawTextCentred(18, kFooterClose, settings.extracolour, 2, w - 2, true, 0, 0, kMainFont);
 }

@@ -1,6 +1,7 @@
 #include "frontend/display/menudrawing.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
@@ -133,12 +134,19 @@ void drawEmulatorMenu(bool opening) {
 }
 
 // Column 3, row 3, 22 wide, 8 high and 5 small rows; the lists from row 5.
+// The choice of a list (13) also offers the two history views below them,
+// two rows more.
+int customListMenuEntries(bool gameList) {
+    return gameList ? kCustomLists : kCustomLists + 2;
+}
+
 void drawCustomListMenu(bool gameList, bool opening) {
     const EmulatorDef& e = currentEmulator();
     MenuSelections& m = menuSelections;
-    m.customList = std::clamp(m.customList, 0, kCustomLists - 1);
-    listCount = kCustomLists;
-    setWindowRect(listWindow, 3, 3, 22, 8, 0, 5);
+    const int entries = customListMenuEntries(gameList);
+    m.customList = std::clamp(m.customList, 0, entries - 1);
+    listCount = entries;
+    setWindowRect(listWindow, 3, 3, 22, entries, 0, 5);
     coverTextColumns(listWindow, 23);
     listWindow.firstRowY = rowPixelY(5);
     listWindow.pointerHandler = listPointerHandler;
@@ -146,13 +154,21 @@ void drawCustomListMenu(bool gameList, bool opening) {
     drawWindow(listWindow, currentScheme.windowColour, true, opening,
                gameList ? "Game is in List:" : "Display Custom List");
     drawCursorBar(m.customList, 0, 20, 4, 5);
-    for (int i = 0; i < kCustomLists; ++i) {
-        const char* name = e.customListNames[i][0] || i != 0 ? e.customListNames[i] : "Standard";
+    for (int i = 0; i < entries; ++i) {
+        const bool history = i >= kCustomLists;
+        const int order = i == kCustomLists ? kMostPlayed : kRecentlyPlayed;
+        const char* name = history                             ? historyViewName(order)
+                           : e.customListNames[i][0] || i != 0 ? e.customListNames[i]
+                                                               : "Standard";
+        if (history) { // the full name: no count beside it
+            drawText(4, 5 + i, name, settings.forecolour, true, 0, 0, kMain);
+            continue;
+        }
         std::string shownName = std::string(name).substr(0, 12); // the count stands at column 16
         drawText(4, 5 + i, shownName.c_str(), settings.forecolour, true, 0, 0, kMain);
         char count[24];
         std::snprintf(count, sizeof count, ": (%d)", customListGames(i));
         drawText(16, 5 + i, count, settings.forecolour, true, 0, 0, kMain);
     }
-    footer(13, 3, 22);
+    footer(5 + entries, 3, 22);
 }

@@ -56,3 +56,6 @@ void drawControlMenu(bool opening);
 void drawEmulatorMenu(bool opening);
 // "Display Custom List" (13), or "Game is in List:" (14) with gameList.
 void drawCustomListMenu(bool gameList, bool opening);
+// Its entries: the eight lists, and for the choice (13) "Most Played" and
+// "Recently Played" after them.
+int customListMenuEntries(bool gameList);

@@ -9,6 +9,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/launch/makeshots.h"
 #include "frontend/launch/reload.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int kMain = 1; // the main font of drawText
 
 constexpr int kMaxArchives = 100;
+constexpr int kFileMenuItems = 4;
 std::vector<FoundFile> archives;
 int fileMenuSelected = 0;
 
@@ -60,7 +62,7 @@ void finishAdding() {
 
 void fileMenuHandler() {
     int first = 0;
-    moveListCursor(fileMenuSelected, 3, first, 3, browse.actions);
+    moveListCursor(fileMenuSelected, kFileMenuItems, first, kFileMenuItems, browse.actions);
     if (browse.actions[runAction(settings.playercontrol)]) fileMenuAction(fileMenuSelected);
 }
 
@@ -109,25 +111,26 @@ std::string romDestination() {
 
 void drawFileMenu() {
     static PopupWindow window;
-    static int count = 3;
+    static int count = kFileMenuItems;
     char drive = fileMenuDrive();
     char title[40];
     if (drive == 'A' || drive == 'B')
         std::snprintf(title, sizeof title, "Insert Disk into %c:", drive);
     else
         std::snprintf(title, sizeof title, "Using Disk %c:", drive);
-    setWindowRect(window, 3, 6, 23, 8, 0, 0);
+    setWindowRect(window, 3, 6, 23, 5 + kFileMenuItems, 0, 0);
     window.firstRowY = rowPixelY(8);
     window.pointerHandler = listPointerHandler;
     registerWindow(window, &fileMenuSelected, &count);
     drawWindow(window, currentScheme.windowColour, true,
                browse.opening && uiState == kStateFileMenu, title);
     drawCursorBar(fileMenuSelected, 0, 21, 4, 8); // the window's inner columns
-    std::string items[3] = {"Add ROMS to " + emulatorName(), "Update " + emulatorName(),
-                            "UPDATE.BAT"};
-    for (int i = 0; i < 3; ++i)
+    std::string items[kFileMenuItems] = {"Add ROMS to " + emulatorName(),
+                                         "Update " + emulatorName(), "UPDATE.BAT",
+                                         "Make Screen Shots"};
+    for (int i = 0; i < kFileMenuItems; ++i)
         drawText(4, 8 + i, items[i].substr(0, 20).c_str(), settings.forecolour, true, 0, 0, kMain);
-    drawFooter(kFooterClose, 12, 3, 23);
+    drawFooter(kFooterClose, 9 + kFileMenuItems, 3, 23);
 }
 
 void fileMenuAction(int item) {
@@ -180,6 +183,10 @@ void fileMenuAction(int item) {
             }
         }
         showReadError();
+        return;
+    }
+    if (item == 3) {
+        makeScreenShots();
         return;
     }
     if (item == 2) {

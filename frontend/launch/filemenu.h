@@ -13,7 +13,7 @@ char fileMenuDrive();
 std::string romDestination();
 
 void drawFileMenu();
-// Item 0 "Add ROMS to ...", 1 "Update ...", 2 "UPDATE.BAT".
+// Item 0 "Add ROMS to ...", 1 "Update ...", 2 "UPDATE.BAT", 3 "Make Screen Shots".
 void fileMenuAction(int item);
 // One archive a pass while adding (state 2).
 void addRomStep();

@@ -109,6 +109,10 @@ struct Settings {
         vector[kCustomLists], raster[kCustomLists];
     int32_t mergedroms[kEmulatorSlots];
     int32_t lcdscreen, lcdserialport, lcdbaud;
+    // the cabinet's own additions, after the table of old
+    int32_t lockexit;    // yes/no: a locked menu cannot be left
+    int32_t playview;    // 0 the custom list, 1 "Most Played", 2 "Recently Played"
+    int32_t snapseconds; // how long "Make Screen Shots" runs each game
 };
 
 extern Settings settings;

@@ -374,6 +374,11 @@ void buildNumberRows() {
     num(s.lcdserialport, "lcdserialport", 1, "LCD Screen Serial COM Port (1-4)");
     num(s.lcdbaud, "lcdbaud", 9600,
         "LCD Screen Baud Rate (50,300,600,2400,4800,9600,19200,38400,57600,115200)");
+    yes(s.lockexit, "lockexit", 0,
+        "While the menu is locked (klock), Exit and Close do not leave it (1=yes)");
+    num(s.playview, "playview", 0,
+        "The main list shows\n#0 = the custom list\n#1 = Most Played\n#2 = Recently Played");
+    num(s.snapseconds, "snapseconds", 30, "Seconds each game runs for 'Make Screen Shots' (5-240)");
 }
 
 struct TableBuilder {

@@ -173,6 +173,7 @@ void buildMain(PageBuilder& b) {
     b.yesNo("Use CRC32's", s.CRCSearch);
     b.choice("Run last game", s.startlastgame, kBaseStartlastgame, kBaseStartlastgame + 2);
     b.choice("FileMenu Drive", s.filedrive, kBaseFiledrive, kBaseFiledrive + 25);
+    b.yesNo("Lock Exit", s.lockexit);
 }
 
 void buildDisplay(PageBuilder& b) {
@@ -218,6 +219,7 @@ void buildScreenShots(PageBuilder& b) {
     b.yesNo("Scale S.S up", s.scaletofit);
     b.choice("S.S Position", s.shotposition, kBaseShotposition, kBaseShotposition + 3);
     b.choice("Screen Tint", s.screentint, kBaseScreentint, kBaseScreentint + 4);
+    b.number("Make S.S. secs", s.snapseconds, 5, 240);
 }
 
 void buildInformation(PageBuilder& b) {

@@ -1,6 +1,7 @@
 #include "frontend/startup/loop.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/output.h"
 #include "frontend/display/pictures.h"
 #include "frontend/display/surface.h"
@@ -153,13 +154,15 @@ bool automaticRunWanted() {
 bool closeOrExit() {
     const uint8_t* a = browse.actions;
     int s = uiState;
-    if (takeFinalExitRequest()) { // the window's close button, in any state
+    // a locked cabinet with `lockexit` is not left: the owner unlocks it first
+    const bool exitLocked = settings.menulocked != 0 && isYes(settings.lockexit);
+    if (takeFinalExitRequest() && !exitLocked) { // the window's close button, in any state
         browse.endRequested = true;
         browse.exitKind = kFinalExit;
         return true;
     }
     if (s == kStateMainList || s == kStateAddingRoms) {
-        if (a[kexit]) {
+        if (a[kexit] && !exitLocked) {
             browse.endRequested = true;
             browse.exitKind = kFinalExit;
             return true;
@@ -190,7 +193,7 @@ ScreenKey screenKey() {
             settings.offset[slot],
             catalogueCount,
             slot,
-            usableLastcustom(slot),
+            usableLastcustom(slot) + kCustomLists * settings.playview,
             usableDisprot(slot),
             usableOrientation(slot),
             settings.menulocked,
@@ -252,8 +255,10 @@ WatchedSettings watchSettings() {
 }
 
 void switchEmulator(int slot) {
+    settings.playview = 0; // the new emulator shows its custom list
     changeEmulator(slot);
-    rebuildLayout(); // the emulator has its own orientation
+    currentPlayHistory(); // read with the catalogue, never while the menu runs
+    rebuildLayout();      // the emulator has its own orientation
     clampView(listRows);
 }
 
@@ -291,6 +296,7 @@ void launchFromMainList() {
         for (size_t i = 0; i < menuValues.size(); ++i)
             options[i].value = menuValues[i];
         if (r == kLaunchHandedOver) {
+            notePlayerStart(std::string(g.name, strnlen(g.name, sizeof g.name)).c_str());
             browse.endRequested = true;
             browse.exitKind = kExitToRun;
             settings.runstate = 1;

@@ -1,6 +1,7 @@
 #include "frontend/startup/mainscreen.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/display/output.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
@@ -67,6 +68,8 @@ void drawListTab() {
     // a name of up to 15 characters is cut to the tab's 12 columns; drawn
     // without shadow, the tab is framed already
     std::string name(currentEmulator().customListNames[usableLastcustom(currentSlot())], 0, 12);
+    if (settings.playview == kMostPlayed) name = historyViewName(kMostPlayed);
+    if (settings.playview == kRecentlyPlayed) name = "Recent Plays"; // the tab's 12 columns
     drawTextCentred(0, name.c_str(), settings.extracolour, 15, 12, false, 2, 4, 0);
 }
 

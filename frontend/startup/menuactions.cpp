@@ -2,6 +2,7 @@
 
 #include "common/command_block.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/catalogue/rebuild.h"
 #include "frontend/commands/commands.h"
 #include "frontend/display/surface.h"
@@ -91,11 +92,20 @@ void closeEmulatorMenu() {
 // ---- the custom-list menus (13, 14) ----
 
 void openCustomListChoice() {
-    menuSelections.customList = usableLastcustom(currentSlot());
+    // a history view shown: the cursor on its entry after the lists
+    menuSelections.customList =
+        historyViewShown() ? kCustomLists + settings.playview - 1 : usableLastcustom(currentSlot());
+}
+
+// The list the game under the cursor counts in: in a history view its own.
+int shownListOfGame() {
+    if (historyViewShown() && listCursor >= 0 && listCursor < catalogueCount)
+        return gameList(gameCatalogue[listCursor]);
+    return usableLastcustom(currentSlot());
 }
 
 void openGameCustomList() {
-    int list = usableLastcustom(currentSlot());
+    int list = shownListOfGame();
     if (openedFromMainList[kStateGameCustomList] && listCursor >= 0 && listCursor < catalogueCount)
         list = gameList(gameCatalogue[listCursor]);
     menuSelections.customList = list;
@@ -111,26 +121,34 @@ void drawGameCustomList() {
     drawCustomListMenu(true, browse.opening);
 }
 
-void moveCustomListCursor() {
-    int first = 0;
-    moveListCursor(menuSelections.customList, kCustomLists, first, kCustomLists, browse.actions);
+void moveCustomListCursor(bool gameList) {
+    int first = 0, n = customListMenuEntries(gameList);
+    moveListCursor(menuSelections.customList, n, first, n, browse.actions);
 }
 
 void customListChoiceHandler() {
-    moveCustomListCursor();
+    moveCustomListCursor(false);
     if (!runPressedThisPass()) return;
     int list = menuSelections.customList;
-    if (list == usableLastcustom(currentSlot())) return; // the list shown: stays open
+    if (list >= kCustomLists) {
+        int order = list == kCustomLists ? kMostPlayed : kRecentlyPlayed;
+        if (order == settings.playview) return; // the view shown: stays open
+        chooseHistoryView(order);
+        clampView(listRows);
+        uiState = kStateMainList;
+        return;
+    }
+    if (list == usableLastcustom(currentSlot()) && !historyViewShown()) return; // stays open
     chooseCustomList(list);
     clampView(listRows);
     uiState = kStateMainList;
 }
 
 void gameCustomListHandler() {
-    moveCustomListCursor();
+    moveCustomListCursor(true);
     if (!runPressedThisPass() || !viewHasGames()) return;
     int list = menuSelections.customList;
-    if (list == usableLastcustom(currentSlot())) {
+    if (list == shownListOfGame()) {
         uiState = kStateMainList;
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/command_block.h"
 #include "common/resident.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/commands/commands.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
@@ -115,6 +116,49 @@ std::string mameMissing(const char* mamepath) {
            "\nto setup Talvoren\nor edit the 'mamepath' entry talvoren.cfg\n";
 }
 
+// Where the current emulator looks for its games: its ROM directories
+// (today's MAME: its own rompath), relative ones from the emulator's
+// directory, else that directory itself. A host directory is shown as the
+// host writes it, one on a drive in DOS form, as the settings hold it.
+std::string gameDirectories() {
+    const EmulatorDef& e = currentEmulator();
+    std::string ids = e.rompathid, shown;
+    for (size_t at = 0; at <= ids.size();) {
+        size_t end = std::min(ids.find(';', at), ids.size());
+        std::string dir = ids.substr(at, end - at);
+        at = end + 1;
+        bool absolute = !dir.empty() && (dir[0] == '\\' || (dir.size() > 1 && dir[1] == ':'));
+        std::string where = absolute ? dir : e.path;
+        if (!absolute && !dir.empty() && dir != ".")
+            where += (where.empty() || where.back() == '\\' ? "" : "\\") + dir;
+        if (where.size() > 3 && where.back() == '\\') where.pop_back();
+        if (!where.empty() && where[0] == '\\') std::replace(where.begin(), where.end(), '\\', '/');
+        if (!where.empty() && (";" + shown + ";").find(";" + where + ";") == std::string::npos)
+            shown += (shown.empty() ? "" : ";") + where;
+    }
+    return shown;
+}
+
+// The first start of a cabinet without games says where they go: the box
+// names the first directory (for today's MAME the owner's own), the log all.
+void tellWhereGamesGo() {
+    std::string dirs = gameDirectories();
+    logMessage(1, "No games: %s looks for them in %s; the File Menu adds them from a stick",
+               currentEmulator().name, dirs.empty() ? "its directory" : dirs.c_str());
+    std::string first = dirs.substr(0, dirs.find(';'));
+    showMessage(
+        ("No games: put them (NAME.zip) in " + (first.empty() ? "its directory" : first)).c_str(),
+        "or add them from a stick with the File Menu");
+}
+
+// The launcher ran the last game without the cabinet's keys: said once.
+void tellKeysNotRemapped() {
+    std::string why = residentTakeNoRemap();
+    if (why.empty()) return;
+    logMessage(0, "Keys not remapped: %s - Start 1 + Start 2 cannot end a game", why.c_str());
+    showMessage(("Keys not remapped: " + why).c_str(), "Start 1 + Start 2 cannot end a game");
+}
+
 int shutdown(ExitKind kind) {
     bool final = kind == kFinalExit;
     if (final) {
@@ -123,6 +167,7 @@ int shutdown(ExitKind kind) {
     }
     freeSavers();
     writeBack(catalogueCount);
+    if (!final) recordNotedStart();
     gameInfoList.clear();
     freeRomAddingList();
     freeRomReport();
@@ -272,6 +317,8 @@ int frontendMain(int argc, const char* const* argv) {
     int count = 0;
     int records = buildCatalogue(count, usableDisprot(slot), settings.lastgame[slot]);
     if (records < 0) return fatalStop(kGameListMemoryFailure, true);
+    if (returnStart) recordReturn(argc == 4, startup.returnText.c_str());
+    currentPlayHistory(); // the information window and the history views use it
     if (gameInfoList.text.empty() && loadInformationList(gameInfoList, "mameinfo.lst") <= 0) {
         return fatalStop("Unable to find or generate MAME information lists\n");
     }
@@ -310,6 +357,8 @@ int frontendMain(int argc, const char* const* argv) {
 
     // 42.
     prepareLoop();
+    if (!returnStart && catalogueCount == 0) tellWhereGamesGo();
+    tellKeysNotRemapped();
     // a cabinet that cannot be written loses its settings and runs no game:
     // the player is told at once, not after a run that never happened
     std::string why;

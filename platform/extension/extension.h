@@ -13,6 +13,9 @@ enum : char {
     kServeJukeDelay = 'N',   // BX = the jukedelay last given with 'n'
     kServeCoinPressed = 'K', // the launcher saw the coin key during a jukebox run
     kServeDump = 'D',        // the text of `tlvbios dump`
+    kServeNoRemap = 'R',     // the launcher could not remap the keys: why (the block)
+    kServeTakeNoRemap = 'W', // the front-end takes that reason (the text), once
+    kServePlayed = 'S',      // the seconds from the last hand-over to the return, as text
 };
 
 constexpr uint32_t kMaxCommandBlock = 8192; // bytes, the NUL included

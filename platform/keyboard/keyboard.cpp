@@ -1,11 +1,14 @@
 #include "platform/keyboard/keyboard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <linux/input.h>
 #include <linux/uinput.h>
 #include <poll.h>
@@ -116,7 +119,8 @@ bool known(const Host& host, const std::string& path) {
     return false;
 }
 
-void addKeyboards(Host& host, bool waitForRelease) {
+// The first device that could not be opened goes to *refused ("PATH: why").
+void addKeyboards(Host& host, bool waitForRelease, std::string* refused = nullptr) {
     DIR* dir = opendir("/dev/input");
     if (!dir) return;
     while (struct dirent* e = readdir(dir)) {
@@ -124,7 +128,10 @@ void addKeyboards(Host& host, bool waitForRelease) {
         std::string path = std::string("/dev/input/") + e->d_name;
         if (known(host, path)) continue;
         int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            if (refused && refused->empty()) *refused = path + ": " + std::strerror(errno);
+            continue;
+        }
         if (!isKeyboard(fd)) {
             if (isPad(fd))
                 addPad(host, fd, path); // stays the emulator's: not grabbed
@@ -212,11 +219,46 @@ void Controller8042::deliver(uint8_t byte, const std::function<void(uint8_t)>& i
     }
 }
 
+std::vector<InputDevice> surveyInputDevices() {
+    std::vector<InputDevice> found;
+    DIR* dir = opendir("/dev/input");
+    if (!dir) return found;
+    while (struct dirent* e = readdir(dir)) {
+        if (std::strncmp(e->d_name, "event", 5) != 0) continue;
+        InputDevice d;
+        d.path = std::string("/dev/input/") + e->d_name;
+        int fd = open(d.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            d.refused = std::strerror(errno);
+            // sysfs tells every user the name
+            std::ifstream in(std::string("/sys/class/input/") + e->d_name + "/device/name");
+            std::getline(in, d.name);
+        } else {
+            char name[128] = "";
+            ioctl(fd, EVIOCGNAME(sizeof name), name);
+            d.name = name;
+            d.keyboard = isKeyboard(fd);
+            d.pad = !d.keyboard && isPad(fd);
+            close(fd);
+        }
+        if (d.name != kVirtualName) found.push_back(d);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const InputDevice& a, const InputDevice& b) { return a.path < b.path; });
+    return found;
+}
+
+const char* uinputPath() {
+    const char* path = std::getenv("TALVOREN_UINPUT");
+    return path && *path ? path : "/dev/uinput";
+}
+
 bool openHost(Host& host, std::string& why) {
     host = Host();
-    int fd = open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(uinputPath(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        why = std::string("cannot open /dev/uinput: ") + std::strerror(errno);
+        why = std::string(uinputPath()) + ": " + std::strerror(errno);
         return false;
     }
     // keys and buttons of every kind, and motion: a keyboard that is also a
@@ -242,9 +284,10 @@ bool openHost(Host& host, std::string& why) {
     host.virtualFd = fd;
     host.hotplugFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (host.hotplugFd >= 0) inotify_add_watch(host.hotplugFd, "/dev/input", IN_CREATE | IN_ATTRIB);
-    addKeyboards(host, true);
+    std::string refused;
+    addKeyboards(host, true, &refused);
     if (host.devices.empty() && host.pads.empty()) {
-        why = "no keyboard or game pad found in /dev/input";
+        why = refused.empty() ? "no keyboard or game pad found in /dev/input" : refused;
         closeHost(host);
         return false;
     }

@@ -76,6 +76,18 @@ constexpr std::chrono::milliseconds kPadEscapeHold{1000};
 // (BTN_BASE3, BTN_BASE4), the start buttons of USB encoders.
 bool isStartButton(int code);
 
+// The virtual keyboard's device: TALVOREN_UINPUT, else /dev/uinput.
+const char* uinputPath();
+
+// What the launcher would find in /dev/input, without taking anything: each
+// event device, what it is, and why it could not be opened.
+struct InputDevice {
+    std::string path, name; // the name from the device, else from sysfs
+    bool keyboard = false, pad = false;
+    std::string refused; // empty when it opened
+};
+std::vector<InputDevice> surveyInputDevices();
+
 // Grabs every keyboard (keys, no absolute axes, not our own virtual one),
 // after waiting a little until no key is down, opens the game pads without
 // grabbing them, and creates the virtual keyboard. False with the reason

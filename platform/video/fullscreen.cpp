@@ -5,6 +5,11 @@
 #include "platform/video/modes.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +93,64 @@ bool useDisplayModeFor(SDL_Window* window, int width, int height) {
         text += "the monitor offers no display mode of " + size(width, height) + " or larger";
     setNote(text + "; the picture is scaled on " + size(desktop.w, desktop.h));
     return false;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// A window manager that follows the desktop conventions names its window on
+// the root window; without one nobody acts on the full-screen request.
+bool hasWindowManager(Display* display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+} // namespace
+#endif
+
+bool fitWindowToDisplay(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    if (hasWindowManager(display)) return false;
+    SDL_Rect bounds;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return false;
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    XSync(display, False);
+    if (!XGetGeometry(display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth))
+        return false;
+    XTranslateCoordinates(display, info.info.x11.window, root, 0, 0, &x, &y, &child);
+    if (x == bounds.x && y == bounds.y && int(w) == bounds.w && int(h) == bounds.h) return false;
+    XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y, unsigned(bounds.w),
+                      unsigned(bounds.h));
+    XRaiseWindow(display, info.info.x11.window);
+    // no window manager gives the keys to a window: the cabinet's keys are
+    // ours (only a shown window can take them)
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) &&
+        attributes.map_state == IsViewable)
+        XSetInputFocus(display, info.info.x11.window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 const char* takeDisplayModeNote() {

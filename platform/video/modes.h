@@ -25,4 +25,9 @@ int nearestDisplayMode(const std::vector<DisplayModeSize>& modes, int width, int
 // VGA mode fills the monitor, whatever its pixels' shape.
 bool useDisplayModeFor(SDL_Window* window, int width, int height);
 
+// A full-screen window covers its display even where no window manager
+// answers SDL's request (a cabinet's bare X session, `startx PROGRAM`): there
+// the window is placed on the display's bounds itself. True when it moved.
+bool fitWindowToDisplay(SDL_Window* window);
+
 } // namespace vid

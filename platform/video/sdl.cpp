@@ -81,6 +81,7 @@ class SdlHost : public HostBackend {
             return false;
         }
         SDL_ShowCursor(SDL_DISABLE);
+        if (fullscreen) fitWindowToDisplay(window);
         holdKeyboard();
         return true;
     }
@@ -89,6 +90,7 @@ class SdlHost : public HostBackend {
         if (hidden) {
             SDL_ShowWindow(window);
             hidden = false;
+            if (fullscreen) fitWindowToDisplay(window);
             holdKeyboard();
             redraw = true;
         }
@@ -146,6 +148,7 @@ class SdlHost : public HostBackend {
     void modeSet(int width, int height) override {
         if (!realModes) return;
         ownMode = useDisplayModeFor(window, width, height);
+        fitWindowToDisplay(window);
         redraw = true;
     }
 

@@ -724,7 +724,8 @@ TEST_F(TlvbiosTest, SetupMakesACabinetThatStarts) {
     EXPECT_NE(said.find("Kept"), std::string::npos) << said;
     EXPECT_NE(readFile("cab/inner/talvoren.cfg").find("volume=3"), std::string::npos);
     // the cabinet starts: the lists are made and Esc leaves
-    writeFile("esc.input", "wait 200\ntap Esc\n");
+    // the first start without games says where they go: Esc closes that first
+    writeFile("esc.input", "wait 200\ntap Esc\nwait 100\ntap Esc\n");
     setenv("TALVOREN_INPUT", path("esc.input").c_str(), 1);
     setenv("TALVOREN_VIDEO", "headless", 1);
     std::string cmd = "cd '" + path("cab/inner") + "' && '" + tlvbios() + "' run >/dev/null 2>&1";

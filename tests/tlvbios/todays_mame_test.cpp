@@ -353,4 +353,44 @@ TEST_F(CabinetTest, ACabinetThatCannotBeWritten) {
     EXPECT_EQ(l.find(">>Start Game<<"), std::string::npos) << l;
 }
 
+// "Make Screen Shots" with Debian's MAME: pong (no ROM files needed) has no
+// screen shot; the File Menu's entry runs it headless and MAME's snapshot
+// lands in its snapshot_directory, where the menu finds it behind the list.
+// Nothing else of the home changes: the run's cfg and nvram stay apart.
+TEST_F(CabinetTest, MakeScreenShotsWithDebiansMame) {
+    if (!fs::exists(kRealMame))
+        GTEST_SKIP() << "Debian's mame is not installed (apt-get install mame)";
+    writeFile("home/mame/roms/pong.zip", "");
+    cabinet("\\usr\\games", "startlastgame=0\nsnapseconds=5\n");
+    writeFile("cab/mame.lfg", "video=6\nsound=11\n");
+    fs::create_directories(path("home/.mame"));
+    const std::vector<std::string> ours = {".mame", ".local"};
+    std::string homeBefore = tlvtest::treeListing(path("home"), ours);
+    // a first start makes the lists (MAME may keep its own files for that)
+    tlvtest::UserRun r = run(300, "wait 100\ntap Esc\n");
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string mameBefore = tlvtest::treeListing(path("home/.mame"), {"snap"});
+    // the control menu's "File Menu" (its ninth entry), "Make Screen Shots"
+    // (the fourth), then out: the count ends by itself, Esc three times
+    std::string script = "wait 100\ntap 2\nwait 100\n";
+    for (int i = 0; i < 8; ++i)
+        script += "tap Down\n";
+    script += "wait 50\ntap 1\nwait 100\ntap Down\ntap Down\ntap Down\nwait 50\ntap 1\n"
+              "wait 8000\ntap Esc\nwait 100\ntap Esc\nwait 300\ntap Esc\n";
+    r = run(300, script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string l = log();
+    EXPECT_NE(l.find("Make Screen Shots: PONG made"), std::string::npos) << l;
+    EXPECT_TRUE(exists("home/.mame/snap/pong/0000.png")) << l;
+    EXPECT_NE(
+        l.find("Loading PNG screen shot " + dosForm(path("home/.mame/snap")) + "\\PONG\\0000.png"),
+        std::string::npos)
+        << l;
+    EXPECT_FALSE(exists("home/.mame/snap/tlvsnap0.tmp"));
+    // MAME's own files beside its snap folder are as they were
+    EXPECT_EQ(tlvtest::treeListing(path("home/.mame"), {"snap"}), mameBefore);
+    EXPECT_EQ(tlvtest::treeListing(path("home"), ours), homeBefore);
+}
+
 } // namespace

@@ -3,12 +3,17 @@
 // archives (a game's archive must hold its "NAME.1"), and "runs" a game by
 // printing a frame rate after a second, or the ROM files it could not find.
 // DEMOEMU_SECONDS sets how long a game runs; 0 runs it until it is ended
-// (SIGTERM or SIGINT, as the launcher ends a jukebox game).
+// (SIGTERM or SIGINT, as the launcher ends a jukebox game). As today's MAME,
+// "-seconds_to_run N" runs it N seconds (a twentieth of that with
+// "-nothrottle") and then writes its snapshot, a picture of its own, into
+// "-snapshot_directory" as "-snapname" says ("%g/%i": NAME/0000.png).
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <png.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -176,6 +181,84 @@ long play(int seconds) {
     return frames > 0 ? frames : 1;
 }
 
+// The value after an option, or null.
+const char* optionValue(int argc, char** argv, const char* option) {
+    for (int i = 2; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], option)) return argv[i + 1];
+    return nullptr;
+}
+
+bool hasOption(int argc, char** argv, const char* option) {
+    for (int i = 2; i < argc; ++i)
+        if (!std::strcmp(argv[i], option)) return true;
+    return false;
+}
+
+// The game's screen as a snapshot: bands in colours of its name, as a
+// 320x240 RGB picture.
+bool writeSnapshot(const std::string& file, const Game& g) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    const int w = 320, h = 240;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    unsigned hash = 2166136261u;
+    for (const char* p = g.name; *p; ++p)
+        hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+    std::vector<unsigned char> row(w * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int band = (x / 40 + y / 30) % 4;
+            unsigned c = hash >> (band * 6);
+            row[x * 3] = static_cast<unsigned char>(c & 0xE0);
+            row[x * 3 + 1] = static_cast<unsigned char>((c << 3) & 0xE0);
+            row[x * 3 + 2] = static_cast<unsigned char>((c << 6) & 0xC0);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+// "%g/%i" as MAME fills it: the game's folder and the first free number.
+std::string snapshotFile(const std::string& dir, const char* snapname, const Game& g) {
+    std::string pattern = snapname ? snapname : "%g/%i", out = dir + "/";
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "%g") == 0) {
+            out += g.name;
+            ++i;
+        } else if (pattern.compare(i, 2, "%i") == 0) {
+            out += "%i";
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    // its folders, as MAME makes them
+    for (size_t slash = out.find('/', 1); slash != std::string::npos;
+         slash = out.find('/', slash + 1))
+        mkdir(out.substr(0, slash).c_str(), 0755);
+    size_t at = out.find("%i");
+    if (at == std::string::npos) return out + ".png";
+    for (int n = 0; n < 10000; ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", n);
+        std::string f = out.substr(0, at) + number + out.substr(at + 2) + ".png";
+        if (!exists(f)) return f;
+    }
+    return "";
+}
+
 const Game* find(const char* name) {
     for (const Game& g : kGames)
         if (!strcasecmp(g.name, name)) return &g;
@@ -246,6 +329,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "Fatal error: Required files are missing, the machine cannot be run.\n");
         return 2;
+    }
+    const char* toRun = optionValue(argc, argv, "-seconds_to_run");
+    if (toRun) {
+        int seconds = std::max(std::atoi(toRun), 1);
+        std::chrono::milliseconds wall(hasOption(argc, argv, "-nothrottle") ? seconds * 50
+                                                                            : seconds * 1000);
+        struct sigaction sa = {};
+        sa.sa_handler = endGame;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGTERM, &sa, nullptr);
+        auto until = std::chrono::steady_clock::now() + wall;
+        while (!ended && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended) return 1; // ended before its time: no snapshot
+        const char* dir = optionValue(argc, argv, "-snapshot_directory");
+        std::string file =
+            snapshotFile(dir ? dir : "snap", optionValue(argc, argv, "-snapname"), *g);
+        if (file.empty() || !writeSnapshot(file, *g)) {
+            std::fprintf(stderr, "Error: cannot write the snapshot %s\n", file.c_str());
+            return 1;
+        }
+        std::printf("Average speed: 2000.00%% (%d seconds)\n", seconds);
+        return 0;
     }
     long frames = play(playSeconds());
     std::printf("Average FPS: 60.00 (%ld frames)\n", frames);

@@ -121,6 +121,11 @@ TEST_F(SaverRunTest, TheJukeboxPlaysGamesUntilAKey) {
     // settings, the next after the 3 of the jukebox return
     EXPECT_EQ(log.substr(log.find('\r', first) - 8, 8), "12:00:04") << log;
     EXPECT_EQ(log.substr(log.find('\r', second) - 8, 8), "12:00:03") << log;
+    // the jukebox is not play: no history, a line of the log for each game
+    EXPECT_FALSE(exists("cabinet/MAME.hst"));
+    size_t juke = log.find("JukeBox played ");
+    ASSERT_NE(juke, std::string::npos) << log;
+    EXPECT_NE(log.find("JukeBox played ", juke + 1), std::string::npos) << log;
 }
 
 // Blank switches the cabinet off while the screen is dark and on again at

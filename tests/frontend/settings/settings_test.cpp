@@ -42,7 +42,9 @@ class SettingsTest : public tlvtest::TempDirTest {
 
 TEST_F(SettingsTest, TableHasItsRowsInOrder) {
     EXPECT_EQ(textSettings.size(), 45u);
-    EXPECT_EQ(numberSettings.size(), 600u);
+    // the 600 rows of old, then the cabinet's additions (the lock, the
+    // history view, the screen shots' time)
+    EXPECT_EQ(numberSettings.size(), 603u);
     std::set<std::string> keys;
     for (const TextSetting& r : textSettings)
         EXPECT_TRUE(keys.insert(r.key).second) << r.key;
@@ -57,7 +59,8 @@ TEST_F(SettingsTest, TableHasItsRowsInOrder) {
     }
     EXPECT_STREQ(kupRow[kKeyActions - 1].key, "k2right");
     EXPECT_STREQ(numberSettings.front().key, "soundcard");
-    EXPECT_STREQ(numberSettings.back().key, "lcdbaud");
+    EXPECT_STREQ(numberSettings[599].key, "lcdbaud");
+    EXPECT_STREQ(numberSettings.back().key, "snapseconds");
     EXPECT_STREQ(textSettings.back().key, "palmodeopt");
     EXPECT_EQ(findTextSetting("mamepath")->width, 512);
     EXPECT_EQ(findTextSetting("clist7")->width, 16);

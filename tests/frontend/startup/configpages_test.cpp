@@ -295,10 +295,10 @@ TEST_F(ConfigPagesTest, DefaultConfigWritesTheValueFile) {
 
 TEST_F(ConfigPagesTest, ThePagesOfMameAndOfAnotherEmulator) {
     const std::vector<std::string> mameMain = {
-        "Skip Nag Scrns", "Cocktail mode", "Cocktail delay", "Diagonals",
-        "Button 1",       "Button 2",      "Button 3",       "NeoGeo C.List",
-        "Vector C.List",  "Quick Start",   "Auto Disable",   "Auto Rotate",
-        "Easy Center",    "Use CRC32's",   "Run last game",  "FileMenu Drive"};
+        "Skip Nag Scrns", "Cocktail mode", "Cocktail delay", "Diagonals",     "Button 1",
+        "Button 2",       "Button 3",      "NeoGeo C.List",  "Vector C.List", "Quick Start",
+        "Auto Disable",   "Auto Rotate",   "Easy Center",    "Use CRC32's",   "Run last game",
+        "FileMenu Drive", "Lock Exit"};
     buildConfigPage(kPageMain);
     EXPECT_EQ(labels(), mameMain);
     EXPECT_STREQ(optionText(kBaseCustomList), "Standard");

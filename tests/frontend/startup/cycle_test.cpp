@@ -266,6 +266,56 @@ TEST_F(ProgramTest, AFailedRunShowsItsMessageAtTheReturn) {
     EXPECT_EQ(saved("runstate"), "0");
 }
 
+// A launcher that cannot make its virtual keyboard runs the game without the
+// cabinet's keys (a keyboard is there: a FIFO stands in for it); back in the
+// menu, the log and the message box say why, and the next start says
+// nothing more.
+TEST_F(ProgramTest, AGameRunWithoutRemappingSaysWhyAtTheReturn) {
+    ASSERT_EQ(mkfifo(path("keyboard").c_str(), 0600), 0);
+    setenv("TALVOREN_KEYBOARD_FAKE", path("keyboard").c_str(), 1);
+    setenv("TALVOREN_UINPUT", "/nonexistent/uinput", 1);
+    writeFile("talvoren.cfg", "logging=1\nticks=91\n");
+    writeFile("input.txt", "wait 50\ntap Down\nwait 50\ntap 1\n"
+                           "next\n"
+                           "wait 300\nshot " +
+                               path("said.png") + "\ntap Esc\nwait 100\ntap Esc\n");
+    int code = runProgram("tlvbios", {"run"});
+    unsetenv("TALVOREN_UINPUT");
+    unsetenv("TALVOREN_KEYBOARD_FAKE");
+    ASSERT_EQ(code, 0);
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Keys not remapped: /nonexistent/uinput"
+                       ": No such file or directory - Start 1 + Start 2 cannot end a game"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("said.png"),
+                                          "frontend/startup/golden/keys-not-remapped.png"));
+    // taken once: a start after it hears nothing
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("tlvbios", {"run"}), 0);
+    EXPECT_EQ(readFile("Talvoren.LOG").find("Keys not remapped"), std::string::npos);
+}
+
+// The first start of a cabinet without games: the message box says where the
+// emulator looks for them (its directories as the settings name them) and
+// that the File Menu adds them.
+TEST_F(ProgramTest, AnEmptyViewAtStartSaysWhereTheGamesGo) {
+    std::filesystem::remove_all(path("mame/roms"));
+    makeDir("mame/roms");
+    writeFile("talvoren.cfg", "logging=2\nticks=91\n");
+    writeFile("input.txt",
+              "wait 300\nshot " + path("empty.png") + "\ntap Esc\nwait 100\ntap Esc\n");
+    ASSERT_EQ(runProgram("tlvbios", {"run"}), 0);
+    std::string log = readFile("Talvoren.LOG");
+    // MAME's ROM directories, ".;roms" when it names none
+    EXPECT_NE(log.find("No games: MAME looks for them in c:\\mame;c:\\mame\\roms; the File Menu "
+                       "adds them from a stick"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(
+        tlvtest::matchesGoldenPng(path("empty.png"), "frontend/startup/golden/no-games.png"));
+}
+
 // A cabinet without talvoren.fnt beside it takes the font installed with the
 // programs (the build tree's for build/bin, the install's share/talvoren/):
 // the same menu with its frame and text. Without either the menu still runs
