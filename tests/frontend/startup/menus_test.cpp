@@ -419,7 +419,7 @@ TEST_F(HelpTest, SectionsAreFoundByTheFirstLineThatHoldsTheMarker) {
 
 // The cabinet's own help: every screen that opens help has its section,
 // whole on a page of 320x200 (16 lines of 48 characters), and the File
-// Menu's says what its three items do.
+// Menu's says what its items do.
 TEST_F(HelpTest, TheShippedHelpHasAWholePageForEveryScreen) {
     writeFile("talvoren.hlp", tlvtest::sourceFile("demo/template/talvoren.hlp"));
     for (int state : {0, 1, 5, 9, 11, 12, 13, 14, 17, 20}) {
@@ -430,7 +430,8 @@ TEST_F(HelpTest, TheShippedHelpHasAWholePageForEveryScreen) {
         EXPECT_EQ(viewerText.lines, lines) << state << ": a line wider than the page";
     }
     ASSERT_TRUE(loadHelpSection(kHelpFile, kStateFileMenu, 49, 16));
-    for (const char* item : {"Add ROMS to", "Update", "UPDATE.BAT", "every zip archive"})
+    for (const char* item :
+         {"Add ROMS to", "Update", "UPDATE.BAT", "Make Screen Shots", "zip archive"})
         EXPECT_NE(viewerText.text.find(item), std::string::npos) << item << viewerText.text;
     EXPECT_EQ(viewerText.text.find("Choose the files"), std::string::npos) << viewerText.text;
 }
