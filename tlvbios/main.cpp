@@ -164,10 +164,21 @@ void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
         if (fd < 0) return;
         struct ucred cred;
         socklen_t len = sizeof cred;
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != peerUid ||
-            conns.size() >= kMaxConnections) {
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != peerUid) {
             close(fd); // another user gets no answer at all
             continue;
+        }
+        if (conns.size() >= kMaxConnections) {
+            // a full table makes room by the oldest caller still silent, so
+            // idle connections never lock out a cycle's own calls
+            auto idle = std::find_if(conns.begin(), conns.end(),
+                                     [](const Connection& c) { return !c.answering; });
+            if (idle == conns.end()) {
+                close(fd);
+                continue;
+            }
+            close(idle->fd);
+            conns.erase(idle);
         }
         Connection c;
         c.fd = fd;

@@ -218,7 +218,7 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
     }
     dos::File* out = dos::fileOpen(temp.c_str(), "wb");
     if (!out) {
-        logCannotWrite(temp.c_str(), dos::lastErrorText());
+        reportCannotWrite(fileName.c_str(), dos::lastErrorText());
         return 0;
     }
     dos::fileWrite(kCatalogueHeader, 1, kHeaderSize, out);
@@ -228,6 +228,7 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
     int rotate = usableOption(settings.autorotate, kBaseAutorotate, 3);
     int written = 0;
     bool ok = true;
+    std::string why;
     for (int i = 0; i < count; ++i) {
         const FoundFile& f = list[i];
         if (!(f.nameFound == 1 || isYes(settings.unknowns) || e.filepattern[0])) {
@@ -262,12 +263,27 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
         if (int col = classColumn(gameClass(g))) e.classCounts[c][col]++;
         unsigned char rec[kRecordSize];
         encodeEntry(g, rec);
-        ok = dos::fileWrite(rec, 1, kRecordSize, out) == kRecordSize && ok;
+        if (ok && dos::fileWrite(rec, 1, kRecordSize, out) != kRecordSize) {
+            ok = false;
+            why = dos::lastErrorText();
+        }
         ++written;
     }
-    ok = dos::fileSync(out) == 0 && ok;
-    ok = dos::fileClose(out) == 0 && ok;
-    if (!ok || dos::fileReplaceSynced({{temp, fileName}}) != 0) {
+    if (ok && dos::fileSync(out) != 0) {
+        ok = false;
+        why = dos::lastErrorText();
+    }
+    if (dos::fileClose(out) != 0 && ok) {
+        ok = false;
+        why = dos::lastErrorText();
+    }
+    if (ok && dos::fileReplaceSynced({{temp, fileName}}) != 0) {
+        ok = false;
+        why = dos::lastErrorText();
+    }
+    if (!ok) {
+        // the old catalogue stands: its games, not the new ones, are listed
+        reportCannotWrite(fileName.c_str(), why);
         dos::fileDelete(temp.c_str());
         countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
         return 0;
@@ -278,7 +294,7 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
 int countCatalogueFile(const char* fileName) {
     EmulatorDef& e = currentEmulator();
     std::memset(e.classCounts, 0, sizeof e.classCounts);
-    dos::File* f = dos::fileOpen(fileName, "rb");
+    dos::File* f = openOutsideFile(fileName, "rb", kListFileBound);
     if (!f) return 0;
     unsigned char header[kHeaderSize];
     int n = 0;
@@ -351,11 +367,18 @@ void convertCatalogueFiles() {
         }
         std::string temp = std::string(startDirectory) + "a$.rms";
         dos::File* f = dos::fileOpen(temp.c_str(), "wb");
-        if (!f) continue;
+        if (!f) {
+            reportCannotWrite(name.c_str(), dos::lastErrorText());
+            continue;
+        }
         bool ok = dos::fileWrite(out.data(), 1, out.size(), f) == out.size();
         ok = dos::fileSync(f) == 0 && ok;
+        std::string why = dos::lastErrorText();
         ok = dos::fileClose(f) == 0 && ok;
-        if (!ok || dos::fileReplaceSynced({{temp, name}}) != 0) dos::fileDelete(temp.c_str());
+        if (!ok || dos::fileReplaceSynced({{temp, name}}) != 0) {
+            reportCannotWrite(name.c_str(), why);
+            dos::fileDelete(temp.c_str());
+        }
     }
 }
 
@@ -446,7 +469,7 @@ void gameRemapList(int index, char* out) {
     if (index < 0 || index >= catalogueCount || index >= kMaxGames) return;
     std::string file =
         std::string(startDirectory) + e.name + "\\" + gameCatalogue[index].name + ".rmp";
-    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    dos::File* f = openOutsideFile(file.c_str(), "r", textFileBound);
     if (!f) return;
     std::string line;
     while (readLine(f, line)) {

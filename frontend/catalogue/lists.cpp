@@ -1,5 +1,6 @@
 #include "frontend/catalogue/lists.h"
 #include "common/text.h"
+#include "frontend/settings/log.h"
 
 #include "frontend/catalogue/infolists.h"
 #include "frontend/emulators/emulators.h"
@@ -35,7 +36,7 @@ std::string storedStamp(const std::string& bytes) {
 // NeoGeo sets are rightly empty. Its head and length tell, without reading
 // the whole list.
 bool listPresent(const char* name) {
-    dos::File* f = dos::fileOpen(inStart(name).c_str(), "rb");
+    dos::File* f = openOutsideFile(inStart(name).c_str(), "rb", kListFileBound);
     if (!f) return false;
     std::string head(25, '\0');
     head.resize(dos::fileRead(head.data(), 1, head.size(), f));
@@ -244,7 +245,7 @@ std::string TextList::field(const char* record, int k) {
 }
 
 int readNamesFile(TextList& list, const char* fileName) {
-    dos::File* f = dos::fileOpen(fileName, "r");
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return 0;
     std::string line;
     while (dos::fileGetLine(f, line)) {

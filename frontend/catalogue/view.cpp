@@ -59,7 +59,7 @@ std::string randomFileName() {
 }
 
 bool readRandomFile(int n) {
-    dos::File* f = dos::fileOpen(randomFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(randomFileName().c_str(), "rb", kListFileBound);
     if (!f) return false;
     long len = dos::fileLength(f);
     bool ok = len == static_cast<long>(n) * 4;
@@ -183,7 +183,7 @@ void loadView(int displayMode) {
         return;
     }
     catalogueCount = 0;
-    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (f) {
         logMessage(1, "Read game list from disk");
         bool copies = isYes(settings.customiscopy[slot]);
@@ -215,8 +215,12 @@ void writeBack(int n) {
     EmulatorDef& e = currentEmulator();
     int list = usableLastcustom(currentSlot());
     dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "r+b");
-    if (!f) return;
+    if (!f) {
+        reportCannotWrite(catalogueFileName().c_str(), dos::lastErrorText());
+        return;
+    }
     logMessage(1, "write game list to file");
+    bool failed = false;
     long length = dos::fileLength(f);
     for (int i = 0; i < std::min(n, kMaxGames); ++i) {
         GameEntry& g = gameCatalogue[i];
@@ -234,9 +238,11 @@ void writeBack(int n) {
             continue;
         unsigned char rec[kRecordSize];
         encodeEntry(g, rec);
-        dos::fileWrite(rec, 1, kRecordSize, f);
+        if (dos::fileWrite(rec, 1, kRecordSize, f) != kRecordSize) failed = true;
     }
-    dos::fileClose(f);
+    std::string why = dos::lastErrorText();
+    if (dos::fileClose(f) != 0 || failed)
+        reportCannotWrite(catalogueFileName().c_str(), failed ? why : dos::lastErrorText());
 }
 
 void nextCustomList() {

@@ -187,7 +187,7 @@ constexpr int kPcxMaxBytesPerLine = 32768;
 
 bool readPictureFile(const char* name, std::string& bytes) {
     bytes.clear();
-    dos::File* f = dos::fileOpen(name, "rb");
+    dos::File* f = openOutsideFile(name, "rb", kPictureMaxFileBytes);
     if (!f) return false;
     long length = dos::fileLength(f);
     bool ok = length >= 0 && length <= kPictureMaxFileBytes;

@@ -1,4 +1,5 @@
 #include "frontend/display/viewers.h"
+#include "frontend/settings/log.h"
 
 #include "frontend/display/surface.h"
 #include "frontend/display/textlayout.h"
@@ -63,7 +64,7 @@ int documentPositions = 1; // the scroll positions, for the scroll bar and the m
 
 // The cabinet's own help file, else the one installed with the shared data.
 std::string helpFileName() {
-    if (dos::fileExists(kHelpFile)) return kHelpFile;
+    if (plainFileOrLogged(kHelpFile)) return kHelpFile; // a FIFO there counts as missing
     std::string data = dos::dataHostDirectory();
     if (data.empty()) return kHelpFile;
     std::string name = data + kHelpFile;
@@ -184,7 +185,7 @@ void freeViewerText() {
 
 bool loadHelpSection(const char* fileName, int section, int width, int maxLines) {
     emptyViewerText();
-    dos::File* f = dos::fileOpen(fileName, "r");
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return false;
     char marker[16];
     std::snprintf(marker, sizeof marker, "@%d", section);
@@ -212,7 +213,7 @@ bool loadHelpSection(const char* fileName, int section, int width, int maxLines)
 bool loadDocument(const char* fileName, int width, bool skipBlanks) {
     emptyViewerText();
     viewerText.reload = false;
-    dos::File* f = dos::fileOpen(fileName, "r");
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return false;
     LineReader in{f};
     std::string line;

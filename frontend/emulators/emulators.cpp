@@ -302,7 +302,7 @@ int lookupEmulatorValue(const char* value, char* out, int capacity, int slot) {
     }
     const EmulatorDef& e = emulators[slot];
     std::string file = std::string(e.path) + e.ini;
-    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    dos::File* f = openOutsideFile(file.c_str(), "r", textFileBound);
     if (!f) return 0;
     std::string name = upper(value), line;
     int result = 0;
@@ -347,7 +347,7 @@ int loadEmulatorDefs() {
               [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
     for (const std::string& n : names) {
         if (emulatorCount >= kEmulatorSlots) break; // the 30th file is left unread
-        dos::File* f = dos::fileOpen((n + ".app").c_str(), "r");
+        dos::File* f = openOutsideFile((n + ".app").c_str(), "r", textFileBound);
         if (!f) continue;
         int slot = emulatorCount++;
         resetSlot(emulators[slot]);

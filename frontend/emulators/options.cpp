@@ -154,7 +154,7 @@ void loadOptionDefs() {
     for (int i = 0; i < kMaxTextValues; ++i)
         optionTexts[i][0] = 0;
     dos::criticalErrorClear();
-    dos::File* f = dos::fileOpen(currentEmulator().configfile, "r");
+    dos::File* f = openOutsideFile(currentEmulator().configfile, "r", textFileBound);
     if (!f) return;
     if (dos::criticalErrorTest()) {
         dos::fileClose(f);
@@ -234,7 +234,7 @@ void loadOptionValues() {
         loadedOptionValues[i] = options[i].value;
 
     if (e.writetoini == 1 || e.writetoini == 2) {
-        dos::File* f = dos::fileOpen(optionFileName().c_str(), "r");
+        dos::File* f = openOutsideFile(optionFileName().c_str(), "r", textFileBound);
         for (int i = 0; i < optionCount; ++i)
             copyText(options[i].key, sizeof options[i].key, lower(options[i].key));
         if (f) {
@@ -254,7 +254,7 @@ void loadOptionValues() {
             dos::fileClose(f);
         }
     } else if (e.writetoini == 0) {
-        dos::File* f = dos::fileOpen(valueFileName().c_str(), "r");
+        dos::File* f = openOutsideFile(valueFileName().c_str(), "r", textFileBound);
         if (f) {
             std::string line;
             while (dos::fileGetLine(f, line)) {
@@ -281,15 +281,15 @@ void loadOptionValues() {
 }
 
 int saveOptionValues() {
-    std::string name = valueFileName();
-    dos::File* f = dos::fileOpen(name.c_str(), "w");
-    if (!f) {
-        logCannotWrite(name.c_str(), dos::lastErrorText());
+    std::string name = valueFileName(), text;
+    for (int i = 0; i < optionCount; ++i)
+        text += std::string(options[i].key) + "=" + std::to_string(options[i].value) + "\n";
+    // the old values stay until the new ones are whole
+    if (dos::writeWholeFile(name.c_str(), text, true) != 0) {
+        reportCannotWrite(name.c_str(), dos::lastErrorText());
         return -1;
     }
-    for (int i = 0; i < optionCount; ++i)
-        dos::filePrintf(f, "%s=%d\n", options[i].key, options[i].value);
-    return dos::fileClose(f);
+    return 0;
 }
 
 int writeOptionFile(bool handOver) {
@@ -344,7 +344,7 @@ int writeOptionFile(bool handOver) {
     if (r == -1)
         std::printf("Failed to open temp file :%s for writing\n",
                     dos::temporarySibling(name).c_str());
-    if (r != 0) logCannotWrite(name.c_str(), dos::lastErrorText());
+    if (r != 0) reportCannotWrite(name.c_str(), dos::lastErrorText());
     return r == 0 ? 1 : 0;
 }
 

@@ -169,3 +169,8 @@ bool applyTodaysMame() {
     }
     return true;
 }
+
+bool isTodaysMame() {
+    std::string dirs;
+    return !mameHasConfigFile() && readRomPathList(dirs) == 1;
+}

@@ -43,3 +43,5 @@ int readRomPathList(std::string& dirs, std::string& snapshots);
 // ROM directories, option values in the value file and on the command line.
 // True when slot 0 is today's MAME.
 bool applyTodaysMame();
+// True when slot 0 is today's MAME, as "rompath.lst" says.
+bool isTodaysMame();

@@ -109,6 +109,16 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
         copyText(e.description, sizeof e.description, withoutLastExtension(fd.longName));
         e.kind = kind;
         if (std::strcmp(e.name, "NEOGEO") == 0) continue; // the NeoGeo BIOS set is no game
+        if (e.name[0] == '-') {
+            // the emulator would take the name for an option ("-cc" writes its ini file)
+            static std::unordered_set<std::string> told; // once a run, not at every rebuild
+            if (told.insert(fd.longName).second)
+                logMessage(0,
+                           "Not listed: %s: a game name beginning with - is an option to the "
+                           "emulator",
+                           fd.longName.c_str());
+            continue;
+        }
         if (passOver(fd.longName)) continue;
         if (!present.insert(upper(e.name)).second) continue; // the first of a name wins
         list[count++] = e;

@@ -211,6 +211,14 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
     std::string argument = std::string(e.rompath) + (e.lowercase == 1 ? lower(name) : name);
     std::string quotedExe = dos::quoteWord(exe);
     std::string quotedArgument = gameArgument ? dos::quoteWord(argument) : "";
+    // a name from a file beginning with "-" would reach the emulator as an option
+    if (gameArgument && name[0] == '-') {
+        showErrorWindow("Name begins with -", name.c_str());
+        logMessage(0, "Not started: %s: a game name beginning with - is an option to the emulator",
+                   name.c_str());
+        dos::changeDirectory(before.c_str());
+        return kLaunchNoProgram;
+    }
     if (quotedExe.empty() || (gameArgument && quotedArgument.empty())) {
         std::string b = quotedExe.empty() ? exe : argument;
         showErrorWindow("Name holds a \" character", b.c_str());

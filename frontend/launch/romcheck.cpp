@@ -187,6 +187,13 @@ std::string romReportText(const std::string& report, size_t capacity) {
 }
 
 bool checkGameRoms(const GameEntry& game) {
+    // "-verifyroms -cc" would have MAME write its ini file
+    if (game.name[0] == '-') {
+        logMessage(0,
+                   "No ROM check of %s: a game name beginning with - is an option to the emulator",
+                   game.name);
+        return false;
+    }
     std::string before = dos::currentDirectory();
     const EmulatorDef& e = currentEmulator();
     dos::changeDirectory(e.path);

@@ -186,7 +186,7 @@ void showLogo() {
     const char* used = nullptr;
     for (const char* name : names) {
         if (!*name || !nameChecked(name)) continue;
-        f = dos::fileOpen(name, "rt");
+        f = openOutsideFile(name, "rt", textFileBound);
         used = name;
         if (f) break;
     }
@@ -206,7 +206,7 @@ void showGame(const char* gameName) {
     if (path.empty() || path.back() != '\\') path += '\\';
     path += gameName;
     path += ".lcd";
-    dos::File* f = dos::fileOpen(path.c_str(), "rt");
+    dos::File* f = openOutsideFile(path.c_str(), "rt", textFileBound);
     if (!f) {
         logMessage(1, "Could not open LCD file \"%s\".", path.c_str());
         return;
@@ -244,7 +244,7 @@ void readLcdLine(std::string_view line, std::vector<LcdStep>& steps) {
 
 bool readLcdFile(const char* dosPath,
                  const std::function<void(const std::vector<LcdStep>&)>& each) {
-    dos::File* f = dos::fileOpen(dosPath, "rt");
+    dos::File* f = openOutsideFile(dosPath, "rt", textFileBound);
     if (!f) return false;
     readLines(f, each);
     dos::fileClose(f);
@@ -275,7 +275,7 @@ void showShutdownLcd() {
     lcdState.shown = LcdShown::Shutdown;
     lcdState.file = settings.lcdshutdown;
     if (!panelWanted() || !nameChecked(settings.lcdshutdown)) return;
-    dos::File* f = dos::fileOpen(settings.lcdshutdown, "rt");
+    dos::File* f = openOutsideFile(settings.lcdshutdown, "rt", textFileBound);
     if (!f) return;
     int base = panelBase();
     if (!portReady(base)) {

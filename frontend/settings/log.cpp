@@ -6,12 +6,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 dos::File* logFile = nullptr;
 bool exitingToRun = false;
 bool atExitArranged = false;
+// files refused before the log was open (the settings file is read first)
+std::vector<std::string> heldLines;
+// the write failure not yet told in the message box
+std::string untoldFailure[2];
 
 void closeAtExit() {
     logClose();
@@ -81,6 +86,9 @@ void logOpen(const std::string& startDirectory, bool returnStart, const char* re
     } else {
         logMessage(0, "--- Talvoren Log File Start : %s ---", ts);
     }
+    for (const std::string& line : heldLines)
+        logMessage(0, "%s", line.c_str());
+    heldLines.clear();
 }
 
 void logExitingToRun() {
@@ -112,4 +120,59 @@ void logFlush() {
 
 void logCannotWrite(const char* dosPath, const std::string& why) {
     logMessage(0, "Cannot write %s: %s", dosPath, why.c_str());
+}
+
+long textFileBound = kTextFileBound;
+
+void reportCannotWrite(const char* dosPath, const std::string& why) {
+    logCannotWrite(dosPath, why);
+    untoldFailure[0] = std::string("Cannot write ") + dosPath;
+    untoldFailure[1] = why;
+}
+
+bool takeWriteFailure(std::string lines[2]) {
+    if (untoldFailure[0].empty()) return false;
+    lines[0] = untoldFailure[0];
+    lines[1] = untoldFailure[1];
+    untoldFailure[0].clear();
+    untoldFailure[1].clear();
+    return true;
+}
+
+namespace {
+
+void logRefusal(const char* dosPath, const std::string& why) {
+    std::string line = std::string(dosPath) + " " + why;
+    if (logFile && settings.logging > 0)
+        logMessage(0, "%s", line.c_str());
+    else if (heldLines.size() < 16)
+        heldLines.push_back(line);
+}
+
+// "is a FIFO, not a file" and the like; a missing file is no news
+bool refused(const std::string& why) {
+    return why.compare(0, 3, "is ") == 0;
+}
+
+} // namespace
+
+dos::File* openOutsideFile(const char* dosPath, const char* mode, long maxBytes) {
+    std::string why;
+    dos::File* f = dos::fileOpenPlain(dosPath, mode, maxBytes, why);
+    if (!f && refused(why)) logRefusal(dosPath, why + (why.back() == 'B' ? ": not read" : ""));
+    return f;
+}
+
+bool plainFileOrLogged(const char* dosPath) {
+    if (dos::isRegularFile(dosPath)) return true;
+    std::string kind = dos::fileKind(dosPath, true);
+    if (!kind.empty()) logRefusal(dosPath, "is " + kind + ", not a file");
+    return false;
+}
+
+bool readOutsideFile(const char* dosPath, std::string& bytes, long maxBytes) {
+    std::string why;
+    if (dos::readWholeFile(dosPath, bytes, maxBytes, why)) return true;
+    if (refused(why)) logRefusal(dosPath, why + (why.back() == 'B' ? ": not read" : ""));
+    return false;
 }

@@ -1,6 +1,7 @@
 // Defaults, the settings file, the command line and the option texts, all
 // driven by the one table.
 #include "frontend/settings/settings.h"
+#include "frontend/settings/log.h"
 #include "common/text.h"
 
 #include "platform/dos/dos.h"
@@ -140,7 +141,7 @@ void applySettingsLine(const std::string& raw) {
 
 int loadSettings(const char* fileName) {
     setDefaults();
-    dos::File* f = dos::fileOpen(fileName, "r");
+    dos::File* f = openOutsideFile(fileName, "r", textFileBound);
     if (!f) return 0;
     std::string line;
     while (dos::fileGetLine(f, line))

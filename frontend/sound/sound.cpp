@@ -144,7 +144,7 @@ int parseWav(const std::string& b, WavSample& out) {
 
 int readWavFile(const char* name, WavSample& out) {
     out = WavSample();
-    dos::File* f = dos::fileOpen(name, "rb");
+    dos::File* f = openOutsideFile(name, "rb", static_cast<long>(kMaxWavFile));
     if (!f) {
         logMessage(1, "%s: %s", name, dos::lastErrorText().c_str());
         return 0;
@@ -199,7 +199,7 @@ bool startSound() {
         }
         std::string name = sampleFileName(sampleSetting(i));
         // a cabinet without a sample of its own plays the installed one
-        if (!dos::isRegularFile(name.c_str())) {
+        if (!plainFileOrLogged(name.c_str())) {
             std::string installed = dos::dataFile(name.c_str());
             if (!installed.empty()) name = installed;
         }

@@ -18,6 +18,7 @@
 #include "frontend/launch/reload.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/savers/savers.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/configpages.h"
@@ -423,6 +424,10 @@ void prepareLoop() {
 
 void browsePass() {
     bool normalStart = !returnStart;
+    // a file the player's choices live in that could not be written is told once
+    if (std::string failed[2];
+        uiState != kStateMessage && uiState != kStateAddingRoms && takeWriteFailure(failed))
+        showMessage(failed[0].c_str(), failed[1].c_str());
     // 1. to 5.
     layoutWatchers();
     browse.passClock = dos::clockTicks();

@@ -54,7 +54,7 @@ void writeSettings() {
     if (startup.saverTimeLent) settings.savertime = startup.savedSaverTime;
     startup.saverTimeLent = false;
     if (saveSettings(titleText, settingsFile().c_str()) != 0)
-        logCannotWrite(settingsFile().c_str(), dos::lastErrorText());
+        reportCannotWrite(settingsFile().c_str(), dos::lastErrorText());
 }
 
 int errorStop() {
@@ -193,6 +193,9 @@ int shutdown(ExitKind kind) {
     resetMouse();
     flushBiosKeyboardBuffer();
     writeSettings();
+    // no message box is left to tell a file that could not be written
+    if (std::string failed[2]; final && takeWriteFailure(failed))
+        std::printf("%s: %s\n", failed[0].c_str(), failed[1].c_str());
     removeKeyboardHook();
     if (!final) logExitingToRun();
     logClose();
@@ -365,6 +368,8 @@ int frontendMain(int argc, const char* const* argv) {
     if (!dos::canWrite(settingsFile().c_str(), why)) {
         logMessage(0, "Cannot write the cabinet directory %s: %s", startDirectory, why.c_str());
         showMessage("Cannot write the cabinet directory", why.c_str());
+        std::string files[2];
+        takeWriteFailure(files); // this one message tells of its files too
     }
     return shutdown(runBrowseLoop());
 }

@@ -599,6 +599,33 @@ int runCommand(const char* commandLine) {
     return proc.status;
 }
 
+namespace {
+
+struct CopySource {
+    int fd;
+};
+
+bool copyInto(int out, void* context) {
+    int in = static_cast<CopySource*>(context)->fd;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0;
+        for (ssize_t put = 0; put < n;) {
+            ssize_t w = write(out, buf + put, static_cast<size_t>(n - put));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                return false;
+            }
+            put += w;
+        }
+    }
+}
+
+} // namespace
+
 int copyFile(const char* from, const char* to, bool overwrite) {
     std::string src, dst;
     if (hostPath(from, src) != PathOk || hostPath(to, dst) != PathOk) return -1;
@@ -607,11 +634,23 @@ int copyFile(const char* from, const char* to, bool overwrite) {
         return -1;
     }
     std::string t = to;
-    if (isHostDirectory(dst) || (!t.empty() && (t.back() == '\\' || t.back() == '/')))
+    std::string other; // a file of another letter case, which the copy replaces
+    if (isHostDirectory(dst) || (!t.empty() && (t.back() == '\\' || t.back() == '/'))) {
         dst = joinHost(dst, src.substr(src.find_last_of('/') + 1));
+    } else {
+        // the copy has the name as written: on Linux "pacman.zip" is not "PACMAN.ZIP"
+        std::string written = t.substr(t.find_last_of("\\/:") + 1);
+        size_t slash = dst.find_last_of('/');
+        std::string found = dst.substr(slash + 1);
+        if (found != written && equalNoCase(found, written)) {
+            other = dst;
+            dst = dst.substr(0, slash + 1) + written;
+        }
+    }
     struct stat ss, ds;
     stat(src.c_str(), &ss);
-    if (stat(dst.c_str(), &ds) == 0) {
+    const std::string& present = other.empty() ? dst : other;
+    if (stat(present.c_str(), &ds) == 0) {
         if (ss.st_dev == ds.st_dev && ss.st_ino == ds.st_ino) {
             std::fprintf(stderr, "File cannot be copied onto itself\n");
             return -1;
@@ -622,22 +661,16 @@ int copyFile(const char* from, const char* to, bool overwrite) {
             return -1;
         }
     }
-    FILE* in = std::fopen(src.c_str(), "rb");
-    if (!in) return -1;
-    FILE* out = std::fopen(dst.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
+    CopySource in{open(src.c_str(), O_RDONLY | O_CLOEXEC)};
+    // a cut copy must never stand under the final name: written beside it, then renamed
+    if (in.fd < 0 || detail::replaceHostFile(dst, copyInto, &in) != 0) {
+        std::string why = std::strerror(errno);
+        if (in.fd >= 0) close(in.fd);
+        std::fprintf(stderr, "Cannot copy %s to %s: %s\n", from, to, why.c_str());
         return -1;
     }
-    char buf[65536];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
-        if (std::fwrite(buf, 1, n, out) != n) ok = false;
-    if (std::ferror(in)) ok = false;
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
-    if (!ok) return -1;
+    close(in.fd);
+    if (!other.empty()) unlink(other.c_str());
     struct timeval times[2] = {{ss.st_atime, 0}, {ss.st_mtime, 0}};
     utimes(dst.c_str(), times); // DOS copy keeps the file's date
     return 0;

@@ -142,8 +142,17 @@ int fileReplace(const char* from, const char* to);
 // over its place, then each directory is synced once. 0, or -1 at the
 // first that fails.
 int fileReplaceSynced(const std::vector<std::pair<std::string, std::string>>& moves);
-// Reads a whole file in binary. False when it cannot be opened.
-bool readWholeFile(const char* dosPath, std::string& bytes);
+// Opens a file that is read whole, for reading: only a plain file of at most
+// maxBytes bytes, and without ever waiting (a FIFO would hold the open until
+// a writer came, a device never ends). Null otherwise, with why saying so
+// ("is a FIFO, not a file", "is larger than 4 MB") or why it could not be
+// opened ("No such file or directory").
+File* fileOpenPlain(const char* dosPath, const char* mode, long maxBytes, std::string& why);
+constexpr long kMegabyte = 1L << 20;
+// Reads a whole plain file of at most maxBytes in binary. False when it
+// cannot be opened or is no such file (fileOpenPlain).
+bool readWholeFile(const char* dosPath, std::string& bytes, long maxBytes = 256 * kMegabyte);
+bool readWholeFile(const char* dosPath, std::string& bytes, long maxBytes, std::string& why);
 // Writes a whole file beside its place ("NAME.$$$"), forces it to the disk
 // and renames it over the old one: a cut write leaves the old file. Returns
 // 0, -1 when the temporary file cannot be created, -2 when writing failed.
@@ -215,6 +224,10 @@ std::string dataFile(const char* name);
 // True for a plain file (not a directory, FIFO or device: those can block
 // or never end where a file is read whole).
 bool isRegularFile(const char* dosPath);
+// What stands at a path when it is not a plain file: "a FIFO", "a directory",
+// "a device", "a socket", or "a symbolic link" when links are not followed;
+// empty for a plain file or when nothing is there.
+std::string fileKind(const char* dosPath, bool followLinks);
 // Why the last failed file operation failed ("Permission denied").
 std::string lastErrorText();
 // True when the file can be written (made or replaced) by this user; else
@@ -269,7 +282,9 @@ int resolveProgram(const std::string& word, std::string& hostProgram);
 int startProgram(const std::string& program, const std::vector<std::string>& args,
                  const std::string& directory, int outFd, bool ownGroup);
 
-// Built-ins, usable directly.
+// Built-ins, usable directly. A copy is written whole or not at all: through
+// a temporary file beside the destination, synced and renamed over it; a
+// failed copy leaves the old file and says why on standard error.
 int copyFile(const char* from, const char* to, bool overwrite);
 int unzipArchive(const char* archive, bool keepFolders, bool onlyNewer);
 

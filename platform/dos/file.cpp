@@ -42,6 +42,12 @@ struct File {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
+
+mode_t currentUmask() {
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+}
 constexpr size_t kNoCtrlZ = static_cast<size_t>(-1);
 
 int rawGet(File* f) {
@@ -77,7 +83,10 @@ File* fileOpen(const char* dosPath, const char* mode) {
     hostMode += 'e'; // the programs we start get none of our files
     std::string host;
     if (hostPath(dosPath, host) != PathOk) return nullptr;
-    if (isHostDirectory(host)) return nullptr; // DOS opens no directory
+    if (isHostDirectory(host)) { // DOS opens no directory
+        errno = EISDIR;
+        return nullptr;
+    }
     FILE* fp = std::fopen(host.c_str(), hostMode.c_str());
     if (!fp) return nullptr;
     File* f = new File;
@@ -91,6 +100,71 @@ File* fileOpen(const char* dosPath, const char* mode) {
         setvbuf(fp, nullptr, _IONBF, 0);
         f->pipe = true;
     }
+    return f;
+}
+
+namespace {
+
+const char* modeKind(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+} // namespace
+
+std::string detail::hostKind(const std::string& host, bool followLinks) {
+    struct stat st;
+    if ((followLinks ? stat(host.c_str(), &st) : lstat(host.c_str(), &st)) != 0) return "";
+    return modeKind(st.st_mode);
+}
+
+std::string fileKind(const char* dosPath, bool followLinks) {
+    std::string host;
+    return hostPath(dosPath, host) == PathOk ? hostKind(host, followLinks) : "";
+}
+
+File* fileOpenPlain(const char* dosPath, const char* mode, long maxBytes, std::string& why) {
+    why.clear();
+    std::string host;
+    if (hostPath(dosPath, host) != PathOk) {
+        why = "no such drive";
+        return nullptr;
+    }
+    // without waiting: a FIFO with no writer would hold an open for ever
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) st.st_mode = 0; // nothing to read: no plain file
+    if (!S_ISREG(st.st_mode)) {
+        why = std::string("is ") + modeKind(st.st_mode) + ", not a file";
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (st.st_size > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes / kMegabyte) + " MB";
+        close(fd);
+        errno = EFBIG;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    bool binary = mode && std::strchr(mode, 'b');
+    FILE* fp = fdopen(fd, "r");
+    if (!fp) {
+        why = std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    File* f = new File;
+    f->fp = fp;
+    f->text = !binary;
     return f;
 }
 
@@ -440,8 +514,14 @@ int fileReplaceSynced(const std::vector<std::pair<std::string, std::string>>& mo
     return 0;
 }
 
-bool readWholeFile(const char* dosPath, std::string& bytes) {
-    File* f = fileOpen(dosPath, "rb");
+bool readWholeFile(const char* dosPath, std::string& bytes, long maxBytes) {
+    std::string why;
+    return readWholeFile(dosPath, bytes, maxBytes, why);
+}
+
+bool readWholeFile(const char* dosPath, std::string& bytes, long maxBytes, std::string& why) {
+    bytes.clear();
+    File* f = fileOpenPlain(dosPath, "rb", maxBytes, why);
     if (!f) return false;
     long len = fileLength(f);
     bytes.resize(len > 0 ? static_cast<size_t>(len) : 0);
@@ -449,6 +529,43 @@ bool readWholeFile(const char* dosPath, std::string& bytes) {
     bytes.resize(n);
     fileClose(f);
     return true;
+}
+
+int detail::replaceHostFile(const std::string& host, bool (*fill)(int fd, void* context),
+                            void* context, unsigned mode) {
+    size_t slash = host.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+    // a hidden name: a file search never takes a copy cut short for a game
+    std::string temp = (slash == std::string::npos ? "" : dir) + "." + base + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    fchmod(fd, static_cast<mode_t>(mode) & ~currentUmask());
+    bool ok = fill(fd, context);
+    int saved = ok ? 0 : errno;
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && std::rename(temp.c_str(), host.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        errno = saved ? saved : EIO;
+        return -1;
+    }
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return 0;
 }
 
 std::string temporarySibling(const std::string& path) {
@@ -462,11 +579,15 @@ int writeWholeFile(const char* dosPath, const std::string& bytes, bool text) {
     std::string temp = temporarySibling(dosPath);
     File* f = fileOpen(temp.c_str(), text ? "w" : "wb");
     if (!f) return -1;
-    bool ok = fileWrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fileSync(f) == 0 && ok;
-    ok = fileClose(f) == 0 && ok;
-    if (!ok || fileReplaceSynced({{temp, dosPath}}) != 0) {
+    // the first failure's reason is the one kept for lastErrorText
+    int why = 0;
+    if (fileWrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) why = errno;
+    if (fileSync(f) != 0 && !why) why = errno;
+    if (fileClose(f) != 0 && !why) why = errno;
+    if (why || fileReplaceSynced({{temp, dosPath}}) != 0) {
+        if (!why) why = errno;
         fileDelete(temp.c_str());
+        errno = why;
         return -2;
     }
     return 0;

@@ -36,6 +36,17 @@ std::string joinHost(const std::string& dir, const std::string& name);
 // A binary File reading a host descriptor (which it then owns); null when
 // it cannot be opened. With a child, that program's end is the stream's end.
 File* fileFromDescriptor(int fd, int child = -1);
+// Writes a new file in place of host through a temporary file of its own
+// directory: fill writes it, then it is synced and renamed over host, and the
+// directory synced. On any failure the temporary file is removed and host is
+// as it was (absent or old); a power cut leaves one or the other. A link
+// standing at host is replaced, never written through. 0, or -1 with errno.
+int replaceHostFile(const std::string& host, bool (*fill)(int fd, void* context), void* context,
+                    unsigned mode = 0666);
+// What a host path is when it is not a plain file: "a FIFO", "a directory",
+// "a device", "a socket", "a symbolic link" (only when not following links);
+// empty for a plain file or nothing at all.
+std::string hostKind(const std::string& host, bool followLinks);
 // A host time as the DOS-packed local date and time.
 void packDosTime(time_t t, uint16_t& date, uint16_t& time);
 

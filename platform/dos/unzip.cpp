@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -34,28 +35,32 @@ bool safeParts(const std::string& name, std::vector<std::string>& parts) {
     return true;
 }
 
-bool writeEntry(zip_t* za, zip_uint64_t index, const std::string& host) {
-    zip_file_t* zf = zip_fopen_index(za, index, 0);
-    if (!zf) return false;
-    // never follow a link planted where the file goes
-    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        zip_fclose(zf);
-        return false;
-    }
+bool inflateInto(int fd, void* context) {
+    zip_file_t* zf = static_cast<zip_file_t*>(context);
     char buf[65536];
     zip_int64_t n;
-    bool ok = true;
     while ((n = zip_fread(zf, buf, sizeof buf)) > 0) {
         if (write(fd, buf, static_cast<size_t>(n)) != n) {
-            ok = false;
-            break;
+            if (errno == 0) errno = ENOSPC;
+            return false;
         }
     }
-    if (n < 0) ok = false; // a damaged entry or a bad CRC
+    if (n < 0) errno = EIO; // a damaged entry or a bad CRC
+    return n == 0;
+}
+
+// A member is written whole or not at all: beside its place, then renamed
+// over it (a link planted there is replaced, never written through).
+bool writeEntry(zip_t* za, zip_uint64_t index, const std::string& host, std::string& why) {
+    zip_file_t* zf = zip_fopen_index(za, index, 0);
+    if (!zf) {
+        why = zip_strerror(za);
+        return false;
+    }
+    errno = 0;
+    bool ok = replaceHostFile(host, inflateInto, zf) == 0;
+    if (!ok) why = std::strerror(errno);
     zip_fclose(zf);
-    if (close(fd) != 0) ok = false;
-    if (!ok) unlink(host.c_str());
     return ok;
 }
 
@@ -116,8 +121,9 @@ int unzipArchive(const char* archive, bool keepFolders, bool onlyNewer) {
         if (onlyNewer && (st.valid & ZIP_STAT_MTIME) && stat(dest.c_str(), &fs) == 0 &&
             fs.st_mtime >= st.mtime)
             continue;
-        if (!writeEntry(za, static_cast<zip_uint64_t>(i), dest)) {
-            std::fprintf(stderr, "Error extracting %s\n", name.c_str());
+        std::string why;
+        if (!writeEntry(za, static_cast<zip_uint64_t>(i), dest, why)) {
+            std::fprintf(stderr, "Error extracting %s: %s\n", name.c_str(), why.c_str());
             result = 1;
             continue;
         }

@@ -1,6 +1,7 @@
 // LCD panel files (".lcd"): read as a file, line by line, and as one line.
 // Every step comes from at least one character, pauses are never negative,
-// and a text whose opening brackets are doubled sends exactly itself.
+// and a text whose opening brackets are doubled sends exactly itself. A file
+// over the bound is not read.
 #include "tests/fuzz/fuzz_support.h"
 
 #include "frontend/lcd/lcd.h"
@@ -10,6 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     tlvfuzz::writeFile("fuzz.lcd", text);
     size_t steps = 0;
+    if (tlvfuzz::overTextBound(size)) {
+        tlvfuzz::check(!readLcdFile("fuzz.lcd",
+                                    [](const std::vector<LcdStep>&) {
+                                        tlvfuzz::fail("a file over its bound sends nothing");
+                                    }),
+                       "an LCD file over its bound is not read");
+        return 0;
+    }
     bool read = readLcdFile("fuzz.lcd", [&](const std::vector<LcdStep>& line) {
         for (const LcdStep& s : line)
             tlvfuzz::check(!s.pause || s.ms >= 0, "a pause is never negative");

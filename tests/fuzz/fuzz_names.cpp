@@ -1,6 +1,6 @@
 // Names files (".nms", and clone files in the same syntax). Build then
 // parse: every line gives one record, found again by its name, whose
-// separators all come from the format.
+// separators all come from the format. A file over the bound is not read.
 #include "tests/fuzz/fuzz_support.h"
 
 #include "frontend/catalogue/lists.h"
@@ -12,6 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     tlvfuzz::writeFile("fuzz.nms", text);
     TextList list;
+    if (tlvfuzz::overTextBound(size)) {
+        tlvfuzz::check(readNamesFile(list, "fuzz.nms") == 0 && list.text.empty(),
+                       "a names file over its bound is not read");
+        return 0;
+    }
     tlvfuzz::check(readNamesFile(list, "fuzz.nms") == 1, "a names file that exists is read");
     list.buildIndex();
     size_t records = std::count(list.text.begin(), list.text.end(), '^');

@@ -1,6 +1,7 @@
 // Option definition files ("mame.dat") with the configuration file their
 // values are read from and rewritten into ("mame.cfg"). Write then read: an
-// entry's value text reads back as the same value.
+// entry's value text reads back as the same value. A menu over the bound
+// is not read.
 #include "tests/fuzz/fuzz_support.h"
 
 #include "frontend/emulators/emulators.h"
@@ -13,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts = tlvfuzz::pieces(data, size, 2);
     tlvfuzz::writeFile("mame.dat", parts[0]);
     tlvfuzz::writeFile("mame/mame.cfg", parts.size() > 1 ? parts[1] : "");
+    if (tlvfuzz::overTextBound(parts[0].size())) {
+        loadOptionDefs();
+        tlvfuzz::check(optionCount == 0, "an option menu over its bound is not read");
+        return 0;
+    }
     loadOptionDefs();
     loadOptionValues();
     for (int i = 0; i < optionCount; ++i) {

@@ -1,8 +1,10 @@
 // The settings file and the command line. Save then load: the file written
-// after loading any input reads back to the very same file.
+// after loading any input reads back to the very same file. A file over the
+// bound is not read: the defaults stand.
 #include "tests/fuzz/fuzz_support.h"
 
 #include "common/text.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
 
@@ -32,7 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the file, then command-line words separated by NUL bytes
     std::vector<std::string> parts = tlvfuzz::pieces(data, size, 64);
     tlvfuzz::writeFile("talvoren.cfg", parts[0]);
-    loadSettings("talvoren.cfg");
+    if (tlvfuzz::overTextBound(parts[0].size())) {
+        tlvfuzz::check(loadSettings("talvoren.cfg") == 0, "a file over its bound is not read");
+        std::string read = settingsFileText("Talvoren 2.45");
+        setDefaults();
+        tlvfuzz::check(settingsFileText("Talvoren 2.45") == read,
+                       "a file over its bound leaves the defaults");
+    } else {
+        loadSettings("talvoren.cfg");
+    }
+    textFileBound = kTextFileBound; // the file written back is read whole
     std::vector<const char*> argv = {"talvoren", "1"};
     for (size_t i = 1; i < parts.size(); ++i)
         argv.push_back(parts[i].c_str());

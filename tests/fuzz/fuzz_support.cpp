@@ -1,5 +1,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
+#include "frontend/settings/log.h"
+
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
 
@@ -75,6 +77,12 @@ void clearCabinet() {
         std::filesystem::remove_all(e.path(), ec);
     if (chdir(cabinet().c_str()) != 0) fail("cannot enter the cabinet");
     dos::initDrives("", cabinet());
+}
+
+bool overTextBound(size_t size) {
+    bool over = size > 0 && size % 4 == 1;
+    textFileBound = over ? static_cast<long>(size) - 1 : kTextFileBound;
+    return over;
 }
 
 void fail(const char* what, const std::string& detail) {

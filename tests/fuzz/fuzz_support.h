@@ -21,6 +21,10 @@ void writeFile(const std::string& rel, const std::string& bytes);
 std::string readFile(const std::string& rel);
 // Empties the cabinet directory again, keeping the directory itself.
 void clearCabinet();
+// The bound of the text files read whole for this input: one input in four
+// (by its size) gets a bound just below its size and must be refused, the
+// others the real bound. True when the input is over its bound.
+bool overTextBound(size_t size);
 // A property that must hold: reports and aborts, so libFuzzer keeps the input.
 [[noreturn]] void fail(const char* what, const std::string& detail = "");
 inline void check(bool ok, const char* what, const std::string& detail = "") {

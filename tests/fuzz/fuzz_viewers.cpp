@@ -1,7 +1,8 @@
 // The help file and an emulator's document as the viewers read them: help
 // sections hold at most a page of lines of at most width - 1 characters,
 // none a marker; a document holds only printable characters and line
-// marks, within its buffer, and counts its wrapped lines.
+// marks, within its buffer, and counts its wrapped lines. A file over the
+// bound is not read at all.
 #include "tests/fuzz/fuzz_support.h"
 
 #include "frontend/display/viewers.h"
@@ -12,6 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tlvfuzz::cabinet();
     std::string text(reinterpret_cast<const char*>(data), size);
     tlvfuzz::writeFile("fuzz.hlp", text);
+    if (tlvfuzz::overTextBound(size)) {
+        tlvfuzz::check(!loadHelpSection("fuzz.hlp", 0, 49, 16) && viewerText.text.empty(),
+                       "a help file over its bound is not read");
+        tlvfuzz::check(!loadDocument("fuzz.hlp", 44, true) && viewerText.text.empty(),
+                       "a document over its bound is not read");
+        return 0;
+    }
     for (int section : {0, 1, 9, 10, 20}) {
         for (int width : {49, 2}) {
             if (!loadHelpSection("fuzz.hlp", section, width, 16)) {

@@ -275,26 +275,45 @@ TEST_F(TlvbiosTest, RuntimeDirectoryOfOthersIsNotUsed) {
     EXPECT_NE(out.find("mode 0700"), std::string::npos) << out;
 }
 
-TEST_F(TlvbiosTest, IdleCallersDoNotStallTheOthers) {
-    serve();
-    std::string sock = path("run") + "/tlvbios.sock";
-    std::vector<int> idle;
-    for (int i = 0; i < 6; ++i) {
+// Connections to the server that send nothing, or (every partEvery-th) half
+// a header and then nothing.
+void openIdleCallers(const std::string& sock, int count, int partEvery, std::vector<int>& fds) {
+    for (int i = 0; i < count; ++i) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         struct sockaddr_un addr = {};
         addr.sun_family = AF_UNIX;
         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
         ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        if (i % 2) {
-            ASSERT_EQ(write(fd, "c\0\0", 3), 3); // half a header, then nothing
+        if (i % partEvery == partEvery - 1) {
+            ASSERT_EQ(write(fd, "c\0\0", 3), 3);
         }
-        idle.push_back(fd);
+        fds.push_back(fd);
     }
+}
+
+TEST_F(TlvbiosTest, IdleCallersDoNotStallTheOthers) {
+    serve();
+    std::vector<int> idle;
+    openIdleCallers(path("run") + "/tlvbios.sock", 6, 2, idle);
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(residentPresent());
     EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), 0);
     // answered at once, not after the idle callers' 2 seconds each
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    for (int fd : idle)
+        close(fd);
+}
+
+// More idle connections of the same user than the table holds: a new one
+// takes the place of the oldest idle one, so a cycle's calls are answered.
+TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
+    serve();
+    std::vector<int> idle;
+    openIdleCallers(path("run") + "/tlvbios.sock", 100, 3, idle);
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_TRUE(residentPresent()) << call;
+        EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), 0) << call;
+    }
     for (int fd : idle)
         close(fd);
 }

@@ -102,6 +102,27 @@ TEST_F(DiscoveryTest, FullListStopsTheSearches) {
     EXPECT_EQ(count, 2);
 }
 
+// With unknowns=1 a file "-showusage.zip" would become a game whose name
+// the emulator takes for an option: it is not listed, and logged once.
+TEST_F(DiscoveryTest, ANameBeginningWithAMinusIsNotListed) {
+    writeFile("mame/-showusage.zip", "z");
+    writeFile("mame/roms/-showusage.zip", "z");
+    writeFile("mame/roms/-cc.zip", "z");
+    settings.logging = 1;
+    logOpen("C:\\", false, "");
+    std::vector<std::string> found = build();
+    logClose();
+    for (const std::string& f : found)
+        EXPECT_NE(f[0], '-') << f;
+    EXPECT_EQ(found.size(), 8u);
+    std::string log = readFile("Talvoren.LOG");
+    const std::string line = "Not listed: -showusage.zip: a game name beginning with - is an "
+                             "option to the emulator";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+    EXPECT_NE(log.find("Not listed: -cc.zip"), std::string::npos) << log;
+}
+
 TEST_F(DiscoveryTest, CrcSearchLogsEachFile) {
     applySettingsLine("CRCSearch=1");
     settings.logging = 2;

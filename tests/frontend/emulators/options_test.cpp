@@ -1,10 +1,15 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/settings/log.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/tempdir.h"
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +177,37 @@ TEST_F(OptionsTest, ValueFileWhenNotWrittenToIni) {
     EXPECT_EQ(entry("sound")->value, 9); // kept in range
     EXPECT_EQ(readFile("snes9x.lfg"), "nosound=7\r\nsound=9\r\n");
     EXPECT_EQ(writeOptionFile(false), 0);
+}
+
+// A full disk while the values are saved: the old value file stays, and the
+// failure is logged and waits to be told in the message box.
+TEST_F(OptionsTest, AValueFileThatCannotBeWrittenKeepsTheOldOne) {
+    writeFile("snes.app",
+              "name=Snes\npath=c:\\snes\nexe=snes9x.exe\nwritetoini=0\nconfigfile=snes.dat\n");
+    writeFile("snes.dat", "sound,0,0,9,2,@\nnosound,0,0,9,0,@\n");
+    writeFile("snes9x.lfg", "nosound=7\r\nsound=9\r\n");
+    ASSERT_EQ(loadEmulatorDefs(), 2);
+    settings.curremu = 1;
+    loadOptionDefs();
+    loadOptionValues();
+    options[0].value = 1;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        std::string told[2];
+        bool ok = saveOptionValues() == -1 && takeWriteFailure(told) &&
+                  told[0] == "Cannot write C:\\snes9x.lfg" && told[1] == "File too large" &&
+                  !takeWriteFailure(told);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "told once, with the reason";
+    EXPECT_EQ(readFile("snes9x.lfg"), "nosound=7\r\nsound=9\r\n");
 }
 
 TEST_F(OptionsTest, CommandLineUse) {

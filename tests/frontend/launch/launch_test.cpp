@@ -6,6 +6,7 @@
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
 #include "frontend/launch/launch.h"
+#include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
@@ -244,6 +245,22 @@ TEST_F(LaunchTest, DoubleQuoteInANameIsRefused) {
     EXPECT_EQ(errorWindowText[1], "pac\"man");
     EXPECT_EQ(commandBlock.length, 0);
     EXPECT_EQ(dos::currentDirectory(), "C:\\");
+}
+
+// A game name beginning with "-" (a file "-cc.zip" in the ROM folder) would
+// reach the emulator as an option: the launch and the ROM check refuse it.
+TEST_F(LaunchTest, ANameBeginningWithAMinusStartsNothing) {
+    game(0, "-CC");
+    commandBlock.length = 0;
+    dos::changeDirectory("c:\\");
+    EXPECT_EQ(launchGame(0, 1, false), kLaunchNoProgram);
+    EXPECT_EQ(errorWindowText[0], "Name begins with -");
+    EXPECT_EQ(errorWindowText[1], "-CC");
+    EXPECT_EQ(commandBlock.length, 0);
+    EXPECT_EQ(dos::currentDirectory(), "C:\\");
+    EXPECT_FALSE(checkGameRoms(gameCatalogue[0]));
+    EXPECT_FALSE(exists("x.tmp"));
+    EXPECT_FALSE(exists("mame/mame.ini"));
 }
 
 TEST_F(LaunchTest, RunResults) {

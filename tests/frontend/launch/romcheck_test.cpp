@@ -9,8 +9,10 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/browse.h"
 #include "frontend/state/screens.h"
@@ -19,11 +21,15 @@
 #include "tests/support/tempdir.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -215,10 +221,11 @@ class FileMenuTest : public tlvtest::TempDirTest {
         dos::initDrives("", root);
         TempDirTest::TearDown();
     }
-    void emulator(int zipfiles) {
+    void emulator(int zipfiles, int lowercase = 0) {
         writeFile("snes.app", "name=Snes\npath=c:\\snes\nzipfiles=" + std::to_string(zipfiles) +
                                   "\nzippath=roms\nrompathid=@c:\\snes\\roms\n"
-                                  "rompath=c:\\snes\\roms\\\ndescfile=snes.nms\n");
+                                  "rompath=c:\\snes\\roms\\\ndescfile=snes.nms\nlowercase=" +
+                                  std::to_string(lowercase) + "\n");
         dos::changeDirectory("c:\\");
         ASSERT_EQ(loadEmulatorDefs(), 2);
         settings.curremu = 1;
@@ -229,11 +236,20 @@ class FileMenuTest : public tlvtest::TempDirTest {
         std::string table = "C=" + root + (mapped ? ";A=" + root + "/usb" : "");
         dos::initDrives(table.c_str(), root);
     }
-    // Runs the adding passes of state 2 until it returns to the File Menu.
-    void addAll() {
-        for (int i = 0; i < 10 && uiState == kStateAddingRoms; ++i)
+    // Runs the adding passes of state 2 until it returns to the File Menu (or
+    // to the message box over it).
+    void addAll(int passes = 10) {
+        for (int i = 0; i < passes && uiState == kStateAddingRoms; ++i)
             uiStates[kStateAddingRoms].handle();
-        EXPECT_EQ(uiState, kStateFileMenu);
+        EXPECT_TRUE(uiState == kStateFileMenu || uiState == kStateMessage) << uiState;
+    }
+    // Every file below a directory of the cabinet, as paths relative to it.
+    std::vector<std::string> filesBelow(const std::string& rel) {
+        std::vector<std::string> v;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(path(rel)))
+            if (!e.is_directory()) v.push_back(e.path().string().substr(path(rel).size() + 1));
+        std::sort(v.begin(), v.end());
+        return v;
     }
     std::vector<std::string> names() {
         std::vector<std::string> v;
@@ -294,6 +310,155 @@ TEST_F(FileMenuTest, AnArchiveNameIsOneWord) {
         ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+// Each stick name either lands as one file (or directory) of the ROM folder,
+// under the name the emulator opens, or is refused with its reason in the
+// log; nothing lands anywhere else, and the counts say how many failed.
+TEST_F(FileMenuTest, StickNamesLandInTheRomFolderOrAreRefused) {
+    const std::string long63 = std::string(59, 'l') + ".zip",
+                      long100 = std::string(96, 'm') + ".zip";
+    struct Case {
+        std::string name;
+        const char* landsAs;   // zipfiles 1; zipfiles 0 unpacks into its stem
+        const char* refusedBy; // the log's reason
+    } cases[] = {
+        {"back\\..\\..\\..\\escaped.zip", nullptr, "a \\, / or : in the name"},
+        {"a:b.zip", nullptr, "a \\, / or : in the name"},
+        {"passwd.zip", nullptr, "a symbolic link, not a file"},
+        {"PACMAN.ZIP", "pacman.zip", nullptr},
+        {"mario.zip", "mario.zip", nullptr},
+        {long63, nullptr, "a name longer than the 11 characters of a game name"},
+        {long100, nullptr, "a name longer than the 11 characters of a game name"},
+        {"a\"b.zip", nullptr, "a \" in the name, which no command line can hold"},
+        {"-showusage.zip", nullptr,
+         "a name beginning with -, which the emulator takes for an option"},
+        {"-cc.zip", nullptr, "a name beginning with -, which the emulator takes for an option"},
+        {".hidden.zip", nullptr, "a name beginning with ."},
+        {"..x.zip", nullptr, "a name beginning with ."},
+        {"x..y.zip", "x..y.zip", nullptr},
+        {"bad\x01.zip", nullptr, "a control character in the name"},
+    };
+    for (int zipfiles : {1, 0}) {
+        std::filesystem::remove_all(path("usb"));
+        std::filesystem::remove_all(path("snes/roms"));
+        makeDir("usb");
+        makeDir("snes/roms");
+        writeFile("snes/roms/PACMAN.ZIP", "old"); // the other letter case is replaced
+        emulator(zipfiles, 1);
+        mapStick(true);
+        for (const Case& c : cases)
+            if (c.name != "passwd.zip") writeZip("usb/" + c.name, {"game.rom"});
+        ASSERT_EQ(symlink("/etc/passwd", path("usb/passwd.zip").c_str()), 0);
+        std::filesystem::remove(path("Talvoren.LOG"));
+        settings.logging = 1;
+        logOpen(dos::currentDirectory() + "\\", false, "");
+        uiState = kStateFileMenu;
+        fileMenuAction(0);
+        EXPECT_EQ(romAdding.count, 14);
+        addAll(20);
+        logClose();
+        std::string log = readFile("Talvoren.LOG");
+        std::vector<std::string> landed;
+        for (const Case& c : cases) {
+            std::string what = c.name + ", zipfiles " + std::to_string(zipfiles);
+            if (c.landsAs) {
+                std::string stem = std::string(c.landsAs).substr(0, std::strlen(c.landsAs) - 4);
+                landed.push_back(zipfiles == 1 ? std::string(c.landsAs) : stem + "/game.rom");
+                continue;
+            }
+            std::string shown = c.name;
+            for (char& ch : shown)
+                if (static_cast<unsigned char>(ch) < 32) ch = '?';
+            EXPECT_NE(log.find("Not added: " + shown + ": " + c.refusedBy), std::string::npos)
+                << what << "\n"
+                << log;
+        }
+        if (zipfiles == 0) landed.push_back("PACMAN.ZIP"); // an unpacked set leaves the file
+        std::sort(landed.begin(), landed.end());
+        EXPECT_EQ(filesBelow("snes/roms"), landed) << "zipfiles " << zipfiles;
+        EXPECT_FALSE(exists("escaped")) << zipfiles;
+        EXPECT_FALSE(exists("escaped.zip")) << zipfiles;
+        EXPECT_FALSE(exists("mx$.tmp")) << zipfiles;
+        EXPECT_EQ(uiState, kStateMessage) << zipfiles;
+        EXPECT_EQ(errorWindowText[0], "3 added, 11 not added") << zipfiles;
+        closeMessageBox();
+        settings.logging = 0;
+    }
+}
+
+// Today's MAME on Linux opens "pacman.zip" only: the stick's "PACMAN.ZIP"
+// is copied in lower case, without the emulator's definition saying so.
+TEST_F(FileMenuTest, TodaysMameGetsLowerCaseNames) {
+    mapStick(true);
+    makeDir("mame/roms");
+    writeFile("mame/mame", "the program");
+    ASSERT_EQ(keepRomPathList(listStamp(), true, "roms"), 1);
+    ASSERT_TRUE(applyTodaysMame());
+    settings.curremu = 0;
+    ASSERT_EQ(emulators[0].lowercase, 0);
+    writeZip("usb/PACMAN.ZIP", {"pacman.6e"});
+    uiState = kStateFileMenu;
+    fileMenuAction(0);
+    addAll();
+    EXPECT_EQ(filesBelow("mame/roms"), std::vector<std::string>{"pacman.zip"});
+}
+
+// More than a hundred archives: a pass holds a hundred, the next follow
+// until the stick is done, and the count is of them all.
+TEST_F(FileMenuTest, EveryHundredOfALargeStickIsAdded) {
+    emulator(1);
+    mapStick(true);
+    for (int i = 0; i < 250; ++i)
+        writeFile("usb/g" + std::to_string(1000 + i) + ".zip", "zip");
+    uiState = kStateFileMenu;
+    fileMenuAction(0);
+    EXPECT_EQ(romAdding.count, 250);
+    addAll(300);
+    EXPECT_EQ(uiState, kStateFileMenu);
+    EXPECT_EQ(filesBelow("snes/roms").size(), 250u);
+    EXPECT_TRUE(exists("snes/roms/g1249.zip"));
+}
+
+// A full disk while adding: the archive that was there stays, the reason is
+// logged, the window counts the failure and the list is not rebuilt.
+TEST_F(FileMenuTest, AFullDiskKeepsTheOldArchiveAndSaysSo) {
+    emulator(1);
+    mapStick(true);
+    writeFile("usb/newgame.zip", std::string(1 << 20, 'z'));
+    writeFile("snes/roms/newgame.zip", "good old archive");
+    std::filesystem::remove(path("Talvoren.LOG"));
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = {256 << 10, 256 << 10};
+        setrlimit(RLIMIT_FSIZE, &small);
+        settings.logging = 1;
+        logOpen(dos::currentDirectory() + "\\", false, "");
+        uiState = kStateFileMenu;
+        int before = catalogueCount;
+        fileMenuAction(0);
+        for (int i = 0; i < 10 && uiState == kStateAddingRoms; ++i)
+            uiStates[kStateAddingRoms].handle();
+        logClose();
+        int bad = 0;
+        if (uiState != kStateMessage) bad |= 1;
+        if (errorWindowText[0] != "0 added, 1 not added") bad |= 2;
+        if (catalogueCount != before) bad |= 4;
+        _exit(bad);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no message box, 2: wrong counts, 4: list rebuilt";
+    EXPECT_EQ(readFile("snes/roms/newgame.zip"), "good old archive");
+    EXPECT_EQ(filesBelow("snes/roms"), std::vector<std::string>{"newgame.zip"});
+    EXPECT_NE(readFile("Talvoren.LOG")
+                  .find("Cannot copy A:\\newgame.zip to c:\\snes\\roms\\: File too large"),
+              std::string::npos)
+        << readFile("Talvoren.LOG");
 }
 
 TEST_F(FileMenuTest, AMissingDriveOrFileShowsTheDiskError) {

@@ -101,6 +101,40 @@ TEST_F(ProgramTest, DownDownEscEndsTheMenuOnTheThirdGame) {
     EXPECT_EQ(saved("runstate"), "0");
 }
 
+// A catalogue or settings file that cannot be written is logged with the
+// reason and told: in the message box while the menu runs (the first Esc
+// closes it, so Down then moves the cursor), on the console at the final
+// exit; the exit code stays 0 and the old catalogue stands.
+TEST_F(ProgramTest, AFailedWriteIsLoggedAndTold) {
+    startServer();
+    writeFile("talvoren.cfg", "logging=2\nticks=91\n");
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    std::string catalogue;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        if (e.path().extension() == ".rms") catalogue = e.path().filename().string();
+    ASSERT_FALSE(catalogue.empty());
+    std::string before = readFile(catalogue);
+    // the temporary file cannot be made where a directory of its name stands
+    makeDir("r$.tmp");
+    writeFile("input.txt", "wait 50\ntap Esc\nwait 50\ntap Down\nwait 50\ntap Esc\n");
+    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+    EXPECT_EQ(readFile(catalogue), before);
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Cannot write C:\\" + catalogue + ": Is a directory"), std::string::npos)
+        << log;
+    EXPECT_EQ(saved("lastgame"), "1") << "the box took the first Esc";
+    std::filesystem::remove(path("r$.tmp"));
+    makeDir("talvoren.$$$");
+    writeFile("input.txt", "wait 50\ntap Esc\n");
+    std::string out;
+    ASSERT_EQ(runProgram("talvoren", {"1"}, &out), 0);
+    log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Cannot write C:\\talvoren.cfg: Is a directory"), std::string::npos) << log;
+    EXPECT_NE(out.find("Cannot write C:\\talvoren.cfg: Is a directory\n"), std::string::npos)
+        << out;
+}
+
 // A PAL television: the extension is told the output, the PAL timings and
 // the picture's place, and a game run would get them (tlvbios dump). The
 // file keeps its place, clamped.

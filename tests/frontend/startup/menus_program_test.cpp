@@ -256,4 +256,21 @@ TEST_F(MenuRunTest, AddRomsFromAStick) {
                                           "frontend/startup/golden/run-roms-no-stick.png"));
 }
 
+// A stick with names the emulator cannot use: the good archive is added, the
+// others are refused, and the message box says how many were not added.
+TEST_F(MenuRunTest, AddRomsSaysWhatWasNotAdded) {
+    for (const char* g : {"vecrace", "-cc", "a\"b"})
+        writeZip(std::string("usb/") + g + ".zip", {"game.1"});
+    ASSERT_EQ(symlink("/etc/passwd", path("usb/passwd.zip").c_str()), 0);
+    setenv("TALVOREN_DRIVES", ("A=" + path("usb")).c_str(), 1);
+    int code = runMenu(entry(8) + "tap 1\nwait 500\n" + shot("refused.png") + "tap Esc\n");
+    unsetenv("TALVOREN_DRIVES");
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(exists("mame/vecrace.zip"));
+    EXPECT_FALSE(exists("mame/passwd.zip"));
+    EXPECT_FALSE(exists("mame/-cc.zip"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("refused.png"),
+                                          "frontend/startup/golden/run-roms-refused.png"));
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -307,6 +310,84 @@ TEST_F(DosCommand, CopyOverwritesOnlyWithSlashY) {
     EXPECT_EQ(dos::runCommand("COPY A.ZIP B.ZIP"), 0);
     EXPECT_EQ(readFile("B.ZIP"), "new");
     EXPECT_NE(dos::runCommand("copy missing.zip c:\\roms"), 0);
+}
+
+// A copy or an unpacked member is written whole or not at all: a full disk
+// (a file size limit, SIGXFSZ ignored: the write fails) keeps the old file
+// and says why; a kill part way (SIGXFSZ at its default ends the program)
+// leaves the old file or none under the final name, never a cut one.
+TEST_F(DosCommand, ACopyIsWrittenWholeOrNotAtAll) {
+    enum Outcome { Succeeds, DiskFull, Killed };
+    const std::string big(1 << 20, 'n');
+    writeFile("stick/big.zip", big);
+    makeZip("stick/upd.zip", {{"big.dat", big}});
+    struct Case {
+        const char* command; // run in c:\roms
+        const char* dest;
+    } commands[] = {{"copy c:\\stick\\big.zip c:\\roms\\ /Y >c:\\x.tmp", "roms/big.zip"},
+                    {"pkunzip c:\\stick\\upd.zip /d >c:\\x.tmp", "roms/big.dat"}};
+    for (const Case& c : commands) {
+        for (bool present : {false, true}) {
+            for (Outcome outcome : {Succeeds, DiskFull, Killed}) {
+                std::string what = std::string(c.command) + (present ? ", present" : ", absent") +
+                                   ", outcome " + std::to_string(outcome);
+                fs::remove_all(path("roms"));
+                makeDir("roms");
+                if (present) writeFile(c.dest, "old");
+                fflush(nullptr);
+                pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    if (outcome != Succeeds) {
+                        std::signal(SIGXFSZ, outcome == DiskFull ? SIG_IGN : SIG_DFL);
+                        struct rlimit small = {256 << 10, 256 << 10};
+                        setrlimit(RLIMIT_FSIZE, &small);
+                    }
+                    dos::changeDirectory("c:\\roms");
+                    _exit(dos::runCommand(c.command) & 0x7F);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                if (outcome == Killed) {
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << what;
+                } else {
+                    ASSERT_TRUE(WIFEXITED(status)) << what;
+                    EXPECT_EQ(WEXITSTATUS(status) == 0, outcome == Succeeds) << what;
+                }
+                std::string now = exists(c.dest) ? readFile(c.dest) : "";
+                if (outcome == Succeeds)
+                    EXPECT_TRUE(now == big) << what << ": " << now.size() << " bytes";
+                else if (present)
+                    EXPECT_TRUE(now == "old") << what << ": " << now.size() << " bytes";
+                else
+                    EXPECT_FALSE(exists(c.dest)) << what;
+                if (outcome == DiskFull) {
+                    EXPECT_NE(readFile("x.tmp").find("File too large"), std::string::npos)
+                        << what << ": " << readFile("x.tmp");
+                    int files = 0;
+                    for (const auto& e : fs::directory_iterator(path("roms"))) {
+                        (void)e;
+                        ++files;
+                    }
+                    EXPECT_EQ(files, present ? 1 : 0) << what << ": nothing left beside it";
+                }
+            }
+        }
+    }
+}
+
+// A copy has the name it is given: on Linux the emulator opens "pacman.zip"
+// only, so a "PACMAN.ZIP" there is replaced, not kept beside it.
+TEST_F(DosCommand, ACopyReplacesAFileOfAnotherLetterCase) {
+    writeFile("PACMAN.ZIP", "new");
+    writeFile("roms/PACMAN.ZIP", "old");
+    EXPECT_EQ(dos::runCommand("copy c:\\PACMAN.ZIP c:\\roms\\pacman.zip /Y >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("roms/pacman.zip"), "new");
+    EXPECT_FALSE(exists("roms/PACMAN.ZIP"));
+    // without /Y the other file counts as present
+    writeFile("roms/OTHER.ZIP", "old");
+    EXPECT_NE(dos::runCommand("copy c:\\PACMAN.ZIP c:\\roms\\other.zip >c:\\x.tmp"), 0);
+    EXPECT_EQ(readFile("roms/OTHER.ZIP"), "old");
 }
 
 TEST_F(DosCommand, PkunzipFoldersAndNewerFiles) {
