@@ -1,4 +1,5 @@
 #include "frontend/input/joystick.h"
+#include "frontend/input/letterkeys.h"
 
 #include "frontend/input/keyboard.h"
 #include "frontend/settings/log.h"
@@ -209,6 +210,7 @@ void setButton(int player, int button, int& input) {
     int action = joystickActions[player * (kJoystickActions / 2) + button];
     input = 1;
     if (action >= 0 && action < kKeyActions) actionStates[action] = 1;
+    setLetterButton(action);
 }
 
 void setDirection(int player, int d, uint8_t value, int& input) {

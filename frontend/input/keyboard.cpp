@@ -1,4 +1,5 @@
 #include "frontend/input/keyboard.h"
+#include "frontend/input/letterkeys.h"
 
 #include "frontend/input/pump.h"
 #include "platform/dos/dos.h"
@@ -64,6 +65,7 @@ void keyboardHandler(uint8_t byte) {
     if (down) lastPress = byte;
     for (int i = 0; i < kKeyActions; ++i)
         if (key == settings.keys[i]) keyStates[i] = down;
+    letterKeyEvent(key, down);
 }
 
 void installKeyboardHook() {
@@ -80,6 +82,7 @@ void removeKeyboardHook() {
 
 void clearKeyStates() {
     std::memset(keyStates, 0, sizeof keyStates);
+    clearLetterKeys();
     lastPress = 0;
 }
 
@@ -91,6 +94,7 @@ int pollKeyboard() {
         actionStates[i] = keyStates[i];
         any |= keyStates[i];
     }
+    any |= pollLetterKeys();
     lastPress = 0;
     return any;
 }
@@ -115,6 +119,9 @@ void resolveJoystickActions() {
                 joystickActions[e] = a;
                 break;
             }
+        for (int c = 0; c < kLetterControls; ++c)
+            if (sameNoCase(joystickActionSetting(e), letterActionNames[c]))
+                joystickActions[e] = kLetterActionFirst + c;
     }
 }
 

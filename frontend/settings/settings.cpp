@@ -267,6 +267,8 @@ void fillSettingOptionLists() {
         const NumberSetting* r = numberRow("kup") + i;
         actions += std::string(",") + r->key;
     }
+    // the letter jump's two controls, which only joystick buttons name
+    actions += ",kprvletter,knxtletter";
     fillOptionList(kBaseActions, actions.c_str());
     fillOptionList(kBaseSstype, "Standard,Cycle,Random");
     fillOptionList(kBaseJoytype,

@@ -74,6 +74,7 @@ struct Settings {
     char switchoff[512], switchon[512];
     char startupwav[16], shutdownwav[16], windowwav[16], errorwav[16], saverwav[16], gamewav[16];
     char arcmodeopt[512], palmodeopt[512];
+    char category[64]; // the chosen category of catver.ini, "" all
 
     // number rows
     int32_t soundcard, samplerate, logging, dateformat, clearlog, savertime, shotdelay, sstype,
@@ -113,6 +114,8 @@ struct Settings {
     int32_t lockexit;    // yes/no: a locked menu cannot be left
     int32_t playview;    // 0 the custom list, 1 "Most Played", 2 "Recently Played"
     int32_t snapseconds; // how long "Make Screen Shots" runs each game
+    // finding a game: the letter jump and its keys, what the views hide
+    int32_t letterjump, kprvletter, knxtletter, k2prvletter, k2nxtletter, arcadeonly, hidemature;
 };
 
 extern Settings settings;
