@@ -175,6 +175,9 @@ int bindTextSetting(const char* key, char* storage, int width);
 int bindNumberSetting(const char* key, int32_t* storage);
 
 const TextSetting* findTextSetting(const char* key);
+// The whole text last given to a text setting's variable (by the file or
+// the command line) when the variable had to cut it; empty when it fitted.
+std::string textBeforeCut(const char* var);
 const NumberSetting* findNumberSetting(const char* key);
 // The file value of a number row, as it would be written.
 int32_t fileValue(const NumberSetting& row);
