@@ -175,6 +175,7 @@ int shutdown(ExitKind kind) {
         closingTransition(titleText, kCredits);
         if (settings.incabinet == 0) setTextMode(kTextMode);
     }
+    endMonitorModes(final);
     stopSound();
     freeSurfaces();
     freeViewerText();
