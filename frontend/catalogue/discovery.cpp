@@ -61,8 +61,11 @@ int buildFoundList(std::vector<FoundFile>& list) {
     }
     // the names found, for all searches at once
     FoundNames present;
+    // a program without an extension (Debian's mame) is found by "*."
+    const EmulatorDef& e = currentEmulator();
+    const std::vector<std::string> own = {e.path, std::string(e.path) + e.exe};
     for (const FoundSearch& s : foundListSearches())
-        findFiles(list, present, s.pattern.c_str(), s.attrib, s.kind);
+        findFiles(list, present, s.pattern.c_str(), s.attrib, s.kind, SIZE_MAX, &own);
     return static_cast<int>(list.size());
 }
 

@@ -18,8 +18,9 @@ struct FoundSearch {
 // single-game emulator).
 std::vector<FoundSearch> foundListSearches();
 // Pattern files, directories and zips of the current emulator, then those
-// of its ROM directories, as many as there are. Call with the emulator's
-// directory current. Returns the count.
+// of its ROM directories, as many as there are (never the emulator's
+// program nor its directory). Call with the emulator's directory current.
+// Returns the count.
 int buildFoundList(std::vector<FoundFile>& list);
 // The found list in one order whatever order the disk returned the files in: by name.
 void sortFoundList(std::vector<FoundFile>& list);

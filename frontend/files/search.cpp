@@ -56,6 +56,15 @@ std::string directoryOf(const std::string& pattern) {
     return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
 }
 
+// A host path without its trailing '/', "" when the DOS path leads nowhere.
+std::string hostForm(const std::string& dosPath) {
+    std::string host;
+    if (dos::hostPath(dosPath.c_str(), host) != 0) return "";
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    return host;
+}
+
 } // namespace
 
 bool FoundNames::add(const std::vector<FoundFile>& list, const char* name, size_t at) {
@@ -92,11 +101,27 @@ int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
 }
 
 int findFiles(std::vector<FoundFile>& list, FoundNames& present, const char* pattern,
-              unsigned attrib, uint8_t kind, size_t max) {
+              unsigned attrib, uint8_t kind, size_t max, const std::vector<std::string>* notGames) {
     if (list.size() >= max) return 0;
     logMessage(1, "Searching for files, pat. :%s", pattern);
     size_t before = list.size();
     std::string dir = directoryOf(pattern);
+    // host paths are looked up only for the names the passed-over files
+    // end in: a search of thousands of archives stays a search of names
+    std::vector<std::string> passedOver, lastNames;
+    if (notGames)
+        for (const std::string& p : *notGames)
+            if (std::string h = hostForm(p); !h.empty()) {
+                passedOver.push_back(h);
+                lastNames.push_back(upper(h.substr(h.find_last_of('/') + 1)));
+            }
+    auto passOver = [&](const std::string& name) {
+        if (std::none_of(lastNames.begin(), lastNames.end(),
+                         [&](const std::string& l) { return equalNoCase(l, name); }))
+            return false;
+        std::string h = hostForm(dir + name);
+        return !h.empty() && std::find(passedOver.begin(), passedOver.end(), h) != passedOver.end();
+    };
     dos::FindData fd;
     // names and kinds are all a found entry keeps; an alias is made only
     // for a name that needs one
@@ -126,6 +151,7 @@ int findFiles(std::vector<FoundFile>& list, FoundNames& present, const char* pat
                            fd.longName.c_str());
             continue;
         }
+        if (!lastNames.empty() && passOver(fd.longName)) continue;
         if (!present.add(list, e.name, list.size())) continue; // the first of a name wins
         list.push_back(e);
         if (list.size() >= max) break;
@@ -145,10 +171,13 @@ int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib
 }
 
 int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max) {
+              int max, const std::vector<std::string>* notGames) {
     if (count >= max) return 0;
     std::vector<FoundFile> found(list, list + count);
-    int r = findFiles(found, pattern, attrib, kind, static_cast<size_t>(max));
+    FoundNames present;
+    for (size_t i = 0; i < found.size(); ++i)
+        present.add(found, found[i].name, i);
+    int r = findFiles(found, present, pattern, attrib, kind, static_cast<size_t>(max), notGames);
     std::copy(found.begin() + count, found.end(), list + count);
     count = static_cast<int>(found.size());
     return r;

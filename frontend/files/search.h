@@ -42,11 +42,14 @@ class FoundNames {
 // searching when the list already holds max.
 int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib, uint8_t kind,
               size_t max = SIZE_MAX);
+// Entries that are one of the files or directories `notGames` names (DOS
+// paths) are passed over.
 int findFiles(std::vector<FoundFile>& list, FoundNames& present, const char* pattern,
-              unsigned attrib, uint8_t kind, size_t max = SIZE_MAX);
+              unsigned attrib, uint8_t kind, size_t max = SIZE_MAX,
+              const std::vector<std::string>* notGames = nullptr);
 // The same into an array of max entries holding count.
 int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max);
+              int max, const std::vector<std::string>* notGames = nullptr);
 // A file's stem that is a set name as it stands: letters, digits and '_'.
 bool isSetName(std::string_view stem);
 // CRC-32 as zip archives use it, and the length. -1 when unreadable.
