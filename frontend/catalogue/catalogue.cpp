@@ -196,12 +196,9 @@ std::string fieldText(const char* field, size_t size) {
 std::vector<WholeName> readWholeNamesFile(uint32_t records) {
     std::vector<WholeName> names;
     std::string file = wholeNamesFileName(), bytes;
-    dos::File* f = dos::fileOpen(file.c_str(), "rb");
-    if (!f) return names;
-    long length = dos::fileLength(f);
-    dos::fileClose(f);
-    if (length < 0 || static_cast<unsigned long>(length) > kMaxWholeNamesFile) return names;
-    if (dos::readWholeFile(file.c_str(), bytes) && !readWholeNames(bytes, records, names))
+    // a plain file within its bound: a FIFO there would hold the start
+    if (readOutsideFile(file.c_str(), bytes, static_cast<long>(kMaxWholeNamesFile)) &&
+        !readWholeNames(bytes, records, names))
         logMessage(1, "The names file %s does not belong to its game list", file.c_str());
     return names;
 }
@@ -678,7 +675,8 @@ std::string listsKey(const EmulatorDef& e, bool mame) {
     // the catalogue's own files by their size: the write-back changes records
     // in place, and they were written a moment ago
     for (const std::string& name : {catalogueFileName(), wholeNamesFileName()}) {
-        dos::File* f = dos::fileOpen(name.c_str(), "rb");
+        std::string why;
+        dos::File* f = dos::fileOpenPlain(name.c_str(), "rb", kListFileBound, why);
         key += name + "=" + std::to_string(f ? dos::fileLength(f) : -1) + "\n";
         if (f) dos::fileClose(f);
     }
@@ -694,12 +692,7 @@ std::string listsKey(const EmulatorDef& e, bool mame) {
 
 std::string storedBuildKey() {
     std::string bytes;
-    dos::File* f = dos::fileOpen(buildKeyFileName().c_str(), "rb");
-    if (!f) return "";
-    long length = dos::fileLength(f);
-    dos::fileClose(f);
-    if (length <= 0 || length > 65536) return "";
-    return dos::readWholeFile(buildKeyFileName().c_str(), bytes) ? bytes : "";
+    return readOutsideFile(buildKeyFileName().c_str(), bytes, 65536) ? bytes : "";
 }
 
 // The disk searched, the games named and the catalogue file written anew;

@@ -189,7 +189,7 @@ int prepareSnapRun(SnapRun& run) {
     run.snapDir = pngDirectoryOf(e, kPictureSnap);
     if (run.snapDir.empty()) run.snapDir = pictureDirectory(e, "snap");
     run.jobs.resize(static_cast<size_t>(snapSideBySide()));
-    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (!f) return -1;
     std::string place;
     if (dos::File* p = dos::isRegularFile(snapPlaceFile().c_str())

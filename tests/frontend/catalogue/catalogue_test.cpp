@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -610,3 +613,36 @@ TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
 }
 
 } // namespace
+
+// A FIFO standing for the names file, the build's key or the catalogue
+// itself holds no start: each is taken for missing, never waited on.
+TEST_F(CatalogueTest, FifosBesideTheCatalogueHoldNoStart) {
+    std::remove(path("mame.nms").c_str());
+    for (const char* z : {"arkanoidjbl2", "ddragon6809a"})
+        writeFile(std::string("mame/") + z + ".zip", "z");
+    writeLists("^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^DDRAGON6809A{Double Dragon "
+               "(6809){DDRAGON6809{@\"^PACMAN{Pac-Man{{@\"",
+               "", "");
+    auto age = [&](const char* rel) {
+        std::filesystem::last_write_time(path(rel), std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(2));
+    };
+    for (const char* file : {"MAME.rmn", "MAME.rmk", "MAME.rms"}) {
+        for (const char* f : {"mame", "mame.lst", "clone.lst", "neogeo.lst"})
+            age(f);
+        ASSERT_GT(build(), 0) << file;
+        ASSERT_TRUE(exists("MAME.rmn") && exists("MAME.rmk")) << file;
+        std::remove(path(file).c_str());
+        ASSERT_EQ(mkfifo(path(file).c_str(), 0600), 0);
+        auto started = std::async(std::launch::async, [&] { return build(false); });
+        if (started.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "a start waits on the FIFO " << file;
+            // a writer lets the reader go
+            int fd = open(path(file).c_str(), O_WRONLY | O_NONBLOCK);
+            started.wait();
+            if (fd >= 0) close(fd);
+        }
+        started.get();
+        std::remove(path(file).c_str());
+    }
+}
