@@ -232,6 +232,11 @@ std::string gameName(const GameEntry& g) {
     return w ? w->name : fieldText(g.name, sizeof g.name);
 }
 
+bool wholeNameLost(const GameEntry& g) {
+    // MAME's sets are named in letters, digits and '_': an alias is none of them
+    return currentSlot() == kMameSlot && gameName(g).find('~') != std::string::npos;
+}
+
 std::string gameParent(const GameEntry& g) {
     const WholeName* w = wholeNameOf(g);
     return w && !w->parent.empty() ? w->parent : fieldText(g.parent, sizeof g.parent);
@@ -672,14 +677,19 @@ std::string listsKey(const EmulatorDef& e, bool mame) {
                 ok;
         if (e.clonefile[0]) ok = file(start + e.clonefile) && ok;
     }
-    // the catalogue's own files by their size: the write-back changes records
-    // in place, and they were written a moment ago
-    for (const std::string& name : {catalogueFileName(), wholeNamesFileName()}) {
-        std::string why;
-        dos::File* f = dos::fileOpenPlain(name.c_str(), "rb", kListFileBound, why);
-        key += name + "=" + std::to_string(f ? dos::fileLength(f) : -1) + "\n";
-        if (f) dos::fileClose(f);
-    }
+    // the catalogue by its size: the write-back changes records in place, and
+    // it was written a moment ago; the names file, small and never written
+    // back, by its bytes, so that one damaged or put back is made anew
+    std::string why, names;
+    dos::File* f = dos::fileOpenPlain(catalogueFileName().c_str(), "rb", kListFileBound, why);
+    key += catalogueFileName() + "=" + std::to_string(f ? dos::fileLength(f) : -1) + "\n";
+    if (f) dos::fileClose(f);
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    bool present =
+        readOutsideFile(wholeNamesFileName().c_str(), names, static_cast<long>(kMaxWholeNamesFile));
+    for (char c : names)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    key += wholeNamesFileName() + "=" + (present ? std::to_string(hash) : "-1") + "\n";
     char values[256];
     const Settings& s = settings;
     std::snprintf(values, sizeof values, "%d %d %d %d %d %d %d %d %d|%s|%d\n", s.unknowns,

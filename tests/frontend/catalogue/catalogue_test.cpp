@@ -614,6 +614,25 @@ TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
 
 } // namespace
 
+// A names file damaged or put back, of the same size as the one written,
+// is no catalogue unchanged: the start makes both anew, whole names and all.
+TEST_F(CatalogueTest, ADamagedNamesFileIsMadeAnewAtTheNextStart) {
+    std::remove(path("mame.nms").c_str());
+    writeFile("mame/ddragon6809a.zip", "z");
+    writeLists("^DDRAGON6809A{Double Dragon (6809){DDRAGON6809{@\"^PACMAN{Pac-Man{{@\"", "", "");
+    for (const char* f : {"mame", "mame.lst", "clone.lst", "neogeo.lst"})
+        std::filesystem::last_write_time(path(f), std::filesystem::file_time_type::clock::now() -
+                                                      std::chrono::hours(2));
+    ASSERT_EQ(build(), 2);
+    ASSERT_TRUE(exists("MAME.rmk"));
+    std::string names = readFile("MAME.rmn"), damaged = names;
+    damaged[names.size() - 1] ^= 0x20; // a letter of the whole parent
+    writeFile("MAME.rmn", damaged);
+    EXPECT_EQ(build(false), 2); // as a start does
+    EXPECT_EQ(readFile("MAME.rmn"), names);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "DDRAGON6809A");
+}
+
 // A FIFO standing for the names file, the build's key or the catalogue
 // itself holds no start: each is taken for missing, never waited on.
 TEST_F(CatalogueTest, FifosBesideTheCatalogueHoldNoStart) {

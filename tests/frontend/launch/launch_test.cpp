@@ -274,6 +274,51 @@ TEST_F(LaunchTest, ASetOfALongNameStartsUnderItsWholeName) {
     listCursor = 0;
 }
 
+// A set whose whole name is lost with its names file (the catalogue loaded
+// as it stands, by instantstart) is not started under its alias, nor
+// checked: MAME knows no set of that name, and another of the same
+// beginning would take its place.
+TEST_F(LaunchTest, ASetWhoseWholeNameIsLostIsNotStartedUnderItsAlias) {
+    std::string stamp = listStamp();
+    writeFile("mame.lst",
+              stamp + "^DDRAGON6809B{Double Dragon (6809 set 2){DDRAGON6809A{@\"^DDRAGON6809A{"
+                      "Double Dragon (6809){DDRAGON6809{@\"");
+    writeFile("clone.lst", stamp);
+    writeFile("neogeo.lst", stamp);
+    writeFile("mameinfo.lst",
+              stamp + "^DDRAGON6809A{@\x89<\x02\x02\x10{512{256x240{joy8way{1987{Technos{");
+    writeFile(kRomPathList, stamp);
+    writeFile("mame/ddragon6809b.zip", "z");
+    writeFile("mame/ddragon6809a.zip", "z");
+    emulators[0].directories = 0;
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
+    ASSERT_STREQ(gameCatalogue[0].name, "DDRAGO~2"); // "(6809 set 2)" sorts first
+    ASSERT_STREQ(gameCatalogue[1].name, "DDRAGO~1");
+    for (const char* names : {"", "RMSNAMES1"}) { // missing, damaged
+        std::remove(path("MAME.rmn").c_str());
+        if (*names) writeFile("MAME.rmn", names);
+        loadView(0);
+        ASSERT_EQ(catalogueCount, 2);
+        commandBlock.length = 0;
+        dos::changeDirectory("c:\\");
+        EXPECT_EQ(launchGame(1, count, false), kLaunchNoProgram);
+        EXPECT_EQ(errorWindowText[0], "Name lost: rescan games");
+        EXPECT_EQ(errorWindowText[1], "DDRAGO~1");
+        EXPECT_EQ(commandBlock.length, 0);
+        EXPECT_FALSE(checkGameRoms(gameCatalogue[1]));
+        EXPECT_FALSE(exists("x.tmp"));
+    }
+    // a rescan finds it again
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
+    dos::changeDirectory("c:\\");
+    EXPECT_EQ(launchGame(1, count, false), kLaunchHandedOver) << errorWindowText[0];
+    EXPECT_EQ(lastLaunch.command, "mame.exe DDRAGON6809A > c:\\m.tmp");
+    gameInfoList.clear();
+    catalogueCount = 0;
+    listCursor = 0;
+}
+
 // A game name beginning with "-" (a file "-cc.zip" in the ROM folder) would
 // reach the emulator as an option: the launch and the ROM check refuse it.
 TEST_F(LaunchTest, ANameBeginningWithAMinusStartsNothing) {
