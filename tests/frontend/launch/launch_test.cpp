@@ -9,6 +9,7 @@
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
+#include "frontend/launch/snapmaker.h"
 #include "frontend/settings/log.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
@@ -317,6 +318,32 @@ TEST_F(LaunchTest, ASetWhoseWholeNameIsLostIsNotStartedUnderItsAlias) {
     gameInfoList.clear();
     catalogueCount = 0;
     listCursor = 0;
+}
+
+// "Make Screen Shots" runs MAME with the whole names of the catalogue's
+// sets, and passes over a set whose whole name is lost.
+TEST_F(LaunchTest, ScreenShotsAreMadeUnderTheWholeNames) {
+    std::string file(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
+    int i = 0;
+    for (const char* name : {"DDRAGO~1", "DDRAGO~2", "PACMAN"}) {
+        GameEntry e;
+        std::memset(&e, 0, sizeof e);
+        std::strcpy(e.name, name);
+        std::strcpy(e.description, name);
+        e.position = kHeaderSize + kRecordSize * i++;
+        unsigned char rec[kRecordSize];
+        encodeEntry(e, rec);
+        file.append(reinterpret_cast<const char*>(rec), kRecordSize);
+    }
+    writeFile("MAME.rms", file);
+    writeFile("MAME.rmn", wholeNamesBytes({{0, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"}}, 3));
+    SnapRun run;
+    ASSERT_EQ(prepareSnapRun(run), 2);
+    ASSERT_EQ(run.games.size(), 2u);
+    EXPECT_EQ(run.games[0].name, "DDRAGON6809A");
+    EXPECT_EQ(run.games[0].parent, "DDRAGON6809");
+    EXPECT_EQ(run.games[1].name, "PACMAN");
+    loadWholeNames(0);
 }
 
 // A game name beginning with "-" (a file "-cc.zip" in the ROM folder) would
