@@ -645,7 +645,9 @@ std::string searchesKey() {
     for (const FoundSearch& s : foundListSearches()) {
         size_t cut = s.pattern.find_last_of("\\/:");
         std::string dir = cut == std::string::npos ? "." : s.pattern.substr(0, cut + 1);
-        if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+        // "C:\\" stays whole: "C:" alone is the drive's current directory
+        bool root = dir.size() == 1 || (dir.size() >= 2 && dir[dir.size() - 2] == ':');
+        if (!root && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
         std::string stamp;
         int r = dos::fileStamp(dir.c_str(), stamp);
         if (r > 0) return "";

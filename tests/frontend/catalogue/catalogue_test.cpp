@@ -633,6 +633,35 @@ TEST_F(CatalogueTest, ADamagedNamesFileIsMadeAnewAtTheNextStart) {
     EXPECT_EQ(gameName(gameCatalogue[0]), "DDRAGON6809A");
 }
 
+// A ROM folder at the root of a drive is the root's own stamp, not that of
+// the drive's current directory ("C:" alone).
+TEST_F(CatalogueTest, AnArchiveAddedAtADrivesRootIsSeenAtTheNextStart) {
+    // MAME on the stick, its archives at the stick's root
+    makeDir("stick/mame");
+    std::filesystem::copy_file(path("mame/mame.exe"), path("stick/mame/mame.exe"));
+    std::filesystem::last_write_time(path("stick/mame/mame.exe"),
+                                     std::filesystem::last_write_time(path("mame/mame.exe")));
+    writeFile("stick/pacman.zip", "z");
+    dos::initDrives(("D=" + path("stick")).c_str(), root);
+    std::strcpy(emulators[0].path, "D:\\MAME\\");
+    std::strcpy(emulators[0].rompathid, "d:\\");
+    applySettingsLine("unknowns=1"); // every archive is listed
+    auto age = [&](const char* rel) {
+        std::filesystem::last_write_time(path(rel), std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(2));
+    };
+    for (const char* f : {"stick/mame", "stick", "mame.nms", "mame.lst", "clone.lst", "neogeo.lst"})
+        age(f);
+    int games = build(false);
+    ASSERT_TRUE(exists("MAME.rmk"));
+    writeFile("stick/newgame.zip", "z");
+    age("stick");
+    EXPECT_EQ(build(false), games + 1); // as a start does
+    applySettingsLine("unknowns=0");
+    dos::initDrives("", root);
+    std::strcpy(emulators[0].path, "C:\\MAME\\");
+}
+
 // A FIFO standing for the names file, the build's key or the catalogue
 // itself holds no start: each is taken for missing, never waited on.
 TEST_F(CatalogueTest, FifosBesideTheCatalogueHoldNoStart) {
