@@ -129,16 +129,25 @@ int listenSocket() {
             std::fprintf(stderr, "tlvbios: already running on %s\n", path.c_str());
         return -1;
     }
-    unlink(path.c_str()); // a socket left by a tlvbios that died
+    // the socket is made under another name and takes its own once it
+    // listens: a caller that finds it is never refused, and the rename
+    // replaces a socket left by a tlvbios that died
+    std::string made = path + ".new";
+    if (made.size() >= sizeof addr.sun_path) {
+        std::fprintf(stderr, "tlvbios: socket path too long: %s\n", made.c_str());
+        return -1;
+    }
+    unlink(made.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    std::memcpy(addr.sun_path, made.c_str(), made.size());
     if (fd < 0 || bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(fd, 64) != 0) {
+        listen(fd, 64) != 0 || rename(made.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "tlvbios: cannot listen on %s: %s\n", path.c_str(),
                      std::strerror(errno));
         if (fd >= 0) close(fd);
+        unlink(made.c_str());
         return -1;
     }
     return fd;
