@@ -167,7 +167,9 @@ struct Connection {
 constexpr size_t kMaxConnections = 64;
 constexpr auto kRequestTime = std::chrono::seconds(2);
 
-void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
+bool serviceConnection(Connection& c, ExtensionState& state);
+
+void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid, ExtensionState& state) {
     while (true) {
         int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
@@ -175,6 +177,15 @@ void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
         socklen_t len = sizeof cred;
         if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != peerUid) {
             close(fd); // another user gets no answer at all
+            continue;
+        }
+        Connection c;
+        c.fd = fd;
+        c.deadline = std::chrono::steady_clock::now() + kRequestTime;
+        // a request already there is answered at once: only a caller still
+        // silent can lose its place to the ones queued behind it
+        if (!serviceConnection(c, state)) {
+            close(fd);
             continue;
         }
         if (conns.size() >= kMaxConnections) {
@@ -189,9 +200,6 @@ void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
             close(idle->fd);
             conns.erase(idle);
         }
-        Connection c;
-        c.fd = fd;
-        c.deadline = std::chrono::steady_clock::now() + kRequestTime;
         conns.push_back(std::move(c));
     }
 }
@@ -387,7 +395,7 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
                 close(c.fd);
         }
         conns.swap(kept);
-        if (fds[0].revents & POLLIN) acceptAll(listenFd, conns, peerUid);
+        if (fds[0].revents & POLLIN) acceptAll(listenFd, conns, peerUid, state);
         if (fds[1].revents & POLLIN) {
             char buf[64];
             while (read(childPipe[0], buf, sizeof buf) > 0) {

@@ -318,6 +318,34 @@ TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
         close(fd);
 }
 
+// A caller whose request is already there when the server takes it is
+// answered, even when a crowd of silent connections comes right behind it
+// (the server held still while they all queued).
+TEST_F(TlvbiosTest, ACallerAheadOfIdleConnectionsIsAnswered) {
+    serve();
+    ASSERT_FALSE(servers.empty());
+    std::string sock = path("run") + "/tlvbios.sock";
+    ASSERT_EQ(kill(servers.back(), SIGSTOP), 0);
+    std::vector<int> caller, idle;
+    openIdleCallers(sock, 1, 1000, caller);
+    ASSERT_EQ(caller.size(), 1u);
+    ext::Request ping;
+    ping.service = 'c';
+    ASSERT_TRUE(ext::writeAll(caller[0], ext::encodeRequest(ping)));
+    openIdleCallers(sock, 64, 1000, idle); // the table's 64, all queued behind the caller
+    ASSERT_EQ(kill(servers.back(), SIGCONT), 0);
+    struct timeval tv = {5, 0};
+    setsockopt(caller[0], SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ext::Answer answer;
+    EXPECT_TRUE(ext::readAnswer(caller[0], answer));
+    EXPECT_TRUE(answer.ok);
+    for (int fd : caller)
+        close(fd);
+    for (int fd : idle)
+        close(fd);
+    EXPECT_TRUE(residentPresent());
+}
+
 TEST_F(TlvbiosTest, ClientsBelieveOnlyAPrivateRuntimeDirectory) {
     serve();
     ASSERT_TRUE(residentPresent());
