@@ -314,6 +314,21 @@ TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
         EXPECT_TRUE(residentPresent()) << call;
         EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), 0) << call;
     }
+    // a caller that speaks only once the server has taken its connection
+    // (the call after it is answered, so both were taken, in order)
+    std::vector<int> late;
+    openIdleCallers(path("run") + "/tlvbios.sock", 1, 1000, late);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_TRUE(residentPresent());
+    ext::Request ping;
+    ping.service = 'c';
+    EXPECT_TRUE(ext::writeAll(late[0], ext::encodeRequest(ping)));
+    struct timeval tv = {5, 0};
+    setsockopt(late[0], SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ext::Answer answer;
+    EXPECT_TRUE(ext::readAnswer(late[0], answer));
+    EXPECT_TRUE(answer.ok);
+    close(late[0]);
     for (int fd : idle)
         close(fd);
 }
