@@ -304,6 +304,14 @@ TEST_F(TlvbiosTest, IdleCallersDoNotStallTheOthers) {
         close(fd);
 }
 
+// True when the server answers on the connection (within 5 s) with success.
+bool answered(int fd) {
+    struct timeval tv = {5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ext::Answer answer;
+    return ext::readAnswer(fd, answer) && answer.ok;
+}
+
 // More idle connections of the same user than the table holds: a new one
 // takes the place of the oldest idle one, so a cycle's calls are answered.
 TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
@@ -323,11 +331,7 @@ TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
     ext::Request ping;
     ping.service = 'c';
     EXPECT_TRUE(ext::writeAll(late[0], ext::encodeRequest(ping)));
-    struct timeval tv = {5, 0};
-    setsockopt(late[0], SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ext::Answer answer;
-    EXPECT_TRUE(ext::readAnswer(late[0], answer));
-    EXPECT_TRUE(answer.ok);
+    EXPECT_TRUE(answered(late[0]));
     close(late[0]);
     for (int fd : idle)
         close(fd);
@@ -349,11 +353,7 @@ TEST_F(TlvbiosTest, ACallerAheadOfIdleConnectionsIsAnswered) {
     ASSERT_TRUE(ext::writeAll(caller[0], ext::encodeRequest(ping)));
     openIdleCallers(sock, 64, 1000, idle); // the table's 64, all queued behind the caller
     ASSERT_EQ(kill(servers.back(), SIGCONT), 0);
-    struct timeval tv = {5, 0};
-    setsockopt(caller[0], SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ext::Answer answer;
-    EXPECT_TRUE(ext::readAnswer(caller[0], answer));
-    EXPECT_TRUE(answer.ok);
+    EXPECT_TRUE(answered(caller[0]));
     for (int fd : caller)
         close(fd);
     for (int fd : idle)
