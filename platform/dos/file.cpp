@@ -552,8 +552,10 @@ int makeLockedPart(std::string& temp, const std::string& prefix) {
         temp = prefix + kPartMark + "XXXXXX";
         int fd = mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
+        // where the file system has no locks no sweep can take it either
+        if (flock(fd, LOCK_EX) != 0 && errno != EINTR) return fd;
         struct stat st;
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        if (fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
         close(fd);
     }
     errno = EAGAIN;
