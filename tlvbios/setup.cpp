@@ -113,6 +113,8 @@ int setupCabinet(const char* dirArg, bool advice, std::vector<std::string>* made
                            "# this file in full at every exit.\n";
         text += "mamepath=" + dosForm(mame.empty() ? "/usr/games" : mame) + "\n";
         text += "mameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\n";
+        // a cabinet plays arcade games: no mahjong, gambling, fruit machines or computers
+        text += "arcadeonly=1\n";
         std::string tmp = cfg + ".new";
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << text;

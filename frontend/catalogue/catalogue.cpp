@@ -1,5 +1,6 @@
 #include "frontend/catalogue/catalogue.h"
 #include "common/text.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/rebuild.h"
 
 #include "frontend/commands/commands.h"
@@ -452,10 +453,13 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
         }
     }
     // the filters need the information list before the view is loaded
-    if (mame)
+    if (mame) {
         loadInformationList(gameInfoList, "mameinfo.lst");
-    else
+        loadCategoryList();
+    } else {
         gameInfoList.clear();
+        clearCategoryList();
+    }
     loadView(displayMode);
     count = catalogueCount;
     listCursor = lastGame >= 0 && lastGame < catalogueCount ? lastGame : 0;

@@ -96,8 +96,19 @@ void convertCatalogueFiles();
 
 // ---- the view ----
 
+// Which records of the catalogue file a view of display mode `mode` takes,
+// before what `arcadeonly`, `hidemature` and `category` leave out.
+struct ViewRule {
+    int list = 0, mode = 0;
+    bool copies = false, filters = false;
+};
+ViewRule currentViewRule(int mode);
+bool viewTakes(const GameEntry& g, const ViewRule& rule);
 void loadView(int displayMode);
 void writeBack(int n);
+// The view of the same list and mode loaded anew from its top, the changes
+// written back first (what the settings hide, or the category, changed).
+void loadViewAgain();
 void nextCustomList();
 void chooseCustomList(int list);
 void nextDisplayMode();

@@ -1,6 +1,7 @@
 #include "frontend/catalogue/infolists.h"
 #include "common/text.h"
 
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/lists.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
@@ -122,7 +123,9 @@ struct ListFiles : GameSink {
         }
         return true;
     }
+    GameSink* also = nullptr; // the category list gathers the games too
     void game(const GameInfo& g) override {
+        if (also) also->game(g);
         std::string records[4];
         formatGameRecords(g, records);
         for (int i = 0; i < 4; ++i)
@@ -332,6 +335,12 @@ struct UnreadFilter {
     }
 };
 
+// Controls of a table game rather than of an arcade cabinet.
+bool tableControl(const char* type) {
+    return type && (!std::strcmp(type, "mahjong") || !std::strcmp(type, "hanafuda") ||
+                    !std::strcmp(type, "gambling"));
+}
+
 const char* attr(const XML_Char** atts, const char* name) {
     for (int i = 0; atts[i]; i += 2)
         if (std::strcmp(atts[i], name) == 0) return atts[i + 1];
@@ -354,6 +363,8 @@ void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
         };
         const char* runnable = attr(atts, "runnable");
         s.skip = yes("isdevice") || yes("isbios") || (runnable && !std::strcmp(runnable, "no"));
+        // no coin slot until an input says how many
+        s.g.kinds = kKindNoCoin | (yes("ismechanical") ? kKindMechanical : 0);
         const char* c = attr(atts, "cloneof");
         const char* r = attr(atts, "romof");
         s.cloneof = c ? c : "";
@@ -383,10 +394,15 @@ void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
         if (refresh) s.g.frequency = static_cast<int>(std::lround(std::atof(refresh)));
     } else if (!std::strcmp(el, "input")) {
         if (const char* p = attr(atts, "players")) s.g.players = readInt(p);
-        if (const char* c = attr(atts, "coins")) s.g.coins = readInt(c);
-    } else if (!std::strcmp(el, "control") && !s.haveControl) {
-        s.haveControl = true;
+        if (const char* c = attr(atts, "coins")) {
+            s.g.coins = readInt(c);
+            if (s.g.coins > 0) s.g.kinds &= ~kKindNoCoin;
+        }
+    } else if (!std::strcmp(el, "control")) {
         const char* type = attr(atts, "type");
+        if (tableControl(type)) s.g.kinds |= kKindTable; // whichever player's control it is
+        if (s.haveControl) return;
+        s.haveControl = true;
         const char* ways = attr(atts, "ways");
         std::string t = type ? type : "";
         if ((t == "joy" || t == "doublejoy") && ways && *ways) t += std::string(ways) + "way";
@@ -703,6 +719,8 @@ int generateInfoLists() {
     dos::File* in = dos::fileOpen(temp, "r");
     if (!in) return 0;
     ListFiles lists;
+    CategoryListWriter kinds;
+    lists.also = &kinds;
     std::string stamp = listStamp();
     if (!lists.open(stamp)) {
         dos::fileClose(in);
@@ -734,7 +752,7 @@ int generateInfoLists() {
         dos::closeCommandOutput(in, proc);
         todays = games > 0 && !mameHasConfigFile();
     }
-    std::string romDirs, snapshots;
+    std::string romDirs, snapshots, iniDirs;
     if (todays) {
         // its own ROM and snapshot directories, asked once with the lists
         runListing("-showconfig");
@@ -743,6 +761,8 @@ int generateInfoLists() {
             romDirs = showConfigRomPath(in);
             dos::fileSeek(in, 0, SEEK_SET);
             snapshots = showConfigSnapshotDirectory(in);
+            dos::fileSeek(in, 0, SEEK_SET);
+            iniDirs = showConfigIniPath(in);
             dos::fileClose(in);
         }
     }
@@ -751,6 +771,7 @@ int generateInfoLists() {
         lists.discard();
         return 0;
     }
+    kinds.write(stamp, catverPlaces(iniDirs));
     // applied at once: the run that learns it uses it
     if (!mameHasConfigFile() && keepRomPathList(stamp, todays, romDirs, snapshots))
         applyTodaysMame();

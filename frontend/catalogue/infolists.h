@@ -16,6 +16,7 @@ struct GameInfo {
     std::string name, description, parent, resolution, control, year, manufacturer;
     int colours = 16, frequency = 60, vertical = 0, statusGood = 0, vector = 0, players = 1,
         coins = 1, colourDepth = 8, buttons = 0, horizontal = 1;
+    int kinds = 0; // what a cabinet may not play (GameKind of categories.h); -listxml only
 };
 
 constexpr const char* kListFiles[4] = {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst"};

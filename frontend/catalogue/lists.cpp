@@ -43,7 +43,9 @@ bool listPresent(const char* name) {
     long length = dos::fileLength(f);
     dos::fileClose(f);
     std::string stamp = storedStamp(head);
-    bool mayBeEmpty = equalNoCase(name, "clone.lst") || equalNoCase(name, "neogeo.lst");
+    // and a category list of a listing with nothing to say
+    bool mayBeEmpty = equalNoCase(name, "clone.lst") || equalNoCase(name, "neogeo.lst") ||
+                      equalNoCase(name, "category.lst");
     return !stamp.empty() && (mayBeEmpty || length > static_cast<long>(stamp.size()));
 }
 

@@ -2,6 +2,8 @@
 // filters, the write-back of changed records, and the random game order.
 #include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
+
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/history.h"
 
 #include "frontend/emulators/emulators.h"
@@ -173,6 +175,23 @@ bool passesFilters(const GameInfo& g, int l) {
     return true;
 }
 
+ViewRule currentViewRule(int mode) {
+    int slot = currentSlot();
+    ViewRule r;
+    r.list = usableLastcustom(slot);
+    r.mode = mode >= 0 && mode <= 3 ? mode : 0;
+    r.copies = isYes(settings.customiscopy[slot]);
+    r.filters = slot == kMameSlot && isYes(settings.filtersactive);
+    return r;
+}
+
+bool viewTakes(const GameEntry& g, const ViewRule& r) {
+    if (!(gameList(g) == r.list || r.copies) || !classFits(gameClass(g), r.mode)) return false;
+    GameInfo info;
+    // a game without an information record passes
+    return !r.filters || !gameInformation(g.name, info) || passesFilters(info, r.list);
+}
+
 void loadView(int displayMode) {
     EmulatorDef& e = currentEmulator();
     int slot = currentSlot();
@@ -186,19 +205,29 @@ void loadView(int displayMode) {
     dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (f) {
         logMessage(1, "Read game list from disk");
-        bool copies = isYes(settings.customiscopy[slot]);
-        bool filters = slot == kMameSlot && isYes(settings.filtersactive);
+        ViewRule rule = currentViewRule(mode);
+        int hidden = hiddenKinds();
+        std::string category = slot == kMameSlot ? settings.category : "";
+        if (!category.empty() && categoryIndex(category) < 0) {
+            // a category the lists no longer have (catver.ini gone or changed)
+            logMessage(1, "No category %s any more: the whole list", category.c_str());
+            settings.category[0] = 0;
+            category.clear();
+        }
+        long left[5] = {}; // by kind bit, then by category
         unsigned char header[kHeaderSize], rec[kRecordSize];
         if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {
             while (catalogueCount < kMaxGames &&
                    dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
                 GameEntry g;
                 decodeEntry(rec, g);
-                if (!(gameList(g) == list || copies) || !classFits(gameClass(g), mode)) continue;
-                if (filters) {
-                    GameInfo info;
-                    // a game without an information record passes
-                    if (gameInformation(g.name, info) && !passesFilters(info, list)) continue;
+                if (!viewTakes(g, rule)) continue;
+                if (hiddenFromView(g.name, hidden, category)) {
+                    int k = gameKinds(g.name) & hidden;
+                    for (int b = 0; b < 4; ++b)
+                        left[b] += (k >> b) & 1;
+                    left[4] += k == 0;
+                    continue;
                 }
                 g.dirty = 0;
                 g.countedFlags = g.flags;
@@ -206,6 +235,14 @@ void loadView(int displayMode) {
             }
         }
         dos::fileClose(f);
+        if (hidden)
+            logMessage(1,
+                       "Left out of the view: %ld mahjong, hanafuda or gambling, %ld mechanical, "
+                       "%ld without a coin slot, %ld mature",
+                       left[0], left[1], left[2], left[3]);
+        if (!category.empty())
+            logMessage(1, "Category %s: %d games (%ld of other categories)", category.c_str(),
+                       catalogueCount, left[4]);
     }
     e.classCounts[list][mode] = catalogueCount;
 }
@@ -245,6 +282,13 @@ void writeBack(int n) {
         reportCannotWrite(catalogueFileName().c_str(), failed ? why : dos::lastErrorText());
 }
 
+void loadViewAgain() {
+    settings.lastgame[currentSlot()] = -1;
+    writeBack(catalogueCount);
+    reloadView();
+    clampView(listRows);
+}
+
 void nextCustomList() {
     chooseCustomList((usableLastcustom(currentSlot()) + 1) % kCustomLists);
 }
@@ -252,7 +296,10 @@ void nextCustomList() {
 void chooseCustomList(int list) {
     int slot = currentSlot();
     if (list < 0 || list >= kCustomLists) return;
-    if (list == usableLastcustom(slot) && !historyViewShown()) return;
+    // another list, or the list shown without a history view or its category
+    bool narrowed = slot == kMameSlot && settings.category[0] != 0;
+    if (list == usableLastcustom(slot) && !historyViewShown() && !narrowed) return;
+    settings.category[0] = 0;
     settings.lastgame[slot] = -1;
     writeBack(catalogueCount);
     settings.playview = 0;

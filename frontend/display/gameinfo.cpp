@@ -2,6 +2,7 @@
 #include "common/text.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/history.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
@@ -114,7 +115,10 @@ void showGameInfo(int index, bool opening) {
     const TextGeometry& g = textGeometry;
     int w = std::min(g.textCols - 4, 40);
     PopupWindow& win = iw.window;
-    setWindowRect(win, 1, 0, w, 20, 0, 0);
+    // the category of catver.ini, when the cabinet has one: a row more
+    std::string category = gameCategory(name.c_str());
+    const int more = category.empty() ? 0 : 1;
+    setWindowRect(win, 1, 0, w, 20 + more, 0, 0);
     registerWindow(win);
     drawWindow(win, iw.pictureShown ? -1 : 1, !iw.pictureShown, opening, "Game Info");
     std::string description(gameCatalogue[index].description,
@@ -122,6 +126,7 @@ void showGameInfo(int index, bool opening) {
     if (int(description.size()) > w - 2) description.resize(size_t(std::max(w - 2, 0)));
     drawTextCentred(2, description.c_str(), settings.extracolour, 2, w - 2, true, 0, 4, kMainFont);
     std::vector<InfoRow> rows = gameInfoRows(iw.info);
+    if (more) rows.push_back({"Category     ", category});
     for (size_t i = 0; i < rows.size(); ++i) {
         int row = 4 + int(i);
         drawText(3, row, rows[i].label, settings.forecolour, true, 0, 0, kMainFont);
@@ -131,9 +136,10 @@ void showGameInfo(int index, bool opening) {
     }
     if (!iw.played.empty()) {
         std::string played = iw.played.substr(0, size_t(std::max(w - 2, 0)));
-        drawTextCentred(17, played.c_str(), settings.forecolour, 2, w - 2, true, 0, 0, kMainFont);
+        drawTextCentred(17 + more, played.c_str(), settings.forecolour, 2, w - 2, true, 0, 0,
+                        kMainFont);
     }
-    drawTextCentred(18, kFooterClose, settings.extracolour, 2, w - 2, true, 0, 0, kMainFont);
+    drawTextCentred(18 + more, kFooterClose, settings.extracolour, 2, w - 2, true, 0, 0, kMainFont);
 }
 
 void closeGameInfo() {

@@ -1,6 +1,7 @@
 #include "frontend/display/menudrawing.h"
 
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/history.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
@@ -125,17 +126,25 @@ void drawEmulatorMenu(bool opening) {
     drawWindow(emulatorWindow, currentScheme.windowColour, true, opening, "Emulator Menu");
     if (bar) drawScrollBar(emulatorWindow, &m.emulator, n, 0);
     drawCursorBar(m.emulator, m.emulatorFirst, 16, 3, 6);
-    for (int i = 0; i < v && m.emulatorFirst + i < n; ++i)
-        drawText(3, 6 + i, emulators[m.emulatorFirst + i].name, settings.forecolour, true, 0, 0,
-                 kMain);
+    // a name stays on its cursor bar, clear of the scroll bar and the frame
+    for (int i = 0; i < v && m.emulatorFirst + i < n; ++i) {
+        std::string name = std::string(emulators[m.emulatorFirst + i].name).substr(0, 16);
+        drawText(3, 6 + i, name.c_str(), settings.forecolour, true, 0, 0, kMain);
+    }
     footer(v + 6, 2, cols);
 }
 
 // Column 3, row 3, 22 wide, 8 high and 5 small rows; the lists from row 5.
 // The choice of a list (13) also offers the two history views below them,
 // two rows more.
+// For MAME with categories (catver.ini) "Category" follows them.
 int customListMenuEntries(bool gameList) {
-    return gameList ? kCustomLists : kCustomLists + 2;
+    if (gameList) return kCustomLists;
+    return kCustomListCategoryEntry + (customListHasCategories() ? 1 : 0);
+}
+
+bool customListHasCategories() {
+    return currentSlot() == kMameSlot && !categoryNames.empty();
 }
 
 void drawCustomListMenu(bool gameList, bool opening) {
@@ -153,6 +162,14 @@ void drawCustomListMenu(bool gameList, bool opening) {
                gameList ? "Game is in List:" : "Display Custom List");
     drawCursorBar(m.customList, 0, 20, 4, 5);
     for (int i = 0; i < entries; ++i) {
+        if (i == kCustomListCategoryEntry) {
+            // the categories of catver.ini, in a menu of their own
+            drawText(4, 5 + i, "Category", settings.extracolour, true, 0, 0, kMain);
+            char count[24];
+            std::snprintf(count, sizeof count, ": (%zu)", categoryNames.size());
+            drawText(16, 5 + i, count, settings.extracolour, true, 0, 0, kMain);
+            continue;
+        }
         const bool history = i >= kCustomLists;
         const int order = i == kCustomLists ? kMostPlayed : kRecentlyPlayed;
         const char* name = history                             ? historyViewName(order)

@@ -57,5 +57,8 @@ void drawEmulatorMenu(bool opening);
 // "Display Custom List" (13), or "Game is in List:" (14) with gameList.
 void drawCustomListMenu(bool gameList, bool opening);
 // Its entries: the eight lists, and for the choice (13) "Most Played" and
-// "Recently Played" after them.
+// "Recently Played" after them, then for MAME with categories "Category",
+// which opens the category menu.
 int customListMenuEntries(bool gameList);
+constexpr int kCustomListCategoryEntry = 10; // after the lists and the two history views
+bool customListHasCategories();

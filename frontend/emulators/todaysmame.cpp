@@ -58,20 +58,27 @@ bool mameHasConfigFile() {
     return dos::fileExists((std::string(m.path) + "mame.cfg").c_str());
 }
 
-std::string showConfigRomPath(dos::File* in) {
-    std::string line, value;
-    bool found = false;
-    while (!found && dos::fileGetLine(in, line)) {
+namespace {
+
+// The value of the first "key value" line of "-showconfig", unquoted.
+bool showConfigValue(dos::File* in, const char* key, std::string& value) {
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (dos::fileGetLine(in, line)) {
         std::string t = trim(line);
-        if (t.compare(0, 7, "rompath") != 0 || t.size() < 8 || (t[7] != ' ' && t[7] != '\t'))
-            continue;
-        value = t.substr(8);
-        found = true;
+        if (t.compare(0, n, key) != 0 || t.size() <= n || (t[n] != ' ' && t[n] != '\t')) continue;
+        value = t.substr(n + 1);
+        return true;
     }
+    return false;
+}
+
+// The ';'-separated directories of a value in DOS form, those that fit room.
+std::string showConfigDirectories(std::string value, size_t room, const char* tooLong) {
     std::string dirs;
     size_t i = 0;
     value = unquoted(value);
-    while (found && i <= value.size()) {
+    while (i <= value.size()) {
         size_t j = value.find(';', i);
         if (j == std::string::npos) j = value.size();
         std::string entry = expandHome(unquoted(value.substr(i, j - i)));
@@ -80,14 +87,29 @@ std::string showConfigRomPath(dos::File* in) {
             if (c == '/') c = '\\';
         if (entry.empty()) continue;
         size_t needed = dirs.size() + (dirs.empty() ? 0 : 1) + entry.size();
-        if (needed > kRomPathRoom) {
-            logMessage(1, "MAME's ROM directory %s does not fit the ROM directories",
-                       entry.c_str());
+        if (needed > room) {
+            logMessage(1, tooLong, entry.c_str());
             continue;
         }
         dirs += (dirs.empty() ? "" : ";") + entry;
     }
     return dirs;
+}
+
+} // namespace
+
+std::string showConfigIniPath(dos::File* in) {
+    std::string value;
+    if (!showConfigValue(in, "inipath", value)) return "";
+    return showConfigDirectories(value, 1024,
+                                 "MAME's ini directory %s does not fit the ini directories");
+}
+
+std::string showConfigRomPath(dos::File* in) {
+    std::string value;
+    if (!showConfigValue(in, "rompath", value)) return "";
+    return showConfigDirectories(value, kRomPathRoom,
+                                 "MAME's ROM directory %s does not fit the ROM directories");
 }
 
 std::string showConfigSnapshotDirectory(dos::File* in) {

@@ -26,6 +26,9 @@ bool mameHasConfigFile();
 // relative ones left relative to MAME's directory. Entries that do not fit
 // into kRomPathRoom are dropped whole.
 std::string showConfigRomPath(dos::File* in);
+// The inipath line of "-showconfig" as ';'-separated directories in DOS
+// form, as the rompath; where MAME keeps its ini files (catver.ini among them).
+std::string showConfigIniPath(dos::File* in);
 // The snapshot_directory line of "-showconfig" (from the start of the
 // output) in DOS form, its first entry; empty when there is none.
 std::string showConfigSnapshotDirectory(dos::File* in);

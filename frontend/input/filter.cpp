@@ -5,6 +5,20 @@ void holdActionsDownAtStart(ActionFilter& f, const uint8_t states[kKeyActions]) 
         f.heldAtStart[a] = states[a] != 0;
 }
 
+bool repeatFires(int& c, bool down, int autorepeat) {
+    if (!down) {
+        c = 0;
+        return false;
+    }
+    if (c == 0) {
+        c = 1;
+    } else if (c < autorepeat) {
+        ++c;
+        return false;
+    }
+    return true;
+}
+
 void filterActions(ActionFilter& f, uint8_t states[kKeyActions], int autorepeat,
                    bool buttonsRepeat) {
     for (int a = 0; a < kKeyActions; ++a) {
@@ -18,15 +32,7 @@ void filterActions(ActionFilter& f, uint8_t states[kKeyActions], int autorepeat,
             f.heldAtStart[a] = false;
         }
         if (isDirection(a) || buttonsRepeat) {
-            int& c = f.repeat[a];
-            if (!down) {
-                c = 0;
-            } else if (c == 0) {
-                c = 1;
-            } else if (c < autorepeat) {
-                states[a] = 0;
-                ++c;
-            }
+            if (!repeatFires(f.repeat[a], down, autorepeat)) states[a] = 0;
             // a button still held when its repeat ends fires no second time
             if (!isDirection(a)) f.previous[a] = down ? 1 : 0;
         } else {

@@ -16,6 +16,10 @@ inline bool isDirection(int action) {
 // sees arrive is a press.
 void holdActionsDownAtStart(ActionFilter& filter, const uint8_t states[kKeyActions]);
 
+// The repeat of one held control: fires on the first pass it is down, then
+// is held back until the counter reaches `autorepeat`, then fires every pass.
+bool repeatFires(int& counter, bool down, int autorepeat);
+
 // Filters the polled states in place. buttonsRepeat: buttons repeat like
 // directions (the option window on a wide range).
 void filterActions(ActionFilter& filter, uint8_t states[kKeyActions], int autorepeat,

@@ -1,5 +1,7 @@
 #include "frontend/input/keyboard.h"
+#include "frontend/input/letterkeys.h"
 
+#include "frontend/input/pump.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 
@@ -63,6 +65,7 @@ void keyboardHandler(uint8_t byte) {
     if (down) lastPress = byte;
     for (int i = 0; i < kKeyActions; ++i)
         if (key == settings.keys[i]) keyStates[i] = down;
+    letterKeyEvent(key, down);
 }
 
 void installKeyboardHook() {
@@ -70,6 +73,7 @@ void installKeyboardHook() {
     // keys already waiting (the one that ended the game, still held) reach
     // the handler now: they were down before the menu's first poll
     inp::deliverKeys();
+    restartInputQueue();
 }
 
 void removeKeyboardHook() {
@@ -78,6 +82,7 @@ void removeKeyboardHook() {
 
 void clearKeyStates() {
     std::memset(keyStates, 0, sizeof keyStates);
+    clearLetterKeys();
     lastPress = 0;
 }
 
@@ -89,6 +94,7 @@ int pollKeyboard() {
         actionStates[i] = keyStates[i];
         any |= keyStates[i];
     }
+    any |= pollLetterKeys();
     lastPress = 0;
     return any;
 }
@@ -113,6 +119,9 @@ void resolveJoystickActions() {
                 joystickActions[e] = a;
                 break;
             }
+        for (int c = 0; c < kLetterControls; ++c)
+            if (sameNoCase(joystickActionSetting(e), letterActionNames[c]))
+                joystickActions[e] = kLetterActionFirst + c;
     }
 }
 

@@ -74,6 +74,7 @@ struct Settings {
     char switchoff[512], switchon[512];
     char startupwav[16], shutdownwav[16], windowwav[16], errorwav[16], saverwav[16], gamewav[16];
     char arcmodeopt[512], palmodeopt[512];
+    char category[64]; // the chosen category of catver.ini, "" all
 
     // number rows
     int32_t soundcard, samplerate, logging, dateformat, clearlog, savertime, shotdelay, sstype,
@@ -113,6 +114,9 @@ struct Settings {
     int32_t lockexit;    // yes/no: a locked menu cannot be left
     int32_t playview;    // 0 the custom list, 1 "Most Played", 2 "Recently Played"
     int32_t snapseconds; // how long "Make Screen Shots" runs each game
+    // finding a game: the letter jump and its keys, what the views hide
+    int32_t letterjump, kprvletter, knxtletter, k2prvletter, k2nxtletter, arcadeonly, hidemature;
+    int32_t gamemodes;   // the arcade resolutions' modelines for the games too
 };
 
 extern Settings settings;
@@ -122,7 +126,7 @@ inline bool isYes(int32_t yesNoMemoryValue) {
     return yesNoMemoryValue == 0;
 }
 extern std::vector<TextSetting> textSettings;     // 45 rows, in file order
-extern std::vector<NumberSetting> numberSettings; // 600 rows, in file order
+extern std::vector<NumberSetting> numberSettings; // 611 rows, in file order
 
 // Option bases.
 enum OptionBase : int32_t {
@@ -172,6 +176,9 @@ int bindTextSetting(const char* key, char* storage, int width);
 int bindNumberSetting(const char* key, int32_t* storage);
 
 const TextSetting* findTextSetting(const char* key);
+// The whole text last given to a text setting's variable (by the file or
+// the command line) when the variable had to cut it; empty when it fitted.
+std::string textBeforeCut(const char* var);
 const NumberSetting* findNumberSetting(const char* key);
 // The file value of a number row, as it would be written.
 int32_t fileValue(const NumberSetting& row);

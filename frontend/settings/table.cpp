@@ -76,10 +76,12 @@ void buildTextRows() {
     for (int i = 0; i < 7; ++i)
         text(s.clist[i], seriesKey("clist", i + 1), listDefaults[i],
              i == 0 ? "Custom List names" : "");
-    static const char* const j1[10] = {"kp1butt1", "kp1butt2", "kp1butt3", "knxtclist", "knxtemu",
-                                       "",         "",         "",         "kpcoin1",   "kp1start"};
-    static const char* const j2[10] = {"kp2butt1", "kp2butt2", "kp2butt3", "klock",   "",
-                                       "",         "",         "",         "kpcoin1", "kp2start"};
+    // buttons 7 and 8 of a pad (L2 and R2 of a PSX pad) jump to a letter
+    static const char* const j1[10] = {"kp1butt1", "kp1butt2", "kp1butt3",   "knxtclist",
+                                       "knxtemu",  "",         "kprvletter", "knxtletter",
+                                       "kpcoin1",  "kp1start"};
+    static const char* const j2[10] = {"kp2butt1",   "kp2butt2",   "kp2butt3", "klock",   "", "",
+                                       "kprvletter", "knxtletter", "kpcoin1",  "kp2start"};
     for (int i = 0; i < 8; ++i)
         text(s.j1but[i], seriesKey("j1but", i + 1), j1[i], i == 0 ? "Joystick actions" : "");
     text(s.j1select, "j1select", j1[8], "");
@@ -101,6 +103,7 @@ void buildTextRows() {
     text(s.arcmodeopt, "arcmodeopt", "-monitor arcade",
          "Options passed to MAME for NTSC/Arcade monitor mode");
     text(s.palmodeopt, "palmodeopt", "-monitor pal", "Options passed to MAME for PAL TV mode");
+    text(s.category, "category", "", "Category of catver.ini shown (empty = all games)");
 }
 
 void buildNumberRows() {
@@ -379,6 +382,18 @@ void buildNumberRows() {
     num(s.playview, "playview", 0,
         "The main list shows\n#0 = the custom list\n#1 = Most Played\n#2 = Recently Played");
     num(s.snapseconds, "snapseconds", 30, "Seconds each game runs for 'Make Screen Shots' (5-240)");
+    yes(s.letterjump, "letterjump", 1,
+        "Jump to the next or previous letter with the letter keys and buttons (1=on,0=off)");
+    num(s.kprvletter, "kprvletter", 44, "Previous letter (Z)");
+    num(s.knxtletter, "knxtletter", 45, "Next letter (X)");
+    num(s.k2prvletter, "k2prvletter", 23, "Previous letter pl2 (I)");
+    num(s.k2nxtletter, "k2nxtletter", 37, "Next letter pl2 (K)");
+    yes(s.arcadeonly, "arcadeonly", 0,
+        "Arcade games only: no mahjong, hanafuda, gambling, mechanical\n#or coinless machines in "
+        "the lists and the jukebox (1=yes)");
+    yes(s.hidemature, "hidemature", 0, "Leave out the mature games of catver.ini (1=yes)");
+    yes(s.gamemodes, "gamemodes", 0,
+        "Arcade monitor/TV: modelines of the arcade resolutions for the games too (1=yes)");
 }
 
 struct TableBuilder {

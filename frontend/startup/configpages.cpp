@@ -174,6 +174,7 @@ void buildMain(PageBuilder& b) {
     b.choice("Run last game", s.startlastgame, kBaseStartlastgame, kBaseStartlastgame + 2);
     b.choice("FileMenu Drive", s.filedrive, kBaseFiledrive, kBaseFiledrive + 25);
     b.yesNo("Lock Exit", s.lockexit);
+    b.yesNo("Letter Jump", s.letterjump);
 }
 
 void buildDisplay(PageBuilder& b) {
@@ -345,6 +346,11 @@ void buildFilters(PageBuilder& b) {
     b.number("Max Frequency", *f[27], 30, 75, true);
     b.number("Min Coin", *f[28], 1, 4, true);
     b.number("Max Coin", *f[29], 1, 4, true);
+    // what a cabinet does not play, for every list of MAME
+    if (currentSlot() == kMameSlot) {
+        b.yesNo("Arcade Only", settings.arcadeonly, true);
+        b.yesNo("Hide Mature", settings.hidemature, true);
+    }
 }
 
 bool runPressedThisPass(const uint8_t* actions) {
@@ -400,8 +406,10 @@ void storeKeyPage() {
     }
     case kPageJoystick:
         saveJoystickRows(rows, n);
-        // once, now: not at every type the owner stepped through
-        detectJoystick();
+        // once, now: not at every type the owner stepped through. The None
+        // of a device this run did not find, left as it was, is no choice:
+        // the owner's type stays for the next start.
+        if (settings.joytype != 0 || ownersJoytype() == 0) detectJoystick();
         return;
     case kPageShiftKeys:
         if (n == kShiftKeys) saveShiftKeyRows(rows);
@@ -723,6 +731,8 @@ ConfigSnapshot takeConfigSnapshot() {
     c.capitalise = s.capitalise;
     c.filtersactive = s.filtersactive;
     c.customiscopy = s.customiscopy[slot];
+    c.arcadeonly = s.arcadeonly;
+    c.hidemature = s.hidemature;
     int32_t* f[kFilterItems];
     filterSettings(usableLastcustom(slot), f);
     for (int i = 0; i < kFilterItems; ++i)
@@ -787,10 +797,14 @@ void closeConfigPages() {
     for (ItemRef& r : itemRefs)
         r = ItemRef();
     returnFromWindow(kStateConfigPages);
-    if (catalogueChangeBetween(snapshot, takeConfigSnapshot())) {
+    ConfigSnapshot now = takeConfigSnapshot();
+    if (catalogueChangeBetween(snapshot, now)) {
         logMessage(1, "Reloading Game List: the configuration changed what it holds");
         reloadGameList(true);
         // the list starts at its top again: the menu's game is the one there
+        browse.controlMenuGame = listCursor;
+    } else if (now.arcadeonly != snapshot.arcadeonly || now.hidemature != snapshot.hidemature) {
+        loadViewAgain(); // the same catalogue, another view of it
         browse.controlMenuGame = listCursor;
     }
     snapshot = takeConfigSnapshot();

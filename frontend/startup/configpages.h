@@ -79,6 +79,7 @@ constexpr int kFilterItems = 30;
 struct ConfigSnapshot {
     int32_t mergedroms, unknowns, customneo, customvector, capitalise, filtersactive, customiscopy;
     int32_t filters[kFilterItems];
+    int32_t arcadeonly, hidemature; // the view changes, not the catalogue
 };
 ConfigSnapshot takeConfigSnapshot();
 // A change from `before` to `now` that asks for the catalogue to be built again.

@@ -2,6 +2,7 @@
 
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/letterkeys.h"
 #include "frontend/settings/settings.h"
 
 #include <algorithm>
@@ -59,7 +60,9 @@ int joystickRows(KeyConfigRow* rows) {
         char label[17];
         std::snprintf(label, sizeof label, "J%d %s", e / 10 + 1, kJoystickLabels[e % 10]);
         // None is text 840 and value -1, the actions follow
-        setRow(rows[1 + e], label, -1, kKeyActions - 1, kBaseActions + 1, joystickActions[e]);
+        // and the letter jump's two controls after them
+        setRow(rows[1 + e], label, -1, kKeyActions + kLetterControls - 1, kBaseActions + 1,
+               joystickActions[e]);
     }
     return 1 + kJoystickActions;
 }
@@ -94,10 +97,12 @@ void saveJoystickRows(const KeyConfigRow* rows, int count) {
     if (count > 0) settings.joytype = rows[0].value;
     for (int e = 0; e + 1 < count && e < kJoystickActions; ++e) {
         int action = rows[1 + e].value;
-        if (action < 0 || action >= kKeyActions) action = -1;
+        if (action < 0 || action >= kKeyActions + kLetterControls) action = -1;
         joystickActions[e] = action;
         // None is written too, so the file says what the menu showed
         std::snprintf(joystickActionSetting(e), sizeof settings.j1start, "%s",
-                      action < 0 ? "None" : actionNames[action]);
+                      action < 0             ? "None"
+                      : action < kKeyActions ? actionNames[action]
+                                             : letterActionNames[action - kLetterActionFirst]);
     }
 }

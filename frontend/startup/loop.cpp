@@ -22,6 +22,7 @@
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "frontend/startup/configpages.h"
+#include "frontend/startup/letterjump.h"
 #include "frontend/startup/mainscreen.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
@@ -342,12 +343,14 @@ void mainListHandler() {
     c.fullInformation = informationForm() == kInfoFull;
     for (int i = 0; i < 3; ++i)
         c.buttonOn[i] = isYes(settings.button[i]);
+    if (letterJump()) return;
     MainListAction action = chooseMainListAction(browse.actions, c);
     // A direction still held counts as scrolling on the passes its repeat
     // is held back (the polled states, before the filter); a pass with no
     // direction down lets the picture follow the cursor again.
     browse.lastActionMoved =
-        action == kMainMove || (action == kMainNone && directionHeld(actionStates));
+        action == kMainMove ||
+        (action == kMainNone && (directionHeld(actionStates) || letterControlHeld()));
     if (action == kMainNone) return;
     // only an action carried out forgets the last run (a key whose screen
     // is not there, a move at the end of the list do nothing)
@@ -406,13 +409,20 @@ void mainListHandler() {
     if (done) settings.runstate = 0;
 }
 
+// The main list, and over it the letter of a letter jump.
+static void drawMainListState() {
+    drawMainScreen();
+    drawLetterOverlay();
+}
+
 void registerMainListScreen() {
-    registerUiState(kStateMainList, {drawMainScreen, mainListHandler, nullptr});
+    registerUiState(kStateMainList, {drawMainListState, mainListHandler, nullptr});
 }
 
 void prepareLoop() {
     registerScreens();
     browse = BrowseLoop();
+    resetLetterJump();
     uiState = kStateMainList;
     browse.pictureName =
         listCursor >= 0 && listCursor < catalogueCount ? gameCatalogue[listCursor].name : "";
@@ -461,11 +471,12 @@ void browsePass() {
     returnStart = false;
     // 14. to 16.
     if (browse.firstPass) holdActionsDownAtStart(browse.filter, keyStates);
-    int input = pumpInput();
+    int input = pumpInputForPass();
     std::memcpy(browse.actions, actionStates, kKeyActions);
     // only the option window's wide ranges repeat their buttons
     if (uiState != kStateOptionWindow) browse.buttonsRepeat = false;
     filterActions(browse.filter, browse.actions, settings.autorepeat, browse.buttonsRepeat);
+    filterLetterControls(browse.firstPass);
     if (browse.actions[ksshot]) saveScreenShot(); // F12, in any state
     browse.autoRun = browse.autoRunPending;
     if (browse.autoRun) {

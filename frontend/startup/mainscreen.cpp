@@ -68,6 +68,11 @@ void drawListTab() {
     // a name of up to 15 characters is cut to the tab's 12 columns; drawn
     // without shadow, the tab is framed already
     std::string name(currentEmulator().customListNames[usableLastcustom(currentSlot())], 0, 12);
+    // a category narrows the list: the tab names its main category instead
+    if (currentSlot() == kMameSlot && settings.category[0]) {
+        std::string c = settings.category;
+        name = c.substr(0, std::min(c.find(" /"), size_t(12)));
+    }
     if (settings.playview == kMostPlayed) name = historyViewName(kMostPlayed);
     if (settings.playview == kRecentlyPlayed) name = "Recent Plays"; // the tab's 12 columns
     drawTextCentred(0, name.c_str(), settings.extracolour, 15, 12, false, 2, 4, 0);

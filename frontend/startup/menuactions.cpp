@@ -15,6 +15,7 @@
 #include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
+#include "frontend/startup/categorymenu.h"
 #include "frontend/startup/loop.h"
 #include "frontend/state/browse.h"
 #include "frontend/state/screens.h"
@@ -130,6 +131,10 @@ void customListChoiceHandler() {
     moveCustomListCursor(false);
     if (!runPressedThisPass()) return;
     int list = menuSelections.customList;
+    if (list == kCustomListCategoryEntry) {
+        enterState(kStateCategoryMenu, openedFromMainList[kStateCustomListChoice]);
+        return;
+    }
     if (list >= kCustomLists) {
         int order = list == kCustomLists ? kMostPlayed : kRecentlyPlayed;
         if (order == settings.playview) return; // the view shown: stays open
@@ -138,7 +143,9 @@ void customListChoiceHandler() {
         uiState = kStateMainList;
         return;
     }
-    if (list == usableLastcustom(currentSlot()) && !historyViewShown()) return; // stays open
+    // the list shown stays open, unless a history view or a category is shown
+    if (list == usableLastcustom(currentSlot()) && !historyViewShown() && settings.category[0] == 0)
+        return;
     chooseCustomList(list);
     clampView(listRows);
     uiState = kStateMainList;

@@ -6,6 +6,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/launch/filemenu.h"
 #include "frontend/launch/romcheck.h"
+#include "frontend/startup/categorymenu.h"
 #include "frontend/startup/configpages.h"
 #include "frontend/startup/loop.h"
 #include "frontend/startup/menuactions.h"
@@ -16,6 +17,7 @@ void registerScreens() {
     registerCentreScreen();
     registerTestPatternScreen();
     registerPopupMenus();
+    registerCategoryMenu();
     registerViewerScreens();
     registerGameInfoScreen();
     registerFileMenuScreens();

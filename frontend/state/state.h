@@ -39,7 +39,8 @@ enum UiState : int {
     kStateTestPatterns = 17,
     kStateEmulatorDocument = 18,
     kStateConfigPages = 20,
-    kUiStates = 21
+    kStateCategoryMenu = 22, // the categories of catver.ini
+    kUiStates = 23
 };
 constexpr int kStateBrowse = kStateMainList;
 extern int uiState;

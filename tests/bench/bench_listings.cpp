@@ -65,10 +65,18 @@ void BM_ListXml(benchmark::State& s) {
 }
 
 // generateInfoLists as start-up runs it, into a cabinet of its own.
-void generate(benchmark::State& state, bool xml) {
+void generate(benchmark::State& state, bool xml, bool catver = false) {
     const Listings& l = listings();
     std::string cabinet = tlvbench::freshDirectory("generate");
     tlvbench::makeCabinet(cabinet, 0);
+    if (catver) {
+        // a catver.ini of the listing's size: every game, forty categories
+        std::string text = ";; CatVer ;;\n[Category]\n";
+        for (int i = 0; i < kGames; ++i)
+            text += "game" + std::to_string(i) + "=Main " + std::to_string(i % 40) + " / Sub" +
+                    (i % 17 == 0 ? " * Mature *\n" : "\n");
+        tlvbench::writeFile(cabinet + "/catver.ini", text);
+    }
     tlvbench::writeInfoExe(cabinet, xml ? "" : l.shortInfo, l.xml);
     long bytes = static_cast<long>(fs::file_size(xml ? l.xml : l.shortInfo));
     std::FILE* saved = stdout;
@@ -89,11 +97,15 @@ void BM_GenerateFromListInfo(benchmark::State& s) {
 void BM_GenerateFromListXml(benchmark::State& s) {
     generate(s, true);
 }
+void BM_GenerateFromListXmlWithCatver(benchmark::State& s) {
+    generate(s, true, true);
+}
 
 BENCHMARK(BM_ListInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateFromListInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenerateFromListXml)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateFromListXmlWithCatver)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

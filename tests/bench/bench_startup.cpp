@@ -130,6 +130,29 @@ int main(int argc, char** argv) {
     ok = ok && report("start, instantstart 0 (6000 zips searched again)", talvoren, {"1"}, runs,
                       "<= 80 ms");
     ok = ok && report("return start", talvoren, {"~GAME00000", "1"}, runs, "<= 150 ms");
+    // the same with a category for every game of the lists (a fifth of them
+    // mahjong machines) and arcadeonly: the start reads the category list too
+    std::string lst;
+    {
+        std::FILE* f = std::fopen((dir + "/mame.lst").c_str(), "rb");
+        char head[32] = {};
+        size_t n = f ? std::fread(head, 1, sizeof head, f) : 0;
+        if (f) std::fclose(f);
+        lst = std::string(head, n);
+        lst.resize(lst.find('|') + 1);
+    }
+    for (int i = 0; i < 45000; ++i) {
+        char rec[64];
+        std::snprintf(rec, sizeof rec, "^GAME%05d{Main %02d / Sub %d{@%c", i, i % 40, i % 3,
+                      i % 5 == 0 ? '!' : ' ');
+        lst += rec;
+    }
+    tlvbench::writeFile(dir + "/category.lst", lst);
+    tlvbench::writeFile(dir + "/talvoren.cfg",
+                        "ticks=91\ninstantstart=0\nlogging=0\narcadeonly=1\n");
+    ok = ok && report("start with categories and arcadeonly", talvoren, {"1"}, runs, "-");
+    ok = ok && report("return start with categories and arcadeonly", talvoren, {"~GAME00000", "1"},
+                      runs, "-");
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
     std::filesystem::remove_all(dir);

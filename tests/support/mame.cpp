@@ -28,6 +28,26 @@ std::string dosForm(std::string host) {
     return host;
 }
 
+std::string catalogueFileOf(std::vector<GameEntry> records) {
+    std::string file(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
+    for (size_t i = 0; i < records.size(); ++i) {
+        GameEntry& e = records[i];
+        e.countedFlags = e.flags;
+        e.position = static_cast<int32_t>(kHeaderSize + kRecordSize * i);
+        unsigned char rec[kRecordSize];
+        encodeEntry(e, rec);
+        file.append(reinterpret_cast<const char*>(rec), kRecordSize);
+    }
+    return file;
+}
+
+std::string viewNames() {
+    std::string out;
+    for (int i = 0; i < catalogueCount; ++i)
+        out += std::string(i ? " " : "") + gameCatalogue[i].name;
+    return out;
+}
+
 std::string sourceFile(const std::string& rel) {
     std::ifstream in(std::string(TLV_SOURCE_DIR) + "/" + rel, std::ios::binary);
     std::stringstream ss;

@@ -2,7 +2,10 @@
 // definition in "c:\\mame", current, with drive C's root as start directory.
 #pragma once
 
+#include "frontend/catalogue/catalogue.h"
+
 #include <string>
+#include <vector>
 
 namespace tlvtest {
 void useBuiltInMame();
@@ -13,6 +16,11 @@ void useBuiltInMame();
 void layOutTodaysMame(const std::string& hostDir, const std::string& rompath);
 // A host path as the DOS layer takes it ("\\tmp\\x").
 std::string dosForm(std::string host);
+// The bytes of a catalogue file of these records, each placed where it
+// stands (its position set, its counted flags its flags).
+std::string catalogueFileOf(std::vector<GameEntry> records);
+// The names of the games of the view, blank-separated.
+std::string viewNames();
 // A file of the source tree.
 std::string sourceFile(const std::string& rel);
 } // namespace tlvtest

@@ -762,6 +762,7 @@ TEST_F(TlvbiosTest, SetupMakesACabinetThatStarts) {
     std::replace(games.begin(), games.end(), '/', '\\');
     EXPECT_NE(cfg.find("mamepath=" + games + "\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("logging=2\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("arcadeonly=1\n"), std::string::npos) << cfg; // a cabinet's games only
     std::ifstream shipped(std::string(TLV_SOURCE_DIR) + "/demo/template/mame.dat",
                           std::ios::binary);
     EXPECT_EQ(readFile("cab/inner/mame.dat"),

@@ -10,6 +10,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/launch/reload.h"
 #include "frontend/settings/settings.h"
@@ -297,7 +298,7 @@ TEST_F(ConfigPagesTest, ThePagesOfMameAndOfAnotherEmulator) {
         "Skip Nag Scrns", "Cocktail mode", "Cocktail delay", "Diagonals",     "Button 1",
         "Button 2",       "Button 3",      "NeoGeo C.List",  "Vector C.List", "Quick Start",
         "Auto Disable",   "Auto Rotate",   "Easy Center",    "Use CRC32's",   "Run last game",
-        "FileMenu Drive", "Lock Exit"};
+        "FileMenu Drive", "Lock Exit",     "Letter Jump"};
     buildConfigPage(kPageMain);
     EXPECT_EQ(labels(), mameMain);
     EXPECT_STREQ(optionText(kBaseCustomList), "Standard");
@@ -309,6 +310,9 @@ TEST_F(ConfigPagesTest, ThePagesOfMameAndOfAnotherEmulator) {
     buildConfigPage(kPageInformation);
     EXPECT_GE(item("Filters Active"), 0);
     EXPECT_GE(item("Merged ROMs"), 0);
+    buildConfigPage(kPageFilters); // what a cabinet does not play, after the 30 filters
+    EXPECT_EQ(item("Arcade Only"), 30);
+    EXPECT_EQ(item("Hide Mature"), 31);
 
     addConsole();
     changeEmulator(1);
@@ -323,6 +327,8 @@ TEST_F(ConfigPagesTest, ThePagesOfMameAndOfAnotherEmulator) {
     buildConfigPage(kPageInformation);
     EXPECT_EQ(item("Filters Active"), -1);
     EXPECT_EQ(item("Merged ROMs"), -1); // its definition has no merged sets
+    buildConfigPage(kPageFilters);
+    EXPECT_EQ(item("Arcade Only"), -1);
 }
 
 TEST_F(ConfigPagesTest, TheDisplayPageFollowsTheModeAndTheOutput) {
@@ -449,6 +455,11 @@ TEST_F(ConfigPagesTest, WatchersBuildTheMouseJoystickAndShiftPagesAgain) {
     closeOptionWindow();
     EXPECT_EQ(settings.joytype, 0);
     EXPECT_STREQ(settings.j1start, "kp1start");
+    // the file keeps the type; the page left at that None chooses nothing
+    EXPECT_EQ(ownersJoytype(), 2);
+    openPage(kPageJoystick);
+    closeOptionWindow();
+    EXPECT_EQ(ownersJoytype(), 2);
 }
 
 TEST_F(ConfigPagesTest, MainWidthShowsAtOnce) {
