@@ -55,8 +55,9 @@ void onChild(int) {
     errno = saved;
 }
 
-void onStop(int) {
-    stopRequested = 1;
+// the signal that stopped the cycle: its exit code is 128 + it
+void onStop(int signal) {
+    stopRequested = signal;
     onChild(0); // wake the loop
 }
 
@@ -355,6 +356,8 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     sa.sa_flags = 0;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // the session's end: the front-end is stopped with the cycle, not left behind
+    sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     ExtensionState state;
@@ -433,6 +436,9 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     close(listenFd);
     unlink(ext::socketPath().c_str());
     if (lockFd >= 0) close(lockFd);
+    // a stopped cycle did not end well: the kiosk start must not take it
+    // for the menu's final exit (and switch the PC off)
+    if (run && stopRequested && !cycle.finished) return 128 + stopRequested;
     return run ? cycle.exitCode : 0;
 }
 

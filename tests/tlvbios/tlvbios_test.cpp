@@ -641,6 +641,36 @@ TEST_F(RunCycleTest, EachFrontEndStartIsNumbered) {
     EXPECT_EQ(readFile("state/runs"), "1\n2\n3\n");
 }
 
+// A cycle stopped by a signal (the owner's kill, the session's end) stops
+// its front-end with it and ends with 128 + the signal: a 0 would tell the
+// kiosk start that the menu was left, and it would switch the PC off.
+TEST_F(RunCycleTest, AStoppedCycleStopsItsFrontEndAndSaysSo) {
+    writeFile("wait.sh", "#!/bin/sh\necho $$ > \"$STATE/fe.pid\"\nexec sleep 30\n");
+    chmod(path("wait.sh").c_str(), 0755);
+    setenv("TALVOREN_FRONTEND", path("wait.sh").c_str(), 1);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        std::filesystem::remove(path("state/fe.pid"));
+        pid_t cycle = start({"run"});
+        ASSERT_GT(cycle, 0);
+        for (int i = 0; i < 500 && readFile("state/fe.pid").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pid_t frontEnd = std::atoi(readFile("state/fe.pid").c_str());
+        ASSERT_GT(frontEnd, 0) << sig;
+        kill(cycle, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(cycle, &status, 0), cycle);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig)
+            << sig << ": status " << status;
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            gone = kill(frontEnd, 0) != 0;
+            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!gone) kill(frontEnd, SIGKILL);
+        EXPECT_TRUE(gone) << sig << ": the front-end was left running";
+    }
+}
+
 TEST_F(RunCycleTest, OneCycleACabinetAndOneRuntimeDirectoryEach) {
     // a front-end that keeps the cycle going a while, telling where it calls
     writeFile("slow.sh", "#!/bin/sh\n[ -e \"$STATE/rt\" ] && exit 0\n"
