@@ -1,10 +1,12 @@
 #include "common/command_block.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/infolists.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
@@ -14,10 +16,14 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -247,6 +253,31 @@ TEST_F(LaunchTest, DoubleQuoteInANameIsRefused) {
     EXPECT_EQ(dos::currentDirectory(), "C:\\");
 }
 
+// A set whose name does not fit a record is started under its whole name,
+// as MAME knows it, not under the alias its record holds.
+TEST_F(LaunchTest, ASetOfALongNameStartsUnderItsWholeName) {
+    std::string stamp = listStamp();
+    writeFile("mame.lst", stamp + "^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^DDRAGON6809A{"
+                                  "Double Dragon (6809){DDRAGON6809{@\"");
+    writeFile("clone.lst", stamp);
+    writeFile("neogeo.lst", stamp);
+    writeFile("mameinfo.lst",
+              stamp + "^DDRAGON6809A{@\x89<\x02\x02\x10{512{256x240{joy8way{1987{Technos{");
+    writeFile(kRomPathList, stamp); // a MAME that knows "-listinfo"
+    writeFile("mame/arkanoidjbl2.zip", "z");
+    writeFile("mame/ddragon6809a.zip", "z");
+    emulators[0].directories = 0;
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
+    ASSERT_STREQ(gameCatalogue[1].name, "DDRAGO~1");
+    dos::changeDirectory("c:\\");
+    EXPECT_EQ(launchGame(1, count, false), kLaunchHandedOver) << errorWindowText[0];
+    EXPECT_EQ(lastLaunch.command, "mame.exe DDRAGON6809A > c:\\m.tmp");
+    gameInfoList.clear(); // the tests after this one know no lists
+    catalogueCount = 0;
+    listCursor = 0;
+}
+
 // A game name beginning with "-" (a file "-cc.zip" in the ROM folder) would
 // reach the emulator as an option: the launch and the ROM check refuse it.
 TEST_F(LaunchTest, ANameBeginningWithAMinusStartsNothing) {
@@ -300,6 +331,52 @@ TEST_F(LaunchTest, RunResults) {
     }
     char fps[31];
     EXPECT_EQ(checkRunResult(fps), 1); // no output file
+}
+
+// The run's output is read only at its two ends, however much an emulator
+// printed: the result line is at the end, "NOT FOUND" and the lines of an
+// error at the start; what lies between is not read. A FIFO in its place
+// is no output and is not waited on.
+TEST_F(LaunchTest, ARunsOutputIsReadAtItsEndsOnly) {
+    std::string junk;
+    while (junk.size() < (3u << 20))
+        junk += "frame skipped\n";
+    struct Case {
+        std::string output;
+        int result;
+        const char* fps;
+        const char* line1;
+    } cases[] = {
+        {"first line\n" + junk + "Average speed: 100.00% (2 seconds)\n", 1,
+         "Average speed: 100.00% (2 seco", ""},
+        {"pacman.6e NOT FOUND\n" + junk, 0, "", "Missing or incorrect ROMS"},
+        {"first line\n" + junk + "pacman.6e NOT FOUND\n" + junk, 0, "", "first line"},
+        {"first line\n" + junk + std::string(2u << 20, 'x') + "\nAverage FPS: 60\n", 1,
+         "Average FPS: 60", ""},
+    };
+    applySettingsLine("hidewarns=0");
+    for (const Case& c : cases) {
+        writeFile("m.tmp", c.output);
+        settings.runstate = 1;
+        errorWindowText[0] = errorWindowText[1] = "";
+        char fps[31];
+        EXPECT_EQ(checkRunResult(fps), c.result) << c.line1;
+        EXPECT_STREQ(fps, c.fps);
+        EXPECT_EQ(errorWindowText[0], c.line1);
+        EXPECT_FALSE(exists("m.tmp"));
+    }
+    ASSERT_EQ(mkfifo(path("m.tmp").c_str(), 0600), 0);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(2);
+        char fps[31];
+        _exit(checkRunResult(fps) == 1 && !fps[0] ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // The log has the whole result line the emulator printed, up to 255
