@@ -39,7 +39,7 @@ void loadHistoryView(int displayMode) {
         place.emplace(names[i], i);
     std::vector<GameEntry> found(names.size());
     std::vector<bool> have(names.size(), false);
-    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (!f) return;
     logMessage(1, "Read %s from disk", historyViewName(settings.playview));
     unsigned char header[kHeaderSize], rec[kRecordSize];

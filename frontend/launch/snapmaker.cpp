@@ -189,16 +189,14 @@ int prepareSnapRun(SnapRun& run) {
     run.snapDir = pngDirectoryOf(e, kPictureSnap);
     if (run.snapDir.empty()) run.snapDir = pictureDirectory(e, "snap");
     run.jobs.resize(static_cast<size_t>(snapSideBySide()));
-    dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+    dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (!f) return -1;
+    // the place is one name on one line: a larger file is not ours
     std::string place;
-    if (dos::File* p = dos::isRegularFile(snapPlaceFile().c_str())
-                           ? dos::fileOpen(snapPlaceFile().c_str(), "r")
-                           : nullptr) {
-        dos::fileGetLine(p, place);
-        place = trim(place).substr(0, 64);
-        dos::fileClose(p);
-    }
+    if (readOutsideFile(snapPlaceFile().c_str(), place, 256))
+        place = trim(place.substr(0, place.find('\n'))).substr(0, 64);
+    else
+        place.clear();
     unsigned char header[kHeaderSize], rec[kRecordSize];
     std::vector<SnapGame> all;
     if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize)

@@ -4,13 +4,19 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/history.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/launch/snapmaker.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -249,6 +255,33 @@ TEST_F(HistoryTest, TheViewsOfTheMainList) {
     chooseCustomList(0); // the list shown before the view: shown again
     EXPECT_EQ(settings.playview, 0);
     EXPECT_EQ(view(), "AAA CCC DDD EEE");
+}
+
+// A catalogue file that is a FIFO: the history view and the snap run take
+// it for missing, as the other views do, and never wait on it. The helper
+// can open the FIFO for writing only while a reader has it open.
+TEST_F(HistoryTest, AFifoForTheCatalogueIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(path("MAME.rms").c_str(), 0600), 0);
+    std::atomic<bool> done{false}, waited{false};
+    std::thread helper([&] {
+        while (!done) {
+            int fd = open(path("MAME.rms").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                waited = true;
+                close(fd); // the reader sees the end and goes on
+            }
+            std::this_thread::yield();
+        }
+    });
+    addPlayStart(currentPlayHistory(), "AAA", 2027, 1, 1);
+    settings.playview = kRecentlyPlayed;
+    loadView(0);
+    EXPECT_EQ(catalogueCount, 0);
+    SnapRun run;
+    EXPECT_EQ(prepareSnapRun(run), -1);
+    done = true;
+    helper.join();
+    EXPECT_FALSE(waited);
 }
 
 } // namespace
