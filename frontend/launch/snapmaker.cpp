@@ -10,7 +10,6 @@
 #include "frontend/state/state.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -20,6 +19,9 @@ using namespace txt;
 namespace {
 
 constexpr int kMaxSideBySide = 4;
+// A run asked to end that has not after this long is killed: a hung game
+// must not hold the menu.
+constexpr int kEndGraceMs = 2000;
 
 std::string field(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
@@ -229,8 +231,7 @@ bool snapStep(SnapRun& run) {
                 busy = true;
                 continue;
             }
-            dos::signalCommand(j.proc, SIGTERM);
-            dos::commandFinished(j.proc, true);
+            dos::endCommand(j.proc, kEndGraceMs);
             finishJob(run, j, "it ran too long");
         } else if (j.active) {
             finishJob(run, j, nullptr);
@@ -250,8 +251,7 @@ void stopSnapRun(SnapRun& run) {
     keepPlace(run); // the games running now are the first of the next run
     for (SnapJob& j : run.jobs) {
         if (!j.active) continue;
-        dos::signalCommand(j.proc, SIGTERM);
-        dos::commandFinished(j.proc, true);
+        dos::endCommand(j.proc, kEndGraceMs);
         dos::fileDelete(j.output.c_str());
         removeTree(j.scratch, 2);
         j.active = false;
