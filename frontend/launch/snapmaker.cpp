@@ -159,12 +159,14 @@ std::string snapCommand(const EmulatorDef& e, const std::string& game, int secon
     for (const std::string& w : words)
         if (w.empty()) return "";
     // headless and silent, as fast as it goes; the snapshot where the menu
-    // looks; the run's own configuration and memory apart, so the owner's
-    // are neither read nor changed
+    // looks; the run's own configuration, memory, saved states (an owner's
+    // autosave) and plugin data (high scores) apart, so the owner's are
+    // neither read nor changed
     return words[0] + " " + words[1] + " -video none -sound none -nothrottle -skip_gameinfo" +
            " -seconds_to_run " + std::to_string(seconds) + " -snapshot_directory " + words[2] +
            " -snapname %g/%i -cfg_directory " + words[3] + " -nvram_directory " + words[3] +
-           " -diff_directory " + words[3];
+           " -diff_directory " + words[3] + " -state_directory " + words[3] + " -homepath " +
+           words[3];
 }
 
 bool gameHasScreenShot(const EmulatorDef& e, const std::string& name, const std::string& parent) {
