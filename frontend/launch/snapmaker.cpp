@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
@@ -215,8 +216,12 @@ int prepareSnapRun(SnapRun& run) {
     size_t from = 0;
     for (size_t i = 0; i < all.size() && !place.empty(); ++i)
         if (equalNoCase(all[i].name, place)) from = i;
+    // what the cabinet hides from its views (arcadeonly, hidemature) gets none
+    const int hidden = hiddenKinds();
     for (size_t i = from; i < all.size(); ++i)
-        if (!gameHasScreenShot(e, all[i].name, all[i].parent)) run.games.push_back(all[i]);
+        if (!hiddenFromView(all[i].name.c_str(), hidden, "") &&
+            !gameHasScreenShot(e, all[i].name, all[i].parent))
+            run.games.push_back(all[i]);
     dos::makeDirectory(run.snapDir.substr(0, run.snapDir.size() - 1).c_str());
     logMessage(1, "Make Screen Shots: %zu games without one, %zu side by side, %d seconds each",
                run.games.size(), run.jobs.size(), run.seconds);

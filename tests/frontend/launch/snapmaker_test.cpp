@@ -1,6 +1,8 @@
 // The screen shot maker's runs as programs: a stopped run ends them, even a
 // hung one that does not end when asked.
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
+#include "frontend/catalogue/lists.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/launch/snapmaker.h"
 #include "frontend/settings/settings.h"
@@ -17,12 +19,24 @@ class SnapMakerTest : public tlvtest::TempDirTest {
     void SetUp() override {
         TempDirTest::SetUp();
         tlvtest::useBuiltInMame();
+        clearCategoryList();
         makeDir("mame");
-        GameEntry e;
-        std::memset(&e, 0, sizeof e);
-        std::strcpy(e.name, "HANG");
-        std::strcpy(e.description, "Hangs");
-        writeFile("MAME.rms", tlvtest::catalogueFileOf({e}));
+        catalogue({"HANG"});
+    }
+    void TearDown() override {
+        clearCategoryList();
+        TempDirTest::TearDown();
+    }
+    void catalogue(const std::vector<const char*>& names) {
+        std::vector<GameEntry> records;
+        for (const char* n : names) {
+            GameEntry e;
+            std::memset(&e, 0, sizeof e);
+            std::strcpy(e.name, n);
+            std::strcpy(e.description, n);
+            records.push_back(e);
+        }
+        writeFile("MAME.rms", tlvtest::catalogueFileOf(records));
     }
 };
 
@@ -40,6 +54,25 @@ TEST_F(SnapMakerTest, AStoppedRunEndsAProgramThatDoesNotEndWhenAsked) {
     EXPECT_FALSE(run.jobs[0].active);
     EXPECT_FALSE(snapStep(run));
     EXPECT_EQ(readFile("MAME.snp"), "HANG\r\n"); // the next run starts there
+}
+
+// With arcadeonly the runs leave out what the views leave out: a cabinet
+// that hides 15,000 mechanical machines does not spend days on them.
+TEST_F(SnapMakerTest, WhatTheCabinetHidesGetsNoScreenShot) {
+    // lists of this MAME program, so that none is made again
+    writeFile("mame/mame.exe", "x");
+    writeFile("mameinfo.lst", listStamp() + "^X{");
+    writeFile("category.lst", listStamp() + "^M4TST{{@\x22^MJKJIDAI{Tabletop / Mahjong{@\x29");
+    ASSERT_EQ(loadCategoryList(), 1);
+    catalogue({"M4TST", "MJKJIDAI", "PUCKMAN"});
+    SnapRun run;
+    settings.arcadeonly = 1; // no
+    settings.hidemature = 1;
+    EXPECT_EQ(prepareSnapRun(run), 3);
+    settings.arcadeonly = 0; // yes
+    ASSERT_EQ(prepareSnapRun(run), 1);
+    EXPECT_EQ(run.games[0].name, "PUCKMAN");
+    settings.arcadeonly = 1;
 }
 
 } // namespace
