@@ -217,6 +217,8 @@ TEST_F(HistoryTest, TheCurrentEmulatorsFile) {
     writeFile("MAME.hst", "TLVHST01 not really");
     forgetPlayHistory();
     EXPECT_TRUE(currentPlayHistory().records.empty());
+    // the damaged file is kept aside, not overwritten by the next write
+    EXPECT_EQ(readFile("MAME.hsd"), "TLVHST01 not really");
     notePlayerStart("FROGGO");
     recordNotedStart();
     ASSERT_TRUE(decodeHistory(readFile("MAME.hst"), onDisk));
