@@ -45,15 +45,7 @@ class CategoriesTest : public tlvtest::TempDirTest {
     }
     // A catalogue file of games named by description, in list 0, class 0.
     void catalogue(const std::vector<std::pair<const char*, const char*>>& games) {
-        std::vector<GameEntry> records;
-        for (auto [name, description] : games) {
-            GameEntry e;
-            std::memset(&e, 0, sizeof e);
-            std::strcpy(e.name, name);
-            std::strcpy(e.description, description);
-            records.push_back(e);
-        }
-        writeFile("MAME.rms", tlvtest::catalogueFileOf(records));
+        writeFile("MAME.rms", tlvtest::catalogueFileOf(games));
         countCatalogueFile("c:\\MAME.rms");
     }
     static std::string view() { return tlvtest::viewNames(); }

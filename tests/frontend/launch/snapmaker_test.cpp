@@ -28,15 +28,10 @@ class SnapMakerTest : public tlvtest::TempDirTest {
         TempDirTest::TearDown();
     }
     void catalogue(const std::vector<const char*>& names) {
-        std::vector<GameEntry> records;
-        for (const char* n : names) {
-            GameEntry e;
-            std::memset(&e, 0, sizeof e);
-            std::strcpy(e.name, n);
-            std::strcpy(e.description, n);
-            records.push_back(e);
-        }
-        writeFile("MAME.rms", tlvtest::catalogueFileOf(records));
+        std::vector<std::pair<const char*, const char*>> games;
+        for (const char* n : names)
+            games.push_back({n, n});
+        writeFile("MAME.rms", tlvtest::catalogueFileOf(games));
     }
 };
 
