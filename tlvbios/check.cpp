@@ -5,6 +5,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/ports/serial.h"
 #include "tlvbios/boot.h"
+#include "tlvbios/monitorcheck.h"
 
 #include <algorithm>
 #include <cctype>
@@ -421,8 +422,8 @@ std::vector<CheckLine> checkBootSetUp(const CheckedCabinet& c) {
 
 // Where another check goes: a function above, and a line here.
 const CheckFunction kChecks[] = {
-    checkEmulator, checkCabinetDirectory, checkSharedFiles, checkAudio,   checkRemapping,
-    checkPads,     checkLcdPort,          checkPowerSwitch, checkDisplay, checkBootSetUp,
+    checkEmulator, checkCabinetDirectory, checkSharedFiles, checkAudio,   checkRemapping, checkPads,
+    checkLcdPort,  checkPowerSwitch,      checkDisplay,     checkMonitor, checkBootSetUp,
 };
 
 std::string defaultCabinet() {

@@ -12,6 +12,7 @@
 //   tlvbios snaps DIR            make the screen shots of DIR's games that have none
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
+#include "platform/video/randr.h"
 #include "tlvbios/boot.h"
 #include "tlvbios/check.h"
 #include "tlvbios/setup.h"
@@ -342,6 +343,17 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     ExtensionState state;
     Cycle cycle;
     std::vector<Connection> conns;
+    // The monitor's mode as the cycle found it: a front-end that was killed
+    // leaves the monitor in its modeline, which the cycle's end gives back.
+    vid::RandrScreen::Remembered found;
+    std::string noScreen;
+    bool hadScreen = false;
+    if (run)
+        if (auto screen = vid::RandrScreen::open(noScreen)) {
+            screen->rememberCurrent();
+            found = screen->remembered();
+            hadScreen = true;
+        }
     if (run) {
         cycle.cabinet = cabinet;
         // drive C is the cabinet for every program of the cycle, whatever
@@ -395,6 +407,12 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
         kill(cycle.child, SIGTERM);
         waitpid(cycle.child, nullptr, 0);
     }
+    if (hadScreen)
+        if (auto screen = vid::RandrScreen::open(noScreen)) {
+            screen->remember(found);
+            std::string done = screen->giveBack(true);
+            if (!done.empty()) std::fprintf(stderr, "tlvbios: %s\n", done.c_str());
+        }
     close(listenFd);
     unlink(ext::socketPath().c_str());
     if (lockFd >= 0) close(lockFd);

@@ -183,6 +183,12 @@ ext::Answer handleRequest(ExtensionState& state, const ext::Request& r) {
     case ext::kServeDump:
         a.text = dumpText(state);
         break;
+    case ext::kServeTimings:
+        a.text = std::to_string(d.mode) + " " + std::to_string(d.timingH) + " " +
+                 std::to_string(d.timingV) + " " + std::to_string(d.scanH) + " " +
+                 std::to_string(d.scanV) + " " + std::to_string(d.centreH) + " " +
+                 std::to_string(d.centreV);
+        break;
     default:
         a.ok = false;
         break;

@@ -6,10 +6,12 @@
 # template's settings (what an earlier session left in the cabinet cannot
 # change what the script meets) and is stopped after TLV_DEMO_TIMEOUT
 # seconds (120), so that a script the menu does not end cannot hang CI.
-# TLV_DEMO_CABINET names another cabinet directory than demo/cabinet.
+# TLV_DEMO_CABINET names another cabinet directory than demo/cabinet,
+# TLV_BUILD_DIR another build tree than build (an out-of-tree build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=$PWD/build/bin
+export TLV_BUILD_DIR=$(realpath "${TLV_BUILD_DIR:-build}")
+bin=$TLV_BUILD_DIR/bin
 cab=${TLV_DEMO_CABINET:-demo/cabinet}
 script=""
 if [ "${1:-}" = "--script" ]; then
@@ -27,7 +29,7 @@ tools/make-demo.sh "$cab"
 # The samples play where an audio device opens; elsewhere (CI) the menu
 # mixes into nothing, as its tests do. TALVOREN_AUDIO set by the caller stands.
 if [ -z "${TALVOREN_AUDIO:-}" ]; then
-    if device=$(build/bin/tlvaudioprobe 2>/dev/null); then
+    if device=$("$bin/tlvaudioprobe" 2>/dev/null); then
         echo "run-demo: sound through the audio device ($device)"
     else
         echo "run-demo: no audio device ($device); the demo runs silent with TALVOREN_AUDIO=null"
@@ -43,7 +45,24 @@ if [ -n "$script" ]; then
     [ "$code" -ne 124 ] ||
         echo "run-demo: the scripted cycle did not end within ${TLV_DEMO_TIMEOUT:-120} s" >&2
 else
+    # Without a display the menu runs headless, with nothing to see: the
+    # console says so as soon as the front-end's log does (once).
+    stamp=$(mktemp)
+    (
+        for _ in $(seq 150); do
+            if [ Talvoren.LOG -nt "$stamp" ] && grep -q "running headless" Talvoren.LOG; then
+                echo "run-demo: no display could be opened, so the menu runs headless" \
+                    "(nothing to see or press); Ctrl-C stops it" >&2
+                break
+            fi
+            sleep 0.2
+        done
+    ) &
+    watcher=$!
     "$bin/tlvbios" run "$@" || code=$?
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" 2>/dev/null || true
+    rm -f "$stamp"
 fi
 echo "The cabinet's cycle ended with code $code; its log is $cab/Talvoren.LOG"
 if [ -n "$script" ] && [ "$code" -eq 0 ]; then

@@ -8,7 +8,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libzip-dev zlib1g-dev libexpat1-dev zip libsdl2-dev
-          libpng-dev libx11-dev xvfb x11-apps x11-xserver-utils dpkg-dev console-setup-linux xfonts-base pcf2bdf
+          libpng-dev libx11-dev libxrandr-dev xvfb x11-apps x11-xserver-utils dpkg-dev console-setup-linux xfonts-base pcf2bdf
           libadplug-dev clang libclang-rt-14-dev systemd "$@")
 missing=()
 for p in "${packages[@]}"; do
@@ -17,7 +17,11 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo > /dev/null ||
+        { echo "setup-deps: installing them needs root: run this as root, or install sudo" >&2; exit 1; }
+    sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -32,6 +32,11 @@ int buildFoundList(FoundFile* list, int max) {
         std::memset(&list[0], 0, sizeof list[0]);
         return 1;
     }
+    // a program without an extension (Debian's mame) is found by "*."
+    const std::vector<std::string> own = {e.path, std::string(e.path) + e.exe};
+    auto findFiles = [&own](FoundFile* l, int& n, const char* pattern, unsigned attrib,
+                            uint8_t kind,
+                            int m) { return ::findFiles(l, n, pattern, attrib, kind, m, &own); };
     if (e.filepattern[0])
         for (const std::string& p : splitList(e.filepattern))
             if (!p.empty())

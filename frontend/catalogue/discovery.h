@@ -9,5 +9,6 @@
 constexpr int kMaxFound = 6000;
 
 // Pattern files, directories and zips of the current emulator, then those
-// of its ROM directories. Call with the emulator's directory current.
+// of its ROM directories (never the emulator's program nor its directory).
+// Call with the emulator's directory current.
 int buildFoundList(FoundFile* list, int max);

@@ -126,9 +126,11 @@ void drawEmulatorMenu(bool opening) {
     drawWindow(emulatorWindow, currentScheme.windowColour, true, opening, "Emulator Menu");
     if (bar) drawScrollBar(emulatorWindow, &m.emulator, n, 0);
     drawCursorBar(m.emulator, m.emulatorFirst, 16, 3, 6);
-    for (int i = 0; i < v && m.emulatorFirst + i < n; ++i)
-        drawText(3, 6 + i, emulators[m.emulatorFirst + i].name, settings.forecolour, true, 0, 0,
-                 kMain);
+    // a name stays on its cursor bar, clear of the scroll bar and the frame
+    for (int i = 0; i < v && m.emulatorFirst + i < n; ++i) {
+        std::string name = std::string(emulators[m.emulatorFirst + i].name).substr(0, 16);
+        drawText(3, 6 + i, name.c_str(), settings.forecolour, true, 0, 0, kMain);
+    }
     footer(v + 6, 2, cols);
 }
 

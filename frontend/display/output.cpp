@@ -3,6 +3,7 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/display/surface.h"
+#include "frontend/display/video.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "platform/video/host.h"
@@ -240,6 +241,7 @@ void presentFrame() {
     }
     ++framesPresented;
     vid::endFrame();
+    logMonitorNotes(); // a centring step's modeline
 }
 
 namespace {

@@ -381,7 +381,9 @@ bool decodePng(PngReader& r, Decoded& d) {
         }
         if (depth < 8) png_set_packing(png);
     } else {
-        png_set_expand(png); // grey below 8 bits, and tRNS as alpha
+        // grey below 8 bits to 8; a tRNS colour key stays a colour (it has no
+        // effect on the display), only an alpha channel is laid over black
+        if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
         png_set_scale_16(png);
         png_set_gray_to_rgb(png);
     }

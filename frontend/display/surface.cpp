@@ -428,6 +428,39 @@ CellPlace placeCell(int col, int row, int font) {
     return {cw, ch, pc * cw + ox, pr * ch + oy};
 }
 
+namespace {
+
+// A displacement as the viewer reads it, turned with the text into frame pixels.
+inline void turnDisplacement(int o, int dx, int dy, int& tx, int& ty) {
+    tx = o == 0 ? dx : o == 1 ? dy : -dy;
+    ty = o == 0 ? dy : o == 1 ? -dx : dx;
+}
+
+} // namespace
+
+PixelBox drawnGlyphBox(int col, int row, int code, int dx, int dy, int font) {
+    code &= 0xFF;
+    int w, h;
+    bitmapSize(font, w, h);
+    const std::vector<uint8_t>& table = font ? mainGlyphs : smallGlyphs;
+    if (table.size() < size_t(code + 1) * w * h) return {};
+    const uint8_t* bitmap = &table[size_t(code) * w * h];
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (bitmap[y * w + x]) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {};
+    int tx, ty;
+    turnDisplacement(textGeometry.orientation, dx, dy, tx, ty);
+    CellPlace p = placeCell(col, row, font);
+    return {p.x + tx + x0, p.y + ty + y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void drawCell(int col, int row, int code, int colour, bool shadow, int dx, int dy, int font) {
     code &= 0xFF;
     int w, h;
@@ -436,8 +469,8 @@ void drawCell(int col, int row, int code, int colour, bool shadow, int dx, int d
     if (table.size() < size_t(code + 1) * w * h) return;
     const uint8_t* bitmap = &table[size_t(code) * w * h];
     int o = textGeometry.orientation;
-    int tx = o == 0 ? dx : o == 1 ? dy : -dy;
-    int ty = o == 0 ? dy : o == 1 ? -dx : dx;
+    int tx, ty;
+    turnDisplacement(o, dx, dy, tx, ty);
     CellPlace p = placeCell(col, row, font);
     int x = p.x + tx, y = p.y + ty;
     if (colour < 0) {

@@ -62,6 +62,13 @@ struct CellPlace {
     int width, height, x, y;
 };
 CellPlace placeCell(int col, int row, int font);
+// The frame pixels a glyph drawn with drawCell lights (its set pixels'
+// bounding box, turned with the text; no shadow); w 0 when it has none.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+PixelBox drawnGlyphBox(int col, int row, int code, int dx, int dy, int font);
 void drawCell(int col, int row, int code, int colour, bool shadow, int dx, int dy, int font);
 void drawText(int col, int row, const char* text, int colour, bool shadow, int dx, int dy,
               int font);

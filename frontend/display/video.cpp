@@ -10,6 +10,7 @@
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/state.h"
+#include "platform/video/arcade.h"
 #include "platform/video/host.h"
 #include "platform/video/vga.h"
 
@@ -55,6 +56,7 @@ int decideOutput(int svgaFlag) {
         timingMode = settings.incabinet;
     }
     if (svgaFlag == 0 && timingMode != 0) settings.vga640x480 = 0;
+    vid::setArcadeGameModes(isYes(settings.gamemodes));
     residentCall('d', timingMode, 0);
     if (settings.incabinet != 0) settings.scanlines = 1; // off
     settings.centerx = std::clamp(settings.centerx, -8, 8);
@@ -90,12 +92,27 @@ void writeArcadeTotals() {
     }
 }
 
+void logMonitorNotes() {
+    int level = 0;
+    while (const char* note = vid::takeArcadeNote(&level))
+        logMessage(level, "%s", note);
+}
+
+void endMonitorModes(bool final) {
+    if (final)
+        vid::endArcadeModes();
+    else
+        vid::arcadeGiveBack();
+    logMonitorNotes();
+}
+
 namespace {
 
 void logHostChoice() {
     if (const char* why = vid::hostFallbackReason()) logMessage(1, "%s", why);
     if (const char* how = vid::hostRendererChoice()) logMessage(1, "Display: %s", how);
     if (const char* mode = vid::takeDisplayModeNote()) logMessage(1, "%s", mode);
+    logMonitorNotes();
 }
 
 } // namespace

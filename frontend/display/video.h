@@ -21,6 +21,13 @@ void sendTimings(int dx, int dy);
 // the configuration menu changed them.
 void writeArcadeTotals();
 void setVideoMode();
+// What the display layer did with the monitor's modelines (or why not), to
+// the log at the level it says.
+void logMonitorNotes();
+// Every exit gives the monitor its mode back and takes the menu's modelines
+// away; the final one those added for the games too (at an exit to run a
+// game they stay for its own mode switches).
+void endMonitorModes(bool final);
 constexpr int kTextMode = 0x03;
 // Any mode: up to FFh through the BIOS mode set, above through VESA.
 void setTextMode(int mode = kTextMode);

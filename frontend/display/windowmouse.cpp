@@ -139,9 +139,10 @@ ViewerPoint viewerPoint(int px, int py, int font) {
 }
 
 WindowPiece windowPieceAt(const PopupWindow& w, int px, int py, int* entry) {
+    // where the box is drawn, off its cell, not the cell it stands on
+    if (closeBoxPixels(w).contains(px, py)) return kPieceCloseBox;
     ViewerPoint s = viewerPoint(px, py, 0);
     if (s.col < w.left || s.col >= w.right || s.row < w.top || s.row >= w.bottom) return kPieceNone;
-    if (s.row == w.top && s.col == w.right - 2) return kPieceCloseBox;
     BarGeometry b = barOf(w);
     int thumb = w.mouseState[kThumbDrawn] - 1;
     if (thumb >= 0 && s.col == b.column && s.row >= b.firstRow && s.row <= b.firstRow + b.rows) {

@@ -184,6 +184,8 @@ enum Piece : int {
     kTrack = 215
 };
 constexpr int kSmall = 0, kMain = 1;
+// the close box stands off its cell by these pixels (as the viewer reads them)
+constexpr int kCloseBoxDx = 2, kCloseBoxDy = 4;
 
 void drawPiece(int col, int row, int code, int dx = 0, int dy = 0) {
     drawCell(col, row, code, currentScheme.iconKey, false, dx, dy, kSmall);
@@ -204,6 +206,10 @@ void drawFrame(const PopupWindow& w) {
 }
 
 } // namespace
+
+PixelBox closeBoxPixels(const PopupWindow& w) {
+    return drawnGlyphBox(w.right - 2, w.top, kCloseBox, kCloseBoxDx, kCloseBoxDy, kSmall);
+}
 
 void drawWindow(PopupWindow& w, int c, bool dropShadow, bool opening, const char* title) {
     const int L = w.left, T = w.top, W = windowWidth(w), H = windowHeight(w);
@@ -231,7 +237,7 @@ void drawWindow(PopupWindow& w, int c, bool dropShadow, bool opening, const char
         shadeCells(L, T, W, H, kSmall);
     }
     drawFrame(w);
-    drawPiece(L + W - 2, T, kCloseBox, 2, 4);
+    drawPiece(L + W - 2, T, kCloseBox, kCloseBoxDx, kCloseBoxDy);
     if (title) drawText(L + 1, T, title, settings.extracolour, true, 0, 4, kSmall);
 }
 

@@ -4,6 +4,8 @@
 // give main-font cells to setWindowRect.
 #pragma once
 
+#include "frontend/display/surface.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,6 +74,9 @@ PopupWindow explodeFrame(const PopupWindow& w, int frame);
 // Draws w: background colour c (negative: see-through), drop shadow,
 // opening animation and window sound, frame pieces, close box and title
 // (may be none).
+// The frame pixels of w's close box as drawWindow draws it (the glyph
+// stands off its cell), which is where the mouse closes the window.
+PixelBox closeBoxPixels(const PopupWindow& w);
 void drawWindow(PopupWindow& w, int background, bool dropShadow, bool opening, const char* title);
 
 // The thumb's offset in pixels below the first track row, for entry s of n

@@ -5,6 +5,7 @@
 #include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <unordered_set>
@@ -35,6 +36,15 @@ std::string directoryOf(const std::string& pattern) {
     return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
 }
 
+// A host path without its trailing '/', "" when the DOS path leads nowhere.
+std::string hostForm(const std::string& dosPath) {
+    std::string host;
+    if (dos::hostPath(dosPath.c_str(), host) != 0) return "";
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    return host;
+}
+
 } // namespace
 
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
@@ -55,11 +65,26 @@ int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
 }
 
 int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max) {
+              int max, const std::vector<std::string>* notGames) {
     if (count >= max) return 0;
     logMessage(1, "Searching for files, pat. :%s", pattern);
     int before = count;
     std::string dir = directoryOf(pattern);
+    // host paths are looked up only for the names the passed-over files
+    // end in: a search of thousands of archives stays a search of names
+    std::vector<std::string> passedOver, lastNames;
+    if (notGames)
+        for (const std::string& p : *notGames)
+            if (std::string h = hostForm(p); !h.empty()) {
+                passedOver.push_back(h);
+                lastNames.push_back(upper(h.substr(h.find_last_of('/') + 1)));
+            }
+    auto passOver = [&](const std::string& name) {
+        if (std::find(lastNames.begin(), lastNames.end(), upper(name)) == lastNames.end())
+            return false;
+        std::string h = hostForm(dir + name);
+        return !h.empty() && std::find(passedOver.begin(), passedOver.end(), h) != passedOver.end();
+    };
     std::unordered_set<std::string> present;
     for (int i = 0; i < count; ++i)
         present.insert(upper(list[i].name));
@@ -83,7 +108,7 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
                  dot == std::string::npos ? "" : fd.shortName.substr(dot + 1));
         copyText(e.description, sizeof e.description, withoutLastExtension(fd.longName));
         e.kind = kind;
-        if (std::strcmp(e.name, "NEOGEO") == 0) continue;    // the NeoGeo BIOS set is no game
+        if (std::strcmp(e.name, "NEOGEO") == 0) continue; // the NeoGeo BIOS set is no game
         if (e.name[0] == '-') {
             // the emulator would take the name for an option ("-cc" writes its ini file)
             static std::unordered_set<std::string> told; // once a run, not at every rebuild
@@ -94,6 +119,7 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
                            fd.longName.c_str());
             continue;
         }
+        if (passOver(fd.longName)) continue;
         if (!present.insert(upper(e.name)).second) continue; // the first of a name wins
         list[count++] = e;
         if (count >= max) break;

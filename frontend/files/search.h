@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct FoundFile {
     char name[64];        // upper case, at most 62 characters
@@ -22,7 +24,9 @@ enum FoundKind : uint8_t {
 };
 
 // Adds what a DOS search finds; 0 without searching when the list is full.
+// Entries that are one of the files or directories `notGames` names (DOS
+// paths) are passed over.
 int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max);
+              int max, const std::vector<std::string>* notGames = nullptr);
 // CRC-32 as zip archives use it, and the length. -1 when unreadable.
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length);

@@ -14,6 +14,10 @@ PadsState pads;
 
 namespace {
 
+// The `joytype` whose device this run did not find: the run goes on
+// without a joystick, the settings file keeps the owner's choice.
+int32_t missingJoytype = 0;
+
 constexpr int kSidewinder = 5, kGamepadPro = 6, kPsx = 7;
 constexpr int kPollLimit = 65535;
 
@@ -130,7 +134,9 @@ void readPsx() {
 
 // ---- detection ----
 
-void calibrate(int sticks) {
+// The centres and thresholds of the axes from firstAxis on (2: the second
+// stick alone, plugged in while the first may be held).
+void calibrate(int sticks, int firstAxis = 0) {
     int watched = sticks == 2 || settings.joytype == 3 || settings.joytype == 4 ? 0x0F : 0x03;
     int sum[kGamePortAxes] = {};
     for (int i = 0; i < 8; ++i) {
@@ -140,7 +146,7 @@ void calibrate(int sticks) {
         for (int a = 0; a < kGamePortAxes; ++a)
             sum[a] += counts[a];
     }
-    for (int a = 0; a < kGamePortAxes; ++a) {
+    for (int a = firstAxis; a < kGamePortAxes; ++a) {
         gamePort.centre[a] = sum[a] / 8;
         gamePort.low[a] = lowThreshold(gamePort.centre[a]);
         gamePort.high[a] = highThreshold(gamePort.centre[a]);
@@ -218,6 +224,15 @@ int pollGamePort() {
     int c[kGamePortAxes];
     uint8_t port;
     gamePortRead(watched, kPollLimit, c, port);
+    // a host's second stick plugged in after the start is player 2's (the
+    // port's own timing loop never watches axes no stick was found on)
+    if (type == 1 && gamePort.sticks == 1 && !fromPorts() && c[2] < kPollLimit &&
+        c[3] < kPollLimit) {
+        logMessage(1, "2 PC Joystick/pads found");
+        gamePort.sticks = 2;
+        calibrate(2, 2);
+        logHostDevices();
+    }
     int input = 0;
     auto pressed = [port](int bit) { return !(port & (1 << bit)); };
     if (type == 1) {
@@ -270,8 +285,14 @@ int pollPads() {
         if (n < 0) return 0; // a failed read sets nothing
         players = std::min(n, 2);
     } else if (type == kGamepadPro) {
-        for (int p = 0; p < pads.count && p < 2; ++p) {
-            uint16_t w = readGamepadPro(p);
+        // the host's pads in one read, so each press is seen once
+        inp::PadReading got[2];
+        int hosts = fromPorts() ? 0 : hostPads(got, 2);
+        // both every time, so a pad plugged in after the start is player 2
+        for (int p = 0; p < 2; ++p) {
+            uint16_t w = fromPorts() ? gamepadProRead(p)
+                         : p < hosts ? hostWord(kGamepadPro, got[p])
+                                     : kGamepadProAbsent;
             if (w == kGamepadProAbsent) break;
             pads.words[p] = w;
             ++players;
@@ -331,7 +352,12 @@ void detectJoystick() {
         logMessage(1, "Illegal Joystick Value (%d), Joystick disabled", type);
     }
     if (found) logHostDevices();
+    missingJoytype = !found && type >= 1 && type <= kPsx ? type : 0;
     if (!found) settings.joytype = 0;
+}
+
+int32_t ownersJoytype() {
+    return settings.joytype != 0 ? settings.joytype : missingJoytype;
 }
 
 int pollJoysticks() {

@@ -10,8 +10,12 @@
 
 // Detects the device `joytype` names: at start-up after the settings are
 // read, and again when the joystick's configuration page closes. A device
-// not found sets `joytype` to 0 (and so it is written with the settings).
+// not found sets `joytype` to 0 for this run.
 void detectJoystick();
+// The `joytype` the settings file gets: the owner's, also when its device
+// was not found this run (a pad slow to come up is looked for again at the
+// next start, every return from a game included).
+int32_t ownersJoytype();
 
 // Adds the joysticks' directions and buttons to `actionStates` (after the
 // keyboard's poll); non-zero when one of them is down.

@@ -1,6 +1,7 @@
 #include "frontend/input/keyboard.h"
 #include "frontend/input/letterkeys.h"
 
+#include "frontend/input/pump.h"
 #include "platform/dos/dos.h"
 #include "platform/input/input.h"
 
@@ -72,6 +73,7 @@ void installKeyboardHook() {
     // keys already waiting (the one that ended the game, still held) reach
     // the handler now: they were down before the menu's first poll
     inp::deliverKeys();
+    restartInputQueue();
 }
 
 void removeKeyboardHook() {

@@ -199,7 +199,9 @@ int pollMouse() {
     int input = 0;
     if (type == 1) input |= updatePointer();
     inp::MouseReading r = inp::mouseRead();
-    int bx = r.buttons;
+    // a press let go again since the last poll is down for this one, as a
+    // key's is: the release follows at the next poll
+    int bx = r.buttons | inp::mouseTakePresses();
     if (isYes(settings.swapmouse)) bx = (bx & ~3) | (bx & 1) << 1 | (bx & 2) >> 1;
     int dx = 0, dy = 0;
     inp::mouseMotion(dx, dy);

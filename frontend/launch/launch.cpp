@@ -325,7 +325,8 @@ int checkRunResult(char* fps) {
         size_t at = frameRateAt(l);
         if (at != std::string::npos) {
             std::snprintf(fps, 31, "%s", printable(l.substr(at), 30).c_str());
-            logMessage(1, "Result of the run: %s", fps);
+            // the screen has room for 30 characters, the log for the whole line
+            logMessage(1, "Result of the run: %s", printable(l.substr(at), 255).c_str());
             return done(1);
         }
         notFound = notFound || l.find("NOT FOUND") != std::string::npos;

@@ -315,6 +315,17 @@ int runSaver(int type) {
     if (!copy) return 0;
     size_t bytes = surface.frame.size();
     std::memcpy(copy.get(), surface.frame.data(), bytes);
+    // Over a window the slides must not change the picture under it (a
+    // game's, the centring chart): the layer comes back as it was.
+    bool overMainList = uiState == kStateMainList;
+    Surface under;
+    if (!overMainList) {
+        under.backdrop = surface.backdrop;
+        std::memcpy(under.backdropPalette, surface.backdropPalette, 768);
+        std::memcpy(under.picturePalette, surface.picturePalette, 768);
+        under.backdropShown = surface.backdropShown;
+        under.pictureFitted = surface.pictureFitted;
+    }
     clearKeyStates();
     playSoundEffect(kSoundSaver);
     saverGame = -1;
@@ -353,8 +364,20 @@ int runSaver(int type) {
         break;
     }
     if (surface.frame.size() == bytes) std::memcpy(surface.frame.data(), copy.get(), bytes);
-    if (slideShow || threeD) takeOverSaverGame(slideShow);
+    if ((slideShow || threeD) && overMainList) {
+        takeOverSaverGame(slideShow);
+    } else if (slideShow || threeD) {
+        // the window keeps its game; the layer is put back at its own size
+        if (under.backdrop.size() == surface.backdrop.size()) surface.backdrop = under.backdrop;
+        std::memcpy(surface.backdropPalette, under.backdropPalette, 768);
+        std::memcpy(surface.picturePalette, under.picturePalette, 768);
+        surface.backdropShown = under.backdropShown;
+        surface.pictureFitted = under.pictureFitted;
+        browse.pictureChanged = true;
+        saverGame = -1;
+    }
     // the press that woke the cabinet ends the saver and nothing else
+    dropQueuedPresses();
     holdActionsDownAtStart(browse.filter, actionStates);
     return result;
 }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
@@ -37,10 +38,20 @@ void storeNumber(const NumberSetting& row, int64_t fileVal) {
         *static_cast<int32_t*>(row.var) = v;
 }
 
+// The whole texts of the values their variables cut, by variable.
+std::map<const char*, std::string>& cutTexts() {
+    static std::map<const char*, std::string> texts;
+    return texts;
+}
+
 // A control character in a value becomes a blank: a line feed would start
 // a setting line of its own in the file, a Ctrl-Z would end the file there.
 void storeText(const TextSetting& row, const std::string& value) {
     size_t n = std::min(value.size(), static_cast<size_t>(row.width - 1));
+    if (n < value.size())
+        cutTexts()[row.var] = value;
+    else
+        cutTexts().erase(row.var);
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(value[i]);
         row.var[i] = c < 0x20 || c == 0x7F ? ' ' : value[i];
@@ -91,6 +102,11 @@ void appendf(std::string& out, const char* format, ...) {
 
 const TextSetting* findTextSetting(const char* key) {
     return textRow(key);
+}
+
+std::string textBeforeCut(const char* var) {
+    auto it = cutTexts().find(var);
+    return it == cutTexts().end() ? std::string() : it->second;
 }
 const NumberSetting* findNumberSetting(const char* key) {
     return numberRow(key);

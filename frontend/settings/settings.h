@@ -116,6 +116,7 @@ struct Settings {
     int32_t snapseconds; // how long "Make Screen Shots" runs each game
     // finding a game: the letter jump and its keys, what the views hide
     int32_t letterjump, kprvletter, knxtletter, k2prvletter, k2nxtletter, arcadeonly, hidemature;
+    int32_t gamemodes;   // the arcade resolutions' modelines for the games too
 };
 
 extern Settings settings;
@@ -125,7 +126,7 @@ inline bool isYes(int32_t yesNoMemoryValue) {
     return yesNoMemoryValue == 0;
 }
 extern std::vector<TextSetting> textSettings;     // 45 rows, in file order
-extern std::vector<NumberSetting> numberSettings; // 600 rows, in file order
+extern std::vector<NumberSetting> numberSettings; // 611 rows, in file order
 
 // Option bases.
 enum OptionBase : int32_t {
@@ -175,6 +176,9 @@ int bindTextSetting(const char* key, char* storage, int width);
 int bindNumberSetting(const char* key, int32_t* storage);
 
 const TextSetting* findTextSetting(const char* key);
+// The whole text last given to a text setting's variable (by the file or
+// the command line) when the variable had to cut it; empty when it fitted.
+std::string textBeforeCut(const char* var);
 const NumberSetting* findNumberSetting(const char* key);
 // The file value of a number row, as it would be written.
 int32_t fileValue(const NumberSetting& row);

@@ -392,6 +392,8 @@ void buildNumberRows() {
         "Arcade games only: no mahjong, hanafuda, gambling, mechanical\n#or coinless machines in "
         "the lists and the jukebox (1=yes)");
     yes(s.hidemature, "hidemature", 0, "Leave out the mature games of catver.ini (1=yes)");
+    yes(s.gamemodes, "gamemodes", 0,
+        "Arcade monitor/TV: modelines of the arcade resolutions for the games too (1=yes)");
 }
 
 struct TableBuilder {

@@ -187,6 +187,16 @@ bool startSound() {
         return false;
     }
     for (int i = 0; i < kSoundSlots; ++i) {
+        std::string given = textBeforeCut(sampleSetting(i));
+        if (!given.empty()) {
+            // the name kept is not the owner's file: say why it is not loaded
+            std::printf("Sample name %s is longer than %d characters\n", given.c_str(),
+                        int(sizeof settings.startupwav) - 1);
+            std::fflush(stdout);
+            logMessage(1, "Sample name %s is longer than %d characters", given.c_str(),
+                       int(sizeof settings.startupwav) - 1);
+            continue;
+        }
         std::string name = sampleFileName(sampleSetting(i));
         // a cabinet without a sample of its own plays the installed one
         if (!plainFileOrLogged(name.c_str())) {

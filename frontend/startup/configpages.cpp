@@ -406,8 +406,10 @@ void storeKeyPage() {
     }
     case kPageJoystick:
         saveJoystickRows(rows, n);
-        // once, now: not at every type the owner stepped through
-        detectJoystick();
+        // once, now: not at every type the owner stepped through. The None
+        // of a device this run did not find, left as it was, is no choice:
+        // the owner's type stays for the next start.
+        if (settings.joytype != 0 || ownersJoytype() == 0) detectJoystick();
         return;
     case kPageShiftKeys:
         if (n == kShiftKeys) saveShiftKeyRows(rows);

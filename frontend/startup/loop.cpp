@@ -471,7 +471,7 @@ void browsePass() {
     returnStart = false;
     // 14. to 16.
     if (browse.firstPass) holdActionsDownAtStart(browse.filter, keyStates);
-    int input = pumpInput();
+    int input = pumpInputForPass();
     std::memcpy(browse.actions, actionStates, kKeyActions);
     // only the option window's wide ranges repeat their buttons
     if (uiState != kStateOptionWindow) browse.buttonsRepeat = false;

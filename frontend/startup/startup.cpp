@@ -45,10 +45,12 @@ std::string settingsFile() {
 }
 
 // What the run changed for itself only goes back before the file is written:
-// the display type, and a jukebox return's saver time not yet given back. A
-// scheme or saver time the player picked is kept; so is the Christmas scheme.
+// the display type, a jukebox return's saver time not yet given back, and the
+// joystick type of a device not found. A scheme or saver time the player
+// picked is kept; so is the Christmas scheme.
 void writeSettings() {
     settings.incabinet = startup.savedIncabinet;
+    settings.joytype = ownersJoytype();
     if (startup.saverTimeLent) settings.savertime = startup.savedSaverTime;
     startup.saverTimeLent = false;
     if (saveSettings(titleText, settingsFile().c_str()) != 0)
@@ -173,6 +175,7 @@ int shutdown(ExitKind kind) {
         closingTransition(titleText, kCredits);
         if (settings.incabinet == 0) setTextMode(kTextMode);
     }
+    endMonitorModes(final);
     stopSound();
     freeSurfaces();
     freeViewerText();

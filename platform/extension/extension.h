@@ -16,6 +16,9 @@ enum : char {
     kServeNoRemap = 'R',     // the launcher could not remap the keys: why (the block)
     kServeTakeNoRemap = 'W', // the front-end takes that reason (the text), once
     kServePlayed = 'S',      // the seconds from the last hand-over to the return, as text
+    // the display values held ("mode h v scanh scanv centreh centrev"): the
+    // display layer sets the monitor's modelines from them
+    kServeTimings = 'V',
 };
 
 constexpr uint32_t kMaxCommandBlock = 8192; // bytes, the NUL included

@@ -21,14 +21,41 @@ struct Device {
 
 bool started = false;
 std::vector<Device> devices;
+// Buttons pressed since the devices were last read, by device: a press
+// that is let go again before the next read is still read down once, as a
+// key's press is. SDL tells of each press as it takes it from the device.
+std::vector<std::pair<SDL_JoystickID, uint64_t>> pressed;
 std::vector<SDL_Joystick*> scripted; // our handles on the virtual pads
 
 constexpr const char* kScriptedName = "Talvoren scripted pad";
+constexpr const char* kScriptedPlainName = "Talvoren scripted joystick";
 // Buttons 1 to 8, select, start; hat 1 the d-pad; axes 1 and 2 the left stick.
 constexpr const char* kScriptedLayout =
     ",a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,rightshoulder:b5,lefttrigger:b6,righttrigger:b7,"
     "back:b8,start:b9,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,leftx:a0,lefty:a1,"
     "rightx:a2,righty:a3,";
+
+int watchPresses(void*, SDL_Event* e) {
+    if (e->type != SDL_JOYBUTTONDOWN || e->jbutton.button >= 64) return 1;
+    auto it = std::find_if(pressed.begin(), pressed.end(),
+                           [e](const auto& p) { return p.first == e->jbutton.which; });
+    if (it == pressed.end()) it = pressed.insert(pressed.end(), {e->jbutton.which, 0});
+    it->second |= uint64_t(1) << e->jbutton.button;
+    return 1;
+}
+
+bool pressedSinceRead(const Device& d, int b) {
+    for (const auto& p : pressed)
+        if (p.first == d.id) return b < 64 && ((p.second >> b) & 1);
+    return false;
+}
+
+// A read of the device has seen its presses so far.
+void pressesRead(const Device& d) {
+    pressed.erase(std::remove_if(pressed.begin(), pressed.end(),
+                                 [&d](const auto& p) { return p.first == d.id; }),
+                  pressed.end());
+}
 
 void close(Device& d) {
     if (d.pad)
@@ -43,6 +70,8 @@ void close(Device& d) {
 void refresh() {
     if (!started) return;
     SDL_JoystickUpdate();
+    // the watch has seen the presses; no window need drain them
+    SDL_FlushEvent(SDL_JOYBUTTONDOWN);
     std::vector<Device> now;
     int n = SDL_NumJoysticks();
     for (int i = 0; i < n; ++i) {
@@ -78,7 +107,8 @@ int axis(const Device& d, int a) {
 }
 
 bool button(const Device& d, int b) {
-    return b < SDL_JoystickNumButtons(d.joystick) && SDL_JoystickGetButton(d.joystick, b) != 0;
+    return b < SDL_JoystickNumButtons(d.joystick) &&
+           (SDL_JoystickGetButton(d.joystick, b) != 0 || pressedSinceRead(d, b));
 }
 
 uint8_t hat(const Device& d) {
@@ -120,7 +150,12 @@ PadReading padReading(const Device& d) {
         return r;
     }
     SDL_GameController* c = d.pad;
-    auto down = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+    auto down = [c, &d](SDL_GameControllerButton b) {
+        if (SDL_GameControllerGetButton(c, b) != 0) return true;
+        SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(c, b);
+        return bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON &&
+               pressedSinceRead(d, bind.value.button);
+    };
     r.directions = directions(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
                               SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
     if (down(SDL_CONTROLLER_BUTTON_DPAD_UP)) r.directions |= kPadUp;
@@ -145,6 +180,9 @@ PadReading padReading(const Device& d) {
     return r;
 }
 
+// The port's reading of the first two devices.
+void readGamePortOf(const Device& first, const Device* second, int joytype, GamePortReading& r);
+
 SDL_Joystick* scriptedPad(int joystick) {
     if (joystick < 1 || joystick > static_cast<int>(scripted.size())) return nullptr;
     return scripted[joystick - 1];
@@ -164,6 +202,9 @@ bool startJoysticks(std::string& why) {
     }
     SDL_JoystickEventState(SDL_IGNORE);
     SDL_GameControllerEventState(SDL_IGNORE);
+    // only the presses, for the watch
+    SDL_EventState(SDL_JOYBUTTONDOWN, SDL_ENABLE);
+    SDL_AddEventWatch(watchPresses, nullptr);
     started = true;
     return true;
 }
@@ -188,6 +229,25 @@ void readGamePort(int joytype, GamePortReading& r) {
     const Device* a = devices.size() > 0 ? &devices[0] : nullptr;
     const Device* b = devices.size() > 1 ? &devices[1] : nullptr;
     if (!a) return;
+    readGamePortOf(*a, b, joytype, r);
+    pressesRead(*a);
+    if (b) pressesRead(*b);
+}
+
+int readPads(PadReading* pads, int max) {
+    refresh();
+    int n = std::min(max, static_cast<int>(devices.size()));
+    for (int i = 0; i < n; ++i) {
+        pads[i] = padReading(devices[i]);
+        pressesRead(devices[i]);
+    }
+    return n;
+}
+
+namespace {
+
+void readGamePortOf(const Device& first, const Device* b, int joytype, GamePortReading& r) {
+    const Device* a = &first;
     auto press = [&r](int bit) { r.buttons = static_cast<uint8_t>(r.buttons & ~(1 << bit)); };
     stick(*a, r.count[0], r.count[1]);
     if (b) stick(*b, r.count[2], r.count[3]);
@@ -209,29 +269,26 @@ void readGamePort(int joytype, GamePortReading& r) {
     }
 }
 
-int readPads(PadReading* pads, int max) {
-    refresh();
-    int n = std::min(max, static_cast<int>(devices.size()));
-    for (int i = 0; i < n; ++i)
-        pads[i] = padReading(devices[i]);
-    return n;
-}
+} // namespace
 
-bool attachScriptedJoysticks(int count, std::string& why) {
+bool attachScriptedJoysticks(int count, std::string& why, uint32_t plain) {
     detachScriptedJoysticks();
     if (count <= 0) return true;
     if (!startJoysticks(why)) return false;
     for (int n = 0; n < count; ++n) {
+        const bool isPlain = (plain >> n) & 1;
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        // a plain one has a type, product and name of its own: no layout is
+        // ever found for it, so it is read as a stick is
+        desc.type = isPlain ? SDL_JOYSTICK_TYPE_UNKNOWN : SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = 4;
         desc.nbuttons = kPadButtons;
         desc.nhats = 1;
         desc.vendor_id = 0x5456; // "TV"
-        desc.product_id = 0x0002;
-        desc.name = kScriptedName;
+        desc.product_id = isPlain ? 0x0003 : 0x0002;
+        desc.name = isPlain ? kScriptedPlainName : kScriptedName;
         int index = SDL_JoystickAttachVirtualEx(&desc);
         if (index < 0) {
             why = SDL_GetError();
@@ -241,8 +298,9 @@ bool attachScriptedJoysticks(int count, std::string& why) {
         // our own layout, before anyone opens it as a controller
         char guid[64];
         SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
-        SDL_GameControllerAddMapping(
-            (std::string(guid) + "," + kScriptedName + kScriptedLayout).c_str());
+        if (!isPlain)
+            SDL_GameControllerAddMapping(
+                (std::string(guid) + "," + kScriptedName + kScriptedLayout).c_str());
         SDL_Joystick* j = SDL_JoystickOpen(index);
         if (!j) {
             why = SDL_GetError();

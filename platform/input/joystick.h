@@ -55,9 +55,11 @@ int readPads(PadReading* pads, int max);
 // ---- scripted joysticks ----
 
 // Attaches `count` virtual pads (axes 1 to 4, hat 1, buttons 1 to 10 in the
-// pad order above); they are the only joysticks read from then on. False
-// with the reason.
-bool attachScriptedJoysticks(int count, std::string& why);
+// pad order above); they are the only joysticks read from then on. Those
+// whose bit (1 << (n - 1)) is set in `plain` are plain joysticks SDL has no
+// controller layout for (read by their axes, hat and buttons). False with
+// the reason.
+bool attachScriptedJoysticks(int count, std::string& why, uint32_t plain = 0);
 void detachScriptedJoysticks();
 // Joystick n (1 ...), axis 1 to 4, VALUE -32768 to 32767.
 void scriptedAxis(int joystick, int axis, int value);

@@ -26,6 +26,8 @@ struct Driver {
     int minX = 0, maxX = 639, minY = 0, maxY = 199;
     int motionX = 0, motionY = 0;
     int hostButtons = 0, scriptButtons = 0;
+    // buttons pressed since the presses were last taken
+    int pressedSinceRead = 0;
     bool watching = false, relative = false;
     bool scripted = false;
     bool targetPending = false;
@@ -61,9 +63,10 @@ int watchEvent(void*, SDL_Event* e) {
         move(e->motion.xrel, e->motion.yrel);
     } else if (e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_MOUSEBUTTONUP) {
         int bit = buttonBit(e->button.button);
-        if (e->type == SDL_MOUSEBUTTONDOWN)
+        if (e->type == SDL_MOUSEBUTTONDOWN) {
             driver.hostButtons |= bit;
-        else
+            driver.pressedSinceRead |= bit;
+        } else
             driver.hostButtons &= ~bit;
     }
     return 1;
@@ -142,6 +145,13 @@ MouseReading mouseRead() {
     return r;
 }
 
+int mouseTakePresses() {
+    std::lock_guard<std::mutex> guard(lock);
+    int pressed = driver.pressedSinceRead;
+    driver.pressedSinceRead = 0;
+    return pressed;
+}
+
 void mouseSetPosition(int x, int y) {
     std::lock_guard<std::mutex> guard(lock);
     driver.x = std::clamp(x, driver.minX, driver.maxX);
@@ -179,12 +189,14 @@ void mouseRelease() {
     }
     driver.watching = false;
     driver.hostButtons = 0;
+    driver.pressedSinceRead = 0;
 }
 
 void attachScriptedPointer(bool on) {
     std::lock_guard<std::mutex> guard(lock);
     driver.scripted = on;
     driver.scriptButtons = 0;
+    driver.pressedSinceRead = 0;
     driver.targetPending = false;
 }
 
@@ -216,10 +228,12 @@ void mouseInjectMotion(int dx, int dy) {
 
 void scriptedMouseButton(int bit, bool down) {
     std::lock_guard<std::mutex> guard(lock);
-    if (down)
+    if (down) {
         driver.scriptButtons |= bit;
-    else
+        driver.pressedSinceRead |= bit;
+    } else {
         driver.scriptButtons &= ~bit;
+    }
 }
 
 } // namespace inp

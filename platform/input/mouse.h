@@ -23,6 +23,9 @@ struct MouseReading {
     int buttons = 0; // kMouseLeft | kMouseRight | kMouseMiddle
 };
 MouseReading mouseRead();
+// Function 0005h as bits: the buttons pressed since the last call, also
+// those let go again since (a quick click between two passes).
+int mouseTakePresses();
 // Function 0004h: kept inside the range.
 void mouseSetPosition(int x, int y);
 // Functions 0007h and 0008h: the position is brought into the new range.

@@ -35,6 +35,7 @@ struct Step {
         JoyAxis,
         JoyHat,
         JoyButton,
+        JoyPlain,
         PointerMove,
         PointerButton,
         PointerClick
@@ -147,12 +148,19 @@ bool signedValue(const std::string& s, int64_t& value) {
 }
 
 // "joy N axis A VALUE", "joy N hat H up|down|left|right|centre", "joy N
-// button B down|up".
+// button B down|up", "joy N plain".
 bool parseJoy(const std::string& arg, Step& step, std::string& why) {
     std::vector<std::string> w = words(arg);
     int64_t n = 0, control = 0;
+    if (w.size() == 2 && sameNoCase(w[1], "plain") && decimal(w[0], kScriptedJoysticks, n) &&
+        n >= 1) {
+        step.kind = Step::JoyPlain;
+        step.joystick = static_cast<int>(n);
+        return true;
+    }
     if (w.size() != 4 || !decimal(w[0], kScriptedJoysticks, n) || n < 1) {
-        why = "\"joy\" needs a joystick (1 to 8), axis, hat or button, its number and a value";
+        why = "\"joy\" needs a joystick (1 to 8), axis, hat or button, its number and a value, "
+              "or \"plain\"";
         return false;
     }
     step.joystick = static_cast<int>(n);
@@ -346,10 +354,13 @@ int loadScript(const char* path, int run, const char* const* keyNames, int count
     if (run >= 1 && static_cast<size_t>(run) <= parts.size()) script.steps = parts[run - 1];
     // the pads this part moves are plugged in before the menu looks for them
     int joysticks = 0;
-    for (const Step& step : script.steps)
+    uint32_t plain = 0;
+    for (const Step& step : script.steps) {
         joysticks = std::max(joysticks, step.joystick);
+        if (step.kind == Step::JoyPlain) plain |= 1u << (step.joystick - 1);
+    }
     std::string why;
-    if (!attachScriptedJoysticks(joysticks, why)) {
+    if (!attachScriptedJoysticks(joysticks, why, plain)) {
         error = std::string("scripted input ") + path + ": no scripted joystick (" + why + ")";
         script = Script();
         return -1;
@@ -439,6 +450,8 @@ void playScript() {
             break;
         case Step::JoyButton:
             scriptedButton(step.joystick, step.control, step.value != 0);
+            break;
+        case Step::JoyPlain: // it was plugged in as one when the part was read
             break;
         case Step::PointerMove:
             scriptedPointerTo(step.x, step.y);

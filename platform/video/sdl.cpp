@@ -5,6 +5,7 @@
 // by a software rasteriser (or there is no GPU at all) SDL's own software
 // renderer does it at a fraction of the cost. Only the rows that changed
 // are converted and uploaded; an unchanged frame is not presented again.
+#include "platform/video/arcade.h"
 #include "platform/video/backend.h"
 #include "platform/video/modes.h"
 
@@ -104,7 +105,8 @@ class SdlHost : public HostBackend {
         SDL_Rect dest = area;
         int n = std::min(area.w / 640, area.h / 480);
         if (frame.width == 640 && n >= 1)
-            dest = {(ow - 640 * n) / 2, (oh - 480 * n) / 2, 640 * n, 480 * n};
+            dest = {area.x + (area.w - 640 * n) / 2, area.y + (area.h - 480 * n) / 2, 640 * n,
+                    480 * n};
         // SDL's software renderer draws into the window's surface; a picture
         // at a whole factor goes there straight, without the texture
         bool direct = softwareRenderer && frame.width == 640 && n >= 1 && windowSurface(ow, oh);
@@ -147,7 +149,10 @@ class SdlHost : public HostBackend {
 
     void modeSet(int width, int height) override {
         if (!realModes) return;
-        ownMode = useDisplayModeFor(window, width, height);
+        // an arcade modeline was set on the monitor: the window's corner of
+        // its size is the tube
+        arcadeMode = arcadeShown(&arcadeW, &arcadeH);
+        ownMode = arcadeMode || useDisplayModeFor(window, width, height);
         fitWindowToDisplay(window);
         redraw = true;
     }
@@ -202,6 +207,7 @@ class SdlHost : public HostBackend {
     // Where the picture goes: all of a display mode of its own (the monitor
     // is the 4:3 screen then), else the largest 4:3 rectangle, centred.
     SDL_Rect pictureArea(int w, int h) const {
+        if (arcadeMode) return SDL_Rect{0, 0, std::min(w, arcadeW), std::min(h, arcadeH)};
         return ownMode ? SDL_Rect{0, 0, w, h} : aspectArea(w, h);
     }
 
@@ -473,7 +479,8 @@ class SdlHost : public HostBackend {
     int texW = 0, texH = 0, upFactor = 0, outW = 0, outH = 0;
     bool vsync = false, hidden = false, initialised = false, redraw = true;
     bool fullscreen = false, realModes = false, ownMode = false, keyboardLent = false,
-         presentsBlock = false;
+         presentsBlock = false, arcadeMode = false;
+    int arcadeW = 0, arcadeH = 0;
     int presentsTimed = 0;
     double presentSeconds[kPresentsTimed] = {};
     std::string chosen;

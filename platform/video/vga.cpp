@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/extension/extension.h"
+#include "platform/video/arcade.h"
 #include "platform/video/backend.h"
 
 #include <algorithm>
@@ -141,13 +142,15 @@ void setMode(int mode) {
     vga.bank = 0;
     vga.dacIndex = vga.dacComponent = 0;
     if (mode == 0x03) {
+        arcadeGiveBack();
         if (host.backend) host.backend->hide();
         return;
     }
     openHost();
-    if (host.backend)
-        host.backend->modeSet(mode == 0x13 ? 320 : 640,
-                              mode == 0x13 ? (vga.hardwareScanlines ? 400 : 200) : 480);
+    int w = mode == 0x13 ? 320 : 640, h = mode == 0x13 ? (vga.hardwareScanlines ? 400 : 200) : 480;
+    // a cabinet's modeline first: the window then fills the mode it gives
+    arcadeModeSet(w, h, host.backend != nullptr);
+    if (host.backend) host.backend->modeSet(w, h);
 }
 
 // Waits for the next 1/70 s slot of the process clock, as the retrace
@@ -301,6 +304,9 @@ void endFrame() {
     // the picture moves with the retrace positions, as on the monitor
     const uint8_t* std = standardCrtc(vga.mode);
     int dx = -(int(vga.crtc[0x04]) - std[0x04]) * 8, dy = -(int(vga.crtc[0x10]) - std[0x10]);
+    // on an arcade modeline the syncs move it on the tube instead
+    arcadeFollow();
+    if (arcadeShown()) dx = dy = 0;
     // hardware scan lines: each line is followed by a black one
     int step = vga.hardwareScanlines ? 2 : 1;
     host.width = w;
@@ -391,6 +397,7 @@ bool takeKeyEvent(HostKeyEvent* event) {
 }
 
 void closeHost() {
+    arcadeClose();
     host = Host();
     vga = Vga();
     lastSlot = -1;

@@ -55,6 +55,8 @@ TEST_F(CheckTest, ACabinetsEmulatorFoldersAndFiles) {
     EXPECT_TRUE(has(said, "ok      remapping: " + path("uinput") + " can be written")) << said;
     EXPECT_EQ(said.find("LCD panel"), std::string::npos) << said; // lcdscreen is off
     EXPECT_EQ(said.find("power switch"), std::string::npos) << said;
+    EXPECT_TRUE(has(said, "ok      monitor: a PC (VGA) monitor (incabinet=0), no modelines"))
+        << said;
 }
 
 // What is missing says so, with what to do; the devices the settings ask
@@ -84,6 +86,9 @@ TEST_F(CheckTest, WhatIsMissingAndItsFix) {
          "missing power switch: /nonexistent/parport0: No such file or directory - sudo modprobe "
          "ppdev"},
         {"mamepath=c:\\mame\njoytype=5\n", "", "missing pads: none found, joytype=5"},
+        {"mamepath=c:\\mame\nincabinet=2\n640x480=0\n", "",
+         "ok      menu modeline: Modeline \"tlv-320x200\" 6.875 320 380 412 440 200 255 258 312 "
+         "-hsync -vsync (15.62 kHz, 50.08 Hz)"},
         {"mamepath=c:\\mame\nsoundcard=1\n", "",
          "warning samples: 0 of 6 in the cabinet - the menu plays no startup.wav shutdown.wav "
          "window.wav error.wav saver.wav game.wav: put the WAV files in " +

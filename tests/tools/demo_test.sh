@@ -2,12 +2,12 @@
 # tools/run-demo.sh --script lays the cabinet out afresh: a catalogue an
 # earlier session left (here every game moved to custom list 3, so the
 # standard list the script browses is empty) does not change what it meets.
-# Argument: the source directory.
+# Arguments: the source directory and the build tree the test belongs to.
 set -euo pipefail
 src=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export TLV_DEMO_CABINET=$tmp/cabinet TLV_DEMO_TIMEOUT=60
+export TLV_DEMO_CABINET=$tmp/cabinet TLV_DEMO_TIMEOUT=60 TLV_BUILD_DIR=$2
 cd "$src"
 tools/run-demo.sh --script demo/cycle.input > "$tmp/first" 2>&1 ||
     { echo "the first scripted cycle failed: $(cat "$tmp/first")"; exit 1; }

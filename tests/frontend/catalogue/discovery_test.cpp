@@ -6,6 +6,8 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -52,6 +54,25 @@ TEST_F(DiscoveryTest, FoundListInSearchOrder) {
                            "MSPACMAN|ZIP|2|mspacman",
                            "SUPERL~1|ZIP|2|superlongname12",
                        }));
+}
+
+// The emulator's own program (Debian's "mame" has no extension, so the
+// directory search finds it) and its own directory, seen from a ROM
+// directory above it, are never games.
+TEST_F(DiscoveryTest, TheEmulatorsProgramAndDirectoryAreNoGames) {
+    EmulatorDef& m = emulators[0];
+    for (const char* exe : {"mame", "MAME", "mame.exe"}) {
+        std::strcpy(m.exe, exe);
+        writeFile(std::string("mame/") + exe, "the program");
+        std::strcpy(m.rompathid, "roms;c:\\");
+        writeFile("mame.zip", "a game of that name elsewhere is one");
+        std::vector<std::string> found = build();
+        for (const std::string& f : found)
+            EXPECT_NE(f.substr(0, 6), "MAME||") << exe;
+        EXPECT_NE(std::find(found.begin(), found.end(), "MAME|ZIP|2|mame"), found.end()) << exe;
+        EXPECT_NE(std::find(found.begin(), found.end(), "GALAGA||1|galaga"), found.end());
+        std::remove(path(std::string("mame/") + exe).c_str());
+    }
 }
 
 TEST_F(DiscoveryTest, SwitchesAndTrailingSemicolon) {

@@ -62,6 +62,14 @@ std::string makePng(const PngLayout& s) {
     for (int i = 0; i < s.paletteSize; ++i)
         pal[size_t(i)] = {uint8_t(i), uint8_t(255 - i), 128};
     if (s.colorType == 3) png_set_PLTE(png, info, pal.data(), s.paletteSize);
+    if (s.keyed) {
+        png_color_16 key{};
+        key.red = s.key[0];
+        key.green = s.key[1];
+        key.blue = s.key[2];
+        key.gray = s.key[0];
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
     png_write_info(png, info);
     int samples = s.colorType == 0   ? 1
                   : s.colorType == 2 ? 3

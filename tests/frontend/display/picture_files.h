@@ -27,6 +27,9 @@ struct PngLayout {
     std::vector<uint8_t> indices;
     // the others: one RGBA a pixel (grey takes red as its level)
     std::vector<std::array<uint8_t, 4>> rgba;
+    // grey and RGB: a tRNS chunk keying this colour (grey: its first value)
+    bool keyed = false;
+    std::array<uint16_t, 3> key = {};
 };
 std::string makePng(const PngLayout& layout);
 

@@ -330,6 +330,25 @@ TEST_F(PicturesTest, TrueColourPicturesAreReducedToAPaletteWithRoomForTheDarkene
     }
 }
 
+// A tRNS colour key is read and has no effect: the keyed colour shows as
+// itself, not as black.
+TEST_F(PicturesTest, AColourKeyedByTrnsShowsAsItself) {
+    for (int type : {2, 0}) {
+        PngLayout s;
+        s.width = 2;
+        s.colorType = type;
+        s.rgba = {{252, 0, 0, 255}, {0, 200, 0, 255}};
+        s.keyed = true;
+        s.key = {252, 0, 0};
+        writeFile("k.png", makePng(s));
+        ASSERT_TRUE(loadPng("k.png", target(2, 1))) << type;
+        const uint8_t* e = surface.picturePalette + buffer[0] * 3;
+        std::vector<int> want =
+            type == 2 ? std::vector<int>{63, 0, 0} : std::vector<int>{63, 63, 63};
+        EXPECT_EQ((std::vector<int>{e[0], e[1], e[2]}), want) << type;
+    }
+}
+
 TEST_F(PicturesTest, APhotoOfManyColoursIsCutToTheLimitWithoutDithering) {
     PngLayout s;
     s.width = 64;

@@ -12,6 +12,7 @@
 #include "platform/video/host.h"
 #include "tests/support/display.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/xvfb.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -100,31 +101,11 @@ class WindowTest : public tlvtest::TempDirTest {
         // the X, GL and D-Bus libraries under SDL keep memory we cannot free
         __lsan_disable();
 #endif
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwd", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb or xwd is not installed, so no X server can start";
-        // Xvfb picks a free display itself and tells its number through a pipe,
-        // so test trees running side by side never share a server
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            // -noreset: the host is closed and opened again for each renderer,
-            // and a server resetting after its last client refuses the next
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                  "-cc", "4", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (xvfb < 0 || number.empty()) GTEST_SKIP() << "Xvfb did not start";
-        display = ":" + number;
-        setenv("DISPLAY", display.c_str(), 1);
+        if (access("/usr/bin/xwd", X_OK) != 0) GTEST_SKIP() << "xwd is not installed";
+        std::string why;
+        xvfb = tlvtest::startXvfb(why, {"-cc", "4"});
+        if (xvfb < 0) GTEST_SKIP() << why;
+        display = std::getenv("DISPLAY");
         setenv("TALVOREN_VIDEO", "sdl", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1); // no GL driver loaded (and leaking) under ASan
         tlvtest::installFont();
@@ -133,10 +114,7 @@ class WindowTest : public tlvtest::TempDirTest {
         vid::closeHost();
         setenv("TALVOREN_VIDEO", "headless", 1);
         unsetenv("TALVOREN_FULLSCREEN");
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
+        tlvtest::stopXvfb(xvfb);
         TempDirTest::TearDown();
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();

@@ -137,7 +137,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     EXPECT_FALSE(exists("xl$.tmp"));
 
     // in rompath order: the home directory's, then the two others' (after the
-    // names without extension in MAME's own directory, its program among them)
+    // names without extension in MAME's own directory, never its program)
     std::vector<FoundFile> found(kMaxFound);
     dos::changeDirectory(emulators[0].path);
     int n = buildFoundList(found.data(), kMaxFound);
@@ -145,7 +145,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     std::string order;
     for (int i = 0; i < n; ++i)
         order += std::string(found[i].name) + " ";
-    EXPECT_EQ(order, "CALLS MAME PUCKMAN MSLUG ASTEROID ");
+    EXPECT_EQ(order, "CALLS PUCKMAN MSLUG ASTEROID ");
 
     // a start with the lists asks MAME nothing
     initMameDef();

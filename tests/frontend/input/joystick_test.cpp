@@ -645,3 +645,51 @@ TEST_F(Joystick, HostPadsAsPadWords) {
 }
 
 } // namespace
+
+namespace {
+
+// A device not found is None for this run only: the settings file keeps the
+// owner's type, so the next start (every return from a game) looks again.
+TEST_F(Joystick, AMissingDeviceIsNoneForThisRunOnly) {
+    for (int type = 1; type <= 7; ++type) {
+        settings.joytype = type;
+        detectJoystick();
+        EXPECT_EQ(settings.joytype, 0) << type;
+        EXPECT_EQ(ownersJoytype(), type);
+    }
+    EXPECT_TRUE(logged("NO PC Joystick/pad found")) << log();
+    EXPECT_TRUE(logged("NO PSX Pad Found")) << log();
+    // found, or None chosen, is what the file gets
+    std::string why;
+    ASSERT_TRUE(inp::attachScriptedJoysticks(1, why)) << why;
+    settings.joytype = 5;
+    detectJoystick();
+    EXPECT_EQ(ownersJoytype(), 5);
+    settings.joytype = 0;
+    detectJoystick();
+    EXPECT_EQ(ownersJoytype(), 0);
+}
+
+// A second pad plugged in after the start plays as player 2 whatever the
+// type; a game-port stick is calibrated where it rests when it comes.
+TEST_F(Joystick, APadPluggedInAfterTheStartIsPlayerTwo) {
+    for (int type : {1, 5, 6, 7}) {
+        SCOPED_TRACE(type);
+        std::string why;
+        ASSERT_TRUE(inp::attachScriptedJoysticks(1, why)) << why;
+        settings.joytype = type;
+        detectJoystick();
+        ASSERT_EQ(settings.joytype, type);
+        ASSERT_TRUE(inp::attachScriptedJoysticks(2, why)) << why;
+        poll(); // it is there, untouched
+        inp::scriptedHat(2, 1, inp::kPadDown);
+        inp::scriptedButton(2, 1, true);
+        EXPECT_NE(poll(), 0);
+        EXPECT_NE(actionStates[k2down], 0);
+        EXPECT_EQ(actionStates[kp2butt1], 1);
+        EXPECT_EQ(actionStates[kdown], 0);
+    }
+    EXPECT_TRUE(logged("2 PC Joystick/pads found")) << log();
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "platform/input/mouse.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -275,6 +276,10 @@ TEST_F(Mouse, WindowPiecesUnderThePointer) {
     window.visibleRows = 18;
     registerWindow(window, &selected, &count);
     window.mouseState[3] = 40 + 1;
+    // glyph 211 a full 8 x 8 block: the close box is drawn 2 right and 4
+    // down of its cell (44, 0), at x 278 to 285, y 12 to 19
+    smallGlyphs.assign(256 * 64, 0);
+    std::fill(smallGlyphs.begin() + 211 * 64, smallGlyphs.begin() + 212 * 64, 1);
     auto at = [](int col, int row, int dx = 2, int dy = 2) {
         return std::pair<int, int>(col * 6 + 12 + dx, row * 8 + 8 + dy);
     };
@@ -283,13 +288,22 @@ TEST_F(Mouse, WindowPiecesUnderThePointer) {
         WindowPiece piece;
         int entry;
     } cases[] = {
-        {at(44, 0), kPieceCloseBox, -1},    {at(43, 0), kPieceNone, -1},
-        {at(44, 2), kPieceUpArrow, -1},     {at(44, 20), kPieceDownArrow, -1},
-        {at(44, 3), kPieceTrackAbove, -1},  {at(44, 5, 2, 0), kPieceThumb, -1},
-        {at(44, 5, 2, 7), kPieceThumb, -1}, {at(44, 6), kPieceTrackBelow, -1},
-        {at(5, 2), kPieceRow, 4},           {at(5, 3, 0, 7), kPieceRow, 5},
-        {at(5, 19), kPieceRow, 21},         {at(5, 20), kPieceNone, -1},
-        {at(0, 5), kPieceNone, -1},         {at(47, 5), kPieceNone, -1},
+        {at(44, 0, 4, 6), kPieceCloseBox, -1},
+        {at(45, 1, 1, 3), kPieceCloseBox, -1},
+        {at(44, 0, 2, 3), kPieceNone, -1},
+        {at(43, 0), kPieceNone, -1},
+        {at(44, 2), kPieceUpArrow, -1},
+        {at(44, 20), kPieceDownArrow, -1},
+        {at(44, 3), kPieceTrackAbove, -1},
+        {at(44, 5, 2, 0), kPieceThumb, -1},
+        {at(44, 5, 2, 7), kPieceThumb, -1},
+        {at(44, 6), kPieceTrackBelow, -1},
+        {at(5, 2), kPieceRow, 4},
+        {at(5, 3, 0, 7), kPieceRow, 5},
+        {at(5, 19), kPieceRow, 21},
+        {at(5, 20), kPieceNone, -1},
+        {at(0, 5), kPieceNone, -1},
+        {at(47, 5), kPieceNone, -1},
         {at(5, 1), kPieceNone, -1},
     };
     for (const Case& c : cases) {
@@ -303,6 +317,7 @@ TEST_F(Mouse, WindowPiecesUnderThePointer) {
     // without a bar drawn, the bar's column is nothing
     window.mouseState[3] = 0;
     EXPECT_EQ(windowPieceAt(window, at(44, 2).first, at(44, 2).second), kPieceNone);
+    smallGlyphs.clear();
 }
 
 // Turned, the viewer's cells are found where the text is drawn: a cell and

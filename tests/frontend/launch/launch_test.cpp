@@ -302,6 +302,26 @@ TEST_F(LaunchTest, RunResults) {
     EXPECT_EQ(checkRunResult(fps), 1); // no output file
 }
 
+// The log has the whole result line the emulator printed, up to 255
+// characters, where the main screen's rate text stops at 30.
+TEST_F(LaunchTest, TheRunsResultIsLoggedWhole) {
+    settings.logging = 2;
+    logOpen("C:\\", false, "");
+    char fps[31];
+    writeFile("m.tmp", fixture("mame0251-pong.txt"));
+    EXPECT_EQ(checkRunResult(fps), 1);
+    std::string longLine = "Average FPS: 60.0 " + std::string(300, 'x');
+    writeFile("m.tmp", longLine + "\n");
+    EXPECT_EQ(checkRunResult(fps), 1);
+    logClose();
+    std::string log = readFile("Talvoren.LOG");
+    EXPECT_NE(log.find("Result of the run: Average speed: 100.00% (2 seconds)\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Result of the run: " + longLine.substr(0, 255) + "\r\n"), std::string::npos)
+        << log;
+}
+
 // The "Running" window of a start and the error window of a failed run, as
 // the player sees them (8x16 font, 640x480).
 TEST_F(LaunchTest, RunningAndErrorWindowsAreDrawn) {

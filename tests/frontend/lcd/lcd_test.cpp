@@ -1,8 +1,11 @@
 #include "frontend/emulators/emulators.h"
+#include "frontend/input/keyboard.h"
+#include "frontend/input/pump.h"
 #include "frontend/lcd/lcd.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "platform/dos/dos.h"
+#include "platform/input/input.h"
 #include "platform/ports/serial.h"
 #include "tests/support/mame.h"
 #include "tests/support/pty.h"
@@ -174,6 +177,34 @@ TEST_F(LcdTest, PausesRunOnTheProcessClock) {
     start = dos::clockTicks();
     showGameLcd("PAUSES");
     EXPECT_EQ(dos::clockTicks() - start, 5 * 4);
+}
+
+// A key pressed and let go during a pause (the logo at a return start)
+// reaches the next pass of the menu; one held since before the pause does
+// not count as pressed again.
+TEST_F(LcdTest, AKeyPressedDuringAPauseReachesTheNextPass) {
+    setDefaults();
+    applySettingsLine("lcdscreen=1");
+    applySettingsLine("lcdserialport=1");
+    applySettingsLine("lcddir=c:\\lcd");
+    writeFile("lcd/PAUSES.lcd", "a<PAUSE-1250>b\n");
+    writeFile("script.txt", "held Down\nwait 300\nrelease Down\ntap Esc\n");
+    std::string error;
+    ASSERT_EQ(inp::loadScript(path("script.txt").c_str(), 1, keyNames, kKeyNames, error), 0)
+        << error;
+    clearKeyStates();
+    installKeyboardHook();
+    showGameLcd("PAUSES");
+    EXPECT_FALSE(inp::scriptRunning()); // the tap came and went in the pause
+    EXPECT_EQ(keyStates[kexit], 0);
+    pumpInputForPass();
+    EXPECT_NE(actionStates[kexit], 0);
+    EXPECT_EQ(actionStates[kdown], 0);
+    pumpInputForPass(); // taken once
+    EXPECT_EQ(actionStates[kexit], 0);
+    removeKeyboardHook();
+    inp::stopScript();
+    EXPECT_EQ(sent(), "ab");
 }
 
 TEST_F(LcdTest, TheLogoFallsBackToTheBuiltInDefinitionThenTlvLcd) {

@@ -463,6 +463,34 @@ TEST_F(SaverTest, TheSlideShowEndsOnTheGameShownLast) {
     EXPECT_EQ(browse.pictureName, gameCatalogue[size_t(listCursor)].name);
 }
 
+// Over an open window (the game information, the centring chart) the
+// slides are the saver's own: the window keeps its game, and the picture
+// layer under it comes back as it was.
+TEST_F(SaverTest, ASlideShowOverAWindowLeavesItsGameAndPicture) {
+    for (int state : {int(kStateGameInfo), int(kStateCentre)})
+        for (int type : {int(kSaverScreens), int(kSaverScreens3D)}) {
+            SCOPED_TRACE(std::to_string(state) + " " + std::to_string(type));
+            start(false);
+            settings.shotdelay = 0;
+            listCursor = 2;
+            settings.lastgame[0] = 2;
+            drawnPicture(2, kSaverShot);
+            loads.clear();
+            std::vector<uint8_t> layer = surface.backdrop;
+            std::string shown = browse.pictureName;
+            uiState = state;
+            script("wait 500\ntap Esc\n");
+            EXPECT_EQ(runSaver(type), 1);
+            ASSERT_GE(loads.size(), 2u);
+            EXPECT_EQ(listCursor, 2);
+            EXPECT_EQ(settings.lastgame[0], 2);
+            EXPECT_EQ(browse.pictureName, shown);
+            EXPECT_TRUE(surface.backdrop == layer);
+            EXPECT_TRUE(surface.backdropShown);
+            uiState = kStateMainList;
+        }
+}
+
 TEST_F(SaverTest, AJukeBoxUnderAnotherEmulatorIsAScreensSlideShow) {
     start(false);
     addSecondEmulator();

@@ -258,6 +258,26 @@ TEST_F(SoundTest, ASampleThatCannotBeLoadedLeavesItsSlotSilent) {
     unsetenv("TALVOREN_DATA");
 }
 
+// A sample name longer than its 15 characters is not cut into another
+// file's name: the log says what is wrong with it, the slot stays silent.
+TEST_F(SoundTest, ASampleNameTooLongIsNamedAsGiven) {
+    writeFile("m16_22k_1000.wav", wavFile(kRate, 16, 1, constant16(7000, 50)));
+    applySettingsLine("shutdownwav=m16_22k_1000.wav");
+    EXPECT_STREQ(settings.shutdownwav, "m16_22k_1000.wa");
+    ASSERT_TRUE(startSound());
+    for (int16_t x : play(kSoundShutdown, 20))
+        ASSERT_EQ(x, 0);
+    std::string l = log();
+    EXPECT_NE(l.find("Sample name m16_22k_1000.wav is longer than 15 characters\r\n"),
+              std::string::npos)
+        << l;
+    EXPECT_EQ(l.find("Unable to load wav file"), std::string::npos) << l;
+    stopSound();
+    // a name that fits is taken as before
+    applySettingsLine("shutdownwav=m16_22k.wav");
+    EXPECT_EQ(textBeforeCut(settings.shutdownwav), "");
+}
+
 // A cabinet without a sample of its own plays the one installed with the
 // programs (the build tree's copy here).
 TEST_F(SoundTest, AMissingSampleIsTakenFromTheInstalledData) {

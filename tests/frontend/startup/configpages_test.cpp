@@ -10,6 +10,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/input/joystick.h"
 #include "frontend/input/keyboard.h"
 #include "frontend/launch/reload.h"
 #include "frontend/settings/settings.h"
@@ -454,6 +455,11 @@ TEST_F(ConfigPagesTest, WatchersBuildTheMouseJoystickAndShiftPagesAgain) {
     closeOptionWindow();
     EXPECT_EQ(settings.joytype, 0);
     EXPECT_STREQ(settings.j1start, "kp1start");
+    // the file keeps the type; the page left at that None chooses nothing
+    EXPECT_EQ(ownersJoytype(), 2);
+    openPage(kPageJoystick);
+    closeOptionWindow();
+    EXPECT_EQ(ownersJoytype(), 2);
 }
 
 TEST_F(ConfigPagesTest, MainWidthShowsAtOnce) {

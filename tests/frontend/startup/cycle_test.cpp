@@ -420,18 +420,29 @@ TEST_F(ProgramTest, AStickAndItsButtonStartTheThirdGame) {
         << log;
 }
 
+// A game controller, and a plain joystick (no controller layout) the same
+// way: by its hat, its stick and its tenth button.
 TEST_F(ProgramTest, AGameControllersStartRunsTheGame) {
     startServer();
-    writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=5\n");
-    writeFile("input.txt", "wait 50\n"
-                           "joy 1 hat 1 down\nwait 50\njoy 1 hat 1 centre\nwait 50\n"
-                           "joy 1 axis y 32767\nwait 50\njoy 1 axis y 0\nwait 50\n"
-                           "joy 1 button 10 down\nwait 300\njoy 1 button 10 up\n");
-    ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
-    std::string dump;
-    ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
-    EXPECT_EQ(handedOverGame(dump), "$name$Emu:MAME Game:Pin Chase") << dump;
-    EXPECT_EQ(saved("joytype"), "5");
+    for (const char* kind : {"pad", "joystick"}) {
+        SCOPED_TRACE(kind);
+        bool plain = std::string(kind) == "joystick";
+        writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=5\n");
+        writeFile("input.txt", std::string(plain ? "joy 1 plain\n" : "") +
+                                   "wait 50\n"
+                                   "joy 1 hat 1 down\nwait 50\njoy 1 hat 1 centre\nwait 50\n"
+                                   "joy 1 axis y 32767\nwait 50\njoy 1 axis y 0\nwait 50\n"
+                                   "joy 1 button 10 down\nwait 300\njoy 1 button 10 up\n");
+        ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
+        std::string dump;
+        ASSERT_EQ(runProgram("tlvbios", {"dump"}, &dump), 0);
+        EXPECT_EQ(handedOverGame(dump), "$name$Emu:MAME Game:Pin Chase") << dump;
+        EXPECT_EQ(saved("joytype"), "5");
+        std::string log = readFile("Talvoren.LOG");
+        EXPECT_NE(log.find(std::string("Joystick 1: Talvoren scripted ") + kind + "\r\n"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 // Held down, the stick repeats like a held key after `autorepeat` passes.
@@ -444,13 +455,14 @@ TEST_F(ProgramTest, AStickHeldDownRepeats) {
     EXPECT_GE(std::stoi(saved("lastgame")), 3);
 }
 
-// No stick where one is configured: logged, and joytype 0 is written.
-TEST_F(ProgramTest, AMissingJoystickIsWrittenAsNone) {
+// No stick where one is configured: logged, the run goes on without it, and
+// the owner's joytype is written, so the next start looks for it again.
+TEST_F(ProgramTest, AMissingJoystickIsLookedForAgainAtTheNextStart) {
     startServer();
     writeFile("talvoren.cfg", "logging=2\nticks=91\njoytype=2\n");
     writeFile("input.txt", "wait 50\ntap Esc\n");
     ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
-    EXPECT_EQ(saved("joytype"), "0");
+    EXPECT_EQ(saved("joytype"), "2");
     std::string log = readFile("Talvoren.LOG");
     EXPECT_NE(log.find("4 Button PC Joystick/pad selected\r\nNO PC Joystick/pad found\r\n"),
               std::string::npos)

@@ -7,6 +7,7 @@
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/video.h"
+#include "frontend/display/windowmouse.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
@@ -89,6 +90,52 @@ class MainScreenTest : public tlvtest::TempDirTest {
         return std::string("frontend/startup/golden/") + name;
     }
 };
+
+// The close box reacts where the player sees it: its pixels are found in
+// the frame (the frame with the box against the frame without it), and the
+// points of a table round them are tried, in both modes and every turn.
+TEST_F(MainScreenTest, TheCloseBoxReactsWhereItIsDrawn) {
+    for (bool hires : {false, true})
+        for (int orientation : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(hires ? "640x480" : "320x200") + " turned " +
+                         std::to_string(orientation));
+            start(hires, kInfoFull, kCount, orientation);
+            draw();
+            std::vector<uint8_t> with = surface.frame;
+            std::vector<uint8_t> glyph(smallGlyphs.begin() + 211 * 64,
+                                       smallGlyphs.begin() + 212 * 64);
+            std::fill(smallGlyphs.begin() + 211 * 64, smallGlyphs.begin() + 212 * 64, 0);
+            draw();
+            std::copy(glyph.begin(), glyph.end(), smallGlyphs.begin() + 211 * 64);
+            int x0 = surface.width, y0 = surface.height, x1 = -1, y1 = -1;
+            for (int y = 0; y < surface.height; ++y)
+                for (int x = 0; x < surface.width; ++x)
+                    if (with[size_t(y) * surface.width + x] !=
+                        surface.frame[size_t(y) * surface.width + x]) {
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+            ASSERT_GE(x1, 0);
+            EXPECT_LE(x1 - x0, 8);
+            EXPECT_LE(y1 - y0, 8);
+            ASSERT_NE(currentWindow.window, nullptr);
+            const PopupWindow& w = *currentWindow.window;
+            const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+            struct Point {
+                int x, y;
+                bool box;
+            } points[] = {
+                {cx, cy, true},      {x0, y0, true},      {x1, y0, true},
+                {x0, y1, true},      {x1, y1, true},      {x0 - 1, cy, false},
+                {x1 + 1, cy, false}, {cx, y0 - 1, false}, {cx, y1 + 1, false},
+            };
+            for (const Point& p : points)
+                EXPECT_EQ(windowPieceAt(w, p.x, p.y) == kPieceCloseBox, p.box)
+                    << p.x << "," << p.y << " box " << x0 << "," << y0 << " to " << x1 << "," << y1;
+        }
+}
 
 TEST_F(MainScreenTest, FullIn640x480) {
     start(true, kInfoFull);

@@ -280,6 +280,33 @@ TEST_F(MenusTest, EmulatorMenuWithAScrollBar) {
     EXPECT_TRUE(tlvtest::matchesGoldenFrame(golden("emulator-menu-scrollbar.png")));
 }
 
+// Long names stay on the cursor bar (16 cells from column 3): right of it
+// the scroll bar and the frame are drawn as they are with no names at all.
+TEST_F(MenusTest, LongEmulatorNamesStopAtTheCursorBar) {
+    manyEmulators(17);
+    auto name = [](const char* text) {
+        for (int i = 0; i < emulatorCount; ++i)
+            std::snprintf(emulators[i].name, sizeof emulators[i].name, "%s", text);
+    };
+    auto rightOfTheBar = [] {
+        CellPlace first = placeCell(3 + 16, 6, 1), last = placeCell(3, 6 + 12, 1);
+        std::vector<uint8_t> out;
+        for (int y = first.y; y < last.y + last.height; ++y)
+            for (int x = first.x; x < surface.width; ++x)
+                out.push_back(surface.frame[size_t(y) * surface.width + x]);
+        return out;
+    };
+    settings.curremu = 0;
+    enterState(kStateEmulatorMenu);
+    name("");
+    drawState(kStateEmulatorMenu);
+    std::vector<uint8_t> none = rightOfTheBar();
+    name("An Emulator Name18");
+    drawState(kStateEmulatorMenu);
+    EXPECT_TRUE(colourInCells(3, 7, 16, settings.forecolour));
+    EXPECT_TRUE(rightOfTheBar() == none);
+}
+
 // The first shown emulator is worked out at every opening: after a menu of
 // 16 emulators on emulator 14, one of three emulators starts at the top.
 TEST_F(MenusTest, TheEmulatorMenusFirstRowIsWorkedOutAtEachOpening) {
@@ -388,6 +415,25 @@ TEST_F(HelpTest, SectionsAreFoundByTheFirstLineThatHoldsTheMarker) {
     // at most the lines of a page
     ASSERT_TRUE(loadHelpSection(kHelpFile, 9, 49, 3));
     EXPECT_EQ(viewerText.lines, 3);
+}
+
+// The cabinet's own help: every screen that opens help has its section,
+// whole on a page of 320x200 (16 lines of 48 characters), and the File
+// Menu's says what its items do.
+TEST_F(HelpTest, TheShippedHelpHasAWholePageForEveryScreen) {
+    writeFile("talvoren.hlp", tlvtest::sourceFile("demo/template/talvoren.hlp"));
+    for (int state : {0, 1, 5, 9, 11, 12, 13, 14, 17, 20}) {
+        ASSERT_TRUE(loadHelpSection(kHelpFile, state, 200, 100)) << state;
+        int lines = viewerText.lines;
+        EXPECT_LE(lines, 16) << state;
+        ASSERT_TRUE(loadHelpSection(kHelpFile, state, 49, 16)) << state;
+        EXPECT_EQ(viewerText.lines, lines) << state << ": a line wider than the page";
+    }
+    ASSERT_TRUE(loadHelpSection(kHelpFile, kStateFileMenu, 49, 16));
+    for (const char* item :
+         {"Add ROMS to", "Update", "UPDATE.BAT", "Make Screen Shots", "zip archive"})
+        EXPECT_NE(viewerText.text.find(item), std::string::npos) << item << viewerText.text;
+    EXPECT_EQ(viewerText.text.find("Choose the files"), std::string::npos) << viewerText.text;
 }
 
 TEST_F(HelpTest, HelpPage) {

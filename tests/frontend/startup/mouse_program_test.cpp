@@ -4,9 +4,10 @@
 // `tlvbios dump` and shots. In 320x200 with the 6x8 font a small cell (c,
 // r) starts at frame pixel (12 + 6c, 8 + 8r) and list row i (entry
 // offset + i) covers y = 24 + 8i to 31 + 8i; the main window is 47 small
-// cells wide and 22 high, so its close box and scroll bar are in column 45
-// (x = 282 to 287): close box row 0, up arrow row 2, track rows 3 to 19,
-// down arrow row 20.
+// cells wide and 22 high, so its scroll bar is in column 45 (x = 282 to
+// 287): up arrow row 2, track rows 3 to 19, down arrow row 20. The close
+// box of that column's row 0 is drawn 2 pixels right and 4 down, at x 284
+// to 291, y 12 to 19 (as the frame shows it): its middle is (288, 16).
 #include "tests/support/democabinet.h"
 #include "tests/support/display.h"
 #include "tests/support/mame.h"
@@ -68,6 +69,28 @@ TEST_F(MouseRunTest, ADoubleClickRunsTheRow) {
     EXPECT_EQ(saved("runstate"), "1");
 }
 
+// A click whose press and release both fall between two passes (a quick
+// tap, `xdotool click 1`) still selects its row; two of them run it.
+TEST_F(MouseRunTest, QuickClicksBetweenTwoPassesCount) {
+    const std::string quick = "button left down\nbutton left up\n";
+    ASSERT_EQ(runMenu("wait 200\n" + onRow(3) + "wait 100\n" + quick + "wait 200\n"), 0);
+    EXPECT_EQ(saved("lastgame"), "3");
+    EXPECT_EQ(handedOverGame(), "");
+    ASSERT_EQ(runMenu("wait 200\n" + onRow(2) + "wait 100\n" + quick + "wait 100\n" + quick +
+                      "wait 300\n"),
+              0);
+    EXPECT_NE(handedOverGame(), "");
+    EXPECT_EQ(saved("lastgame"), "2");
+}
+
+// A trackball's button tapped between two passes runs the game as well.
+TEST_F(MouseRunTest, AQuickTrackballButtonRuns) {
+    writeFile("talvoren.cfg", readFile("talvoren.cfg") + "mousetype=2\nlastgame=1\n");
+    ASSERT_EQ(runMenu("wait 200\nbutton left down\nbutton left up\nwait 300\n"), 0);
+    EXPECT_NE(handedOverGame(), "");
+    EXPECT_EQ(saved("lastgame"), "1");
+}
+
 // Two clicks further apart than `dblclick` polls are two single clicks.
 TEST_F(MouseRunTest, SlowClicksDoNotRun) {
     ASSERT_EQ(runMenu("wait 200\n" + onRow(2) +
@@ -107,22 +130,23 @@ TEST_F(MouseRunTest, TheScrollBarsArrowAndTrack) {
 // A click on the main list's close box ends the menu; a press that slides
 // off the box before its release does not.
 TEST_F(MouseRunTest, TheCloseBoxEndsTheMenu) {
-    writeFile("input.txt", "wait 200\nmove 284 12\nwait 100\nclick left\nwait 300\ntap Down\n"
+    writeFile("input.txt", "wait 200\nmove 288 16\nwait 100\nclick left\nwait 300\ntap Down\n"
                            "wait 100\ntap Down\nwait 100\ntap Esc\n");
     startServer();
     ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
     EXPECT_EQ(saved("lastgame"), "0"); // ended before the keys came
     EXPECT_EQ(handedOverGame(), "");
-    ASSERT_EQ(runMenu("wait 200\nmove 284 12\nwait 100\nbutton left down\nwait 100\n"
-                      "move 240 12\nwait 100\nbutton left up\nwait 100\ntap Down\n"),
+    ASSERT_EQ(runMenu("wait 200\nmove 288 16\nwait 100\nbutton left down\nwait 100\n"
+                      "move 240 16\nwait 100\nbutton left up\nwait 100\ntap Down\n"),
               0);
     EXPECT_EQ(saved("lastgame"), "1");
 }
 
-// The control menu (small cells 1 to 21, rows 2 to 20): its close box in
-// column 20 of row 2 closes it, and the cursor keys move the list again.
+// The control menu (small cells 1 to 21, rows 2 to 20): its close box of
+// column 20, row 2 (drawn at x 134 to 141, y 28 to 35) closes it, and the
+// cursor keys move the list again.
 TEST_F(MouseRunTest, TheCloseBoxClosesAWindow) {
-    ASSERT_EQ(runMenu("wait 200\ntap 2\nwait 200\nmove 134 28\nwait 100\nclick left\n"
+    ASSERT_EQ(runMenu("wait 200\ntap 2\nwait 200\nmove 138 32\nwait 100\nclick left\n"
                       "wait 200\ntap Down\nwait 100\n"),
               0);
     EXPECT_EQ(saved("lastgame"), "1");

@@ -163,3 +163,90 @@ TEST(InputJoysticks, ScriptedPads) {
     inp::detachScriptedJoysticks();
     EXPECT_EQ(inp::readPads(&pad, 1), 0);
 }
+
+// A plain joystick (`joy N plain` in a script): no controller layout, so it
+// is read by its first two axes, its hat and its buttons as they are.
+TEST(InputJoysticks, AScriptedPlainJoystick) {
+    std::string why;
+    ASSERT_TRUE(inp::attachScriptedJoysticks(2, why, 0x1)) << why;
+    ASSERT_EQ(inp::joystickCount(), 2);
+    EXPECT_STREQ(inp::joystickName(0), "Talvoren scripted joystick");
+    EXPECT_STREQ(inp::joystickName(1), "Talvoren scripted pad");
+    int controllers = 0;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickIsVirtual(i) && SDL_IsGameController(i)) ++controllers;
+    EXPECT_EQ(controllers, 1);
+
+    inp::PadReading pads[2];
+    struct Case {
+        int axisX, axisY;
+        uint8_t hat;
+        uint8_t want;
+    } cases[] = {
+        {0, 0, inp::kPadUp, inp::kPadUp},
+        {0, 0, inp::kPadDown | inp::kPadRight, inp::kPadDown | inp::kPadRight},
+        {20000, 0, 0, inp::kPadRight}, // past half way
+        {16000, -16000, 0, 0},         // not yet
+        {-20000, 20000, 0, inp::kPadLeft | inp::kPadDown},
+        {-20000, 0, inp::kPadUp, inp::kPadLeft | inp::kPadUp},
+    };
+    for (const Case& c : cases) {
+        inp::scriptedAxis(1, 1, c.axisX);
+        inp::scriptedAxis(1, 2, c.axisY);
+        inp::scriptedHat(1, 1, c.hat);
+        ASSERT_EQ(inp::readPads(pads, 2), 2);
+        EXPECT_EQ(pads[0].directions, c.want) << c.axisX << " " << c.axisY << " " << int(c.hat);
+    }
+    inp::scriptedHat(1, 1, 0);
+    inp::scriptedAxis(1, 1, 0);
+    inp::scriptedAxis(1, 2, 0);
+    // the buttons in their own order: 9 and 10 too
+    inp::scriptedButton(1, 3, true);
+    inp::scriptedButton(1, 10, true);
+    inp::readPads(pads, 2);
+    EXPECT_EQ(pads[0].buttons, (1 << 2) | inp::kPadStart);
+    EXPECT_EQ(pads[1].buttons, 0);
+    // as a game-port stick the hat counts at full scale
+    inp::GamePortReading r;
+    inp::scriptedHat(1, 1, inp::kPadLeft);
+    inp::readGamePort(1, r);
+    EXPECT_EQ(r.count[0], 0);
+    EXPECT_EQ(r.count[1], 1000);
+    EXPECT_EQ(r.buttons, 0xF0); // buttons 3 and 10 are no port buttons of type 1
+    inp::detachScriptedJoysticks();
+}
+
+// A pad's button pressed and let go between two reads (the device tells of
+// both before the next read) is read down once, on a game controller, a
+// plain joystick and as the game port's button bits alike.
+TEST(InputJoysticks, AQuickPressBetweenTwoReadsIsReadOnce) {
+    std::string why;
+    ASSERT_TRUE(inp::attachScriptedJoysticks(2, why, 0x2)) << why;
+    auto tapBetweenReads = [](int pad, int button) {
+        inp::scriptedButton(pad, button, true);
+        inp::joystickCount(); // the device's press is taken
+        inp::scriptedButton(pad, button, false);
+    };
+    inp::PadReading pads[2];
+    tapBetweenReads(1, 2);
+    tapBetweenReads(2, 10);
+    ASSERT_EQ(inp::readPads(pads, 2), 2);
+    EXPECT_EQ(pads[0].buttons, 1 << 1);
+    EXPECT_EQ(pads[1].buttons, inp::kPadStart);
+    inp::readPads(pads, 2);
+    EXPECT_EQ(pads[0].buttons, 0);
+    EXPECT_EQ(pads[1].buttons, 0);
+    // a read of the first pad only leaves the second's press for later
+    tapBetweenReads(2, 1);
+    inp::readPads(pads, 1);
+    ASSERT_EQ(inp::readPads(pads, 2), 2);
+    EXPECT_EQ(pads[1].buttons, 1);
+    inp::GamePortReading r;
+    tapBetweenReads(1, 1);
+    tapBetweenReads(2, 2);
+    inp::readGamePort(1, r);
+    EXPECT_EQ(r.buttons, 0xF0 & ~0x10 & ~0x80);
+    inp::readGamePort(1, r);
+    EXPECT_EQ(r.buttons, 0xF0);
+    inp::detachScriptedJoysticks();
+}

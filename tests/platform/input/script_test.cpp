@@ -109,6 +109,8 @@ TEST_F(Script, BadLinesNameTheFileAndLine) {
         {"joy 2 button 11 down\n", "line 1: no button \"11\" (1 to 10)"},
         {"joy 2 button 1 pressed\n", "line 1: a button goes down or up, not \"pressed\""},
         {"joy 2 trigger 1 down\n", "line 1: a joystick has an axis, a hat or a button"},
+        {"joy 2 plain 1\n", "line 1: \"joy\" needs a joystick (1 to 8)"},
+        {"joy 9 plain\n", "line 1: \"joy\" needs a joystick (1 to 8)"},
         {"move 10\n", "line 1: \"move\" needs a point of the frame"},
         {"move 10 -1\n", "line 1: \"move\" needs a point of the frame"},
         {"move 4096 0\n", "line 1: \"move\" needs a point of the frame"},
@@ -205,6 +207,9 @@ TEST_F(Script, PointerMovesAndButtons) {
     EXPECT_EQ(y, 50);
     EXPECT_FALSE(inp::takeScriptedPointerTarget(x, y));
     EXPECT_EQ(inp::mouseRead().buttons, inp::kMouseMiddle);
+    // the right button's press is taken once, though it was let go again
+    EXPECT_EQ(inp::mouseTakePresses(), inp::kMouseRight | inp::kMouseMiddle);
+    EXPECT_EQ(inp::mouseTakePresses(), 0);
     pass();
     EXPECT_EQ(inp::mouseRead().buttons, 0);
     pass();
