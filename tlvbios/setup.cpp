@@ -112,7 +112,8 @@ int setupCabinet(const char* dirArg, bool advice, std::vector<std::string>* made
         std::string text = "# A cabinet for Debian's MAME, made by tlvbios setup. The menu writes\n"
                            "# this file in full at every exit.\n";
         text += "mamepath=" + dosForm(mame.empty() ? "/usr/games" : mame) + "\n";
-        text += "mameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\n";
+        // MAME's games that need no ROM files (pong) are listed without an archive
+        text += "mameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\nromless=1\n";
         // a cabinet plays arcade games: no mahjong, gambling, fruit machines or computers
         text += "arcadeonly=1\n";
         std::string tmp = cfg + ".new";

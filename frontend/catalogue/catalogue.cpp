@@ -12,12 +12,14 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace txt;
 
@@ -54,12 +56,14 @@ int listSetting(int32_t memory, int32_t base) {
     return v >= 0 && v <= 7 ? static_cast<int>(v) : -1; // 8 is "don't move"
 }
 
-void nameEntry(FoundFile& f, const TextList& names) {
+void nameEntry(FoundFile& f, const TextList& names, size_t* hint = nullptr) {
     f.vertical = 0;
     f.working = 1;
     f.vector = 0;
     f.parent[0] = 0;
-    const char* rec = names.find(f.name);
+    std::span<const TextList::Key> all =
+        hint ? names.findAllFrom(f.name, *hint) : names.findAll(f.name);
+    const char* rec = all.empty() ? nullptr : names.text.c_str() + all.front().at;
     if (rec) {
         f.nameFound = 1;
         copyText(f.description, sizeof f.description, TextList::field(rec, 1));
@@ -89,6 +93,31 @@ void nameEntry(FoundFile& f, const TextList& names) {
         capitalise(f.description);
 }
 
+// Today's MAME runs some games without any ROM files (pong, breakout): with
+// `romless` they are listed as found, by their name alone, when no archive
+// of theirs was. Sorted by name again.
+void addRomlessGames(std::vector<FoundFile>& found) {
+    TextList romless;
+    if (loadInformationList(romless, kRomlessList) <= 0) return;
+    std::unordered_set<std::string> present;
+    present.reserve(found.size());
+    for (const FoundFile& f : found)
+        present.insert(f.name);
+    size_t before = found.size();
+    for (const TextList::Key& k : romless.index) {
+        std::string name = romless.text.substr(k.at + 1, k.size);
+        if (name.empty() || name.size() > 62 || present.count(name)) continue;
+        FoundFile f;
+        std::memset(&f, 0, sizeof f);
+        copyText(f.name, sizeof f.name, name);
+        copyText(f.description, sizeof f.description, lower(name));
+        f.kind = kFoundDirectory; // started by its name, as a directory of the ROM path is
+        found.push_back(f);
+    }
+    if (found.size() != before) sortFoundList(found);
+    logMessage(1, "Games that need no ROM files: %d", static_cast<int>(found.size() - before));
+}
+
 struct ScopedDirectory {
     std::string saved = dos::currentDirectory();
     ~ScopedDirectory() { dos::changeDirectory(saved.c_str()); }
@@ -96,7 +125,9 @@ struct ScopedDirectory {
 
 } // namespace
 
-std::vector<GameEntry> gameCatalogue(kMaxGames);
+// room made at start-up, as much as a DOS machine's view held; a larger
+// view makes more
+std::vector<GameEntry> gameCatalogue(6000);
 int catalogueCount = 0;
 int listCursor = 0;
 TextList gameInfoList;
@@ -144,6 +175,71 @@ std::string catalogueFileName() {
     return std::string(startDirectory) + currentEmulator().name + ".rms";
 }
 
+std::string wholeNamesFileName() {
+    return std::string(startDirectory) + currentEmulator().name + ".rmn";
+}
+
+namespace {
+
+// The whole names of the catalogue file last read or written, by record position.
+std::unordered_map<int32_t, WholeName> wholeNames;
+
+int32_t recordPosition(uint32_t record) {
+    return static_cast<int32_t>(kHeaderSize + int64_t(record) * kRecordSize);
+}
+
+std::string fieldText(const char* field, size_t size) {
+    return std::string(field, strnlen(field, size));
+}
+
+// The names file's entries when it belongs to a catalogue file of that many records.
+std::vector<WholeName> readWholeNamesFile(uint32_t records) {
+    std::vector<WholeName> names;
+    std::string file = wholeNamesFileName(), bytes;
+    dos::File* f = dos::fileOpen(file.c_str(), "rb");
+    if (!f) return names;
+    long length = dos::fileLength(f);
+    dos::fileClose(f);
+    if (length < 0 || static_cast<unsigned long>(length) > kMaxWholeNamesFile) return names;
+    if (dos::readWholeFile(file.c_str(), bytes) && !readWholeNames(bytes, records, names))
+        logMessage(1, "The names file %s does not belong to its game list", file.c_str());
+    return names;
+}
+
+void keepWholeNames(std::vector<WholeName> names) {
+    wholeNames.clear();
+    wholeNames.reserve(names.size());
+    for (WholeName& n : names)
+        wholeNames.emplace(recordPosition(n.record), std::move(n));
+}
+
+const WholeName* wholeNameOf(const GameEntry& g) {
+    if (wholeNames.empty()) return nullptr;
+    auto it = wholeNames.find(g.position);
+    // a record put there by a program that knows no names file is its own
+    if (it == wholeNames.end() || it->second.field != fieldText(g.name, sizeof g.name))
+        return nullptr;
+    return &it->second;
+}
+
+} // namespace
+
+void loadWholeNames(uint32_t records) {
+    keepWholeNames(readWholeNamesFile(records));
+}
+
+std::string gameName(const GameEntry& g) {
+    // a name of its own stands in its field; an alias has its '~'
+    if (!std::memchr(g.name, '~', sizeof g.name)) return fieldText(g.name, sizeof g.name);
+    const WholeName* w = wholeNameOf(g);
+    return w ? w->name : fieldText(g.name, sizeof g.name);
+}
+
+std::string gameParent(const GameEntry& g) {
+    const WholeName* w = wholeNameOf(g);
+    return w && !w->parent.empty() ? w->parent : fieldText(g.parent, sizeof g.parent);
+}
+
 void capitalise(char* text) {
     bool start = true;
     for (char* p = text; *p; ++p) {
@@ -153,106 +249,226 @@ void capitalise(char* text) {
     }
 }
 
-int mergeFoundList(FoundFile* list, int count, const TextList& names, const TextList& clones) {
+int mergeFoundList(std::vector<FoundFile>& list, const TextList& names, const TextList& clones) {
     const EmulatorDef& e = currentEmulator();
     if (e.singlegame[0]) {
-        std::memset(&list[0], 0, sizeof list[0]);
+        list.assign(1, FoundFile{});
         list[0].nameFound = 1;
         copyText(list[0].description, sizeof list[0].description, e.singlegame);
         return 1;
     }
     int slot = currentSlot();
     bool merged = e.mergedroms == 1 && settings.mergedroms[slot] == 0;
-    int found = count;
-    std::unordered_map<std::string, int> onDisk;
-    for (int i = 0; i < found; ++i)
-        onDisk.emplace(upper(list[i].name), i);
-    for (int i = 0; i < found; ++i) {
-        nameEntry(list[i], names);
+    size_t found = list.size();
+    // the names on disk in order (the found list is, as built), for the clones
+    // (by index: the list grows by the clones)
+    std::vector<uint32_t> onDisk;
+    auto less = [&](uint32_t a, uint32_t b) { return std::strcmp(list[a].name, list[b].name) < 0; };
+    if (merged) {
+        onDisk.resize(found);
+        for (size_t i = 0; i < found; ++i)
+            onDisk[i] = static_cast<uint32_t>(i);
+        if (!std::is_sorted(onDisk.begin(), onDisk.end(), less))
+            std::sort(onDisk.begin(), onDisk.end(), less);
+    }
+    auto foundOnDisk = [&](const std::string& name) {
+        auto it =
+            std::lower_bound(onDisk.begin(), onDisk.end(), name,
+                             [&](uint32_t i, const std::string& n) { return list[i].name < n; });
+        return it != onDisk.end() && name == list[*it].name;
+    };
+    // the found list is in name order, as the lists' indexes: both are walked once
+    size_t namesAt = 0, clonesAt = 0;
+    for (size_t i = 0; i < found; ++i) {
+        nameEntry(list[i], names, &namesAt);
         if (!merged) continue;
-        for (const TextList::Key& record : clones.findAll(list[i].name)) {
-            // a clone compares with every entry found: the found list is not sorted
+        for (const TextList::Key& record : clones.findAllFrom(list[i].name, clonesAt)) {
+            // a clone compares with every entry found, whatever the order
             std::string clone = upper(TextList::field(clones.text.c_str() + record.at, 1));
-            if (clone.empty() || onDisk.count(clone)) continue;
-            if (count >= kMaxGames) break;
+            if (clone.empty() || foundOnDisk(clone)) continue;
             FoundFile c;
             std::memset(&c, 0, sizeof c);
             copyText(c.name, sizeof c.name, clone);
             copyText(c.description, sizeof c.description, clone);
             c.kind = static_cast<uint8_t>(list[i].kind | kFoundClone);
             nameEntry(c, names);
-            if (c.nameFound || isYes(settings.unknowns)) list[count++] = c;
+            if (c.nameFound || isYes(settings.unknowns)) list.push_back(c);
         }
     }
-    // by description without regard to case, each key made once
-    std::vector<std::string> keys(count);
-    std::vector<int> order(count);
-    for (int i = 0; i < count; ++i) {
-        keys[i] = upper(list[i].description);
-        order[i] = i;
+    // by description without regard to case, each key made once; games of
+    // one description by name, so that the order is the same everywhere
+    // (most told apart by their first eight letters, upper-cased once)
+    size_t count = list.size();
+    std::vector<uint64_t> prefix(count);
+    std::vector<uint32_t> order(count);
+    // letters upper-cased as upper() does, by table: a full set's clones
+    // share long beginnings
+    static const auto kUp = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[c] = static_cast<unsigned char>(std::toupper(c));
+        return t;
+    }();
+    auto up = [](char c) { return kUp[static_cast<unsigned char>(c)]; };
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t v = 0;
+        const char* d = list[i].description;
+        for (int k = 0; k < 8 && d[k]; ++k)
+            v |= uint64_t(up(d[k])) << (56 - 8 * k);
+        prefix[i] = v;
+        order[i] = static_cast<uint32_t>(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
+        const char *x = list[a].description, *y = list[b].description;
+        while (*x && up(*x) == up(*y)) {
+            ++x;
+            ++y;
+        }
+        if (up(*x) != up(*y)) return up(*x) < up(*y);
+        return std::strcmp(list[a].name, list[b].name) < 0;
+    });
     std::vector<FoundFile> sorted(count);
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
         sorted[i] = list[order[i]];
-    std::copy(sorted.begin(), sorted.end(), list);
-    return count;
+    list.swap(sorted);
+    return static_cast<int>(count);
 }
 
-int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo) {
-    EmulatorDef& e = currentEmulator();
-    std::string fileName = catalogueFileName();
-    std::string temp = std::string(startDirectory) + "r$.tmp";
-    // the quick index: each old record by its name
-    std::unordered_map<std::string, GameEntry> old;
-    dos::fileDelete(temp.c_str());
+namespace {
+
+// The old catalogue file for the quick check: its bytes and whole names.
+// A rebuild of the same games finds each old record where its game is
+// written now; only when one is elsewhere are the records indexed by name.
+// Records are decoded only when a game keeps them.
+struct OldCatalogue {
     std::string bytes;
-    if (dos::readWholeFile(fileName.c_str(), bytes) && bytes.size() >= kHeaderSize) {
-        size_t records = std::min<size_t>((bytes.size() - kHeaderSize) / kRecordSize, kMaxGames);
-        for (size_t i = 0; i < records; ++i) {
-            GameEntry g;
-            decodeEntry(reinterpret_cast<const unsigned char*>(bytes.data()) + kHeaderSize +
-                            i * kRecordSize,
-                        g);
-            old.emplace(upper(g.name), g);
+    uint32_t records = 0;
+    std::vector<WholeName> whole; // by record
+    bool indexed = false;
+    std::unordered_map<std::string, uint32_t> byName;
+
+    const unsigned char* record(uint32_t i) const {
+        return reinterpret_cast<const unsigned char*>(bytes.data()) + kHeaderSize +
+               size_t(i) * kRecordSize;
+    }
+    std::string field(uint32_t i) const {
+        return fieldText(reinterpret_cast<const char*>(record(i)), sizeof GameEntry::name);
+    }
+    // A record of a whole name is known by it; one of a file written before
+    // names files by its field, which may be an alias.
+    std::string nameOf(uint32_t i) const {
+        auto w = std::lower_bound(whole.begin(), whole.end(), i,
+                                  [](const WholeName& n, uint32_t r) { return n.record < r; });
+        std::string f = field(i);
+        return w != whole.end() && w->record == i && w->field == f ? w->name : f;
+    }
+    // The record of that name (upper case), or -1.
+    int64_t find(const std::string& name, uint32_t guess) {
+        if (guess < records && equalNoCase(nameOf(guess), name)) return guess;
+        if (!indexed) {
+            byName.reserve(records);
+            for (uint32_t i = 0; i < records; ++i)
+                byName.emplace(upper(nameOf(i)), i);
+            indexed = true;
         }
+        auto it = byName.find(name);
+        return it == byName.end() ? -1 : int64_t(it->second);
     }
-    dos::File* out = dos::fileOpen(temp.c_str(), "wb");
+};
+
+void readOldCatalogue(const std::string& fileName, OldCatalogue& old) {
+    if (!dos::readWholeFile(fileName.c_str(), old.bytes) || old.bytes.size() < kHeaderSize) {
+        old.bytes.clear();
+        return;
+    }
+    old.records = static_cast<uint32_t>((old.bytes.size() - kHeaderSize) / kRecordSize);
+    old.whole = readWholeNamesFile(old.records);
+}
+
+// The 8.3 aliases that stand in the name fields for names too long for
+// them, made as a directory of those names would make them.
+std::unordered_map<std::string, std::string> fieldAliases(const std::vector<FoundFile>& list) {
+    std::vector<std::string> longNames;
+    for (const FoundFile& f : list)
+        if (std::strlen(f.name) >= sizeof GameEntry::name) longNames.push_back(f.name);
+    std::sort(longNames.begin(), longNames.end());
+    longNames.erase(std::unique(longNames.begin(), longNames.end()), longNames.end());
+    std::vector<std::string> aliases = dos::makeAliases(longNames);
+    std::unordered_map<std::string, std::string> out;
+    for (size_t i = 0; i < longNames.size(); ++i)
+        out.emplace(longNames[i], aliases[i]);
+    return out;
+}
+
+// why: the system's words when it could not be written
+bool writeFileSynced(const std::string& name, const std::string& bytes, std::string& why) {
+    dos::File* out = dos::fileOpen(name.c_str(), "wb");
     if (!out) {
-        reportCannotWrite(fileName.c_str(), dos::lastErrorText());
-        return 0;
+        why = dos::lastErrorText();
+        return false;
     }
-    dos::fileWrite(kCatalogueHeader, 1, kHeaderSize, out);
+    bool ok = dos::fileWrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = dos::fileSync(out) == 0 && ok;
+    if (!ok) why = dos::lastErrorText();
+    if (dos::fileClose(out) != 0 && ok) {
+        ok = false;
+        why = dos::lastErrorText();
+    }
+    if (!ok) dos::fileDelete(name.c_str());
+    return ok;
+}
+
+} // namespace
+
+int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neogeo) {
+    EmulatorDef& e = currentEmulator();
+    std::string fileName = catalogueFileName(), namesFile = wholeNamesFileName();
+    std::string temp = std::string(startDirectory) + "r$.tmp";
+    std::string namesTemp = std::string(startDirectory) + "r$.tmn";
+    dos::fileDelete(temp.c_str());
+    dos::fileDelete(namesTemp.c_str());
+    OldCatalogue old;
+    readOldCatalogue(fileName, old);
+    std::unordered_map<std::string, std::string> aliases = fieldAliases(list);
     std::memset(e.classCounts, 0, sizeof e.classCounts);
     int neo = listSetting(settings.customneo, kBaseCustomList);
     int vec = listSetting(settings.customvector, kBaseCustomList);
     int rotate = usableOption(settings.autorotate, kBaseAutorotate, 3);
-    int written = 0;
-    bool ok = true;
-    std::string why;
-    for (int i = 0; i < count; ++i) {
+    std::string bytes(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
+    bytes.reserve(kHeaderSize + list.size() * kRecordSize);
+    std::vector<WholeName> whole;
+    uint32_t written = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
         const FoundFile& f = list[i];
         if (!(f.nameFound == 1 || isYes(settings.unknowns) || e.filepattern[0])) {
-            logMessage(1, "name NOT found for %d : %s", i, f.name);
+            logMessage(1, "name NOT found for %d : %s", static_cast<int>(i), f.name);
             continue;
         }
         GameEntry g;
         std::memset(&g, 0, sizeof g);
-        copyText(g.name, sizeof g.name, f.name);
-        logMessage(1, "game %d : %s = %s", i, g.name, f.description);
-        auto it = old.find(upper(g.name));
-        if (it != old.end()) {
-            g.flags = it->second.flags;
-            g.ownOptions = it->second.ownOptions;
-            std::memcpy(g.optionValues, it->second.optionValues, sizeof g.optionValues);
+        auto alias = aliases.find(f.name);
+        copyText(g.name, sizeof g.name, alias == aliases.end() ? f.name : alias->second);
+        logMessage(1, "game %d : %s = %s", static_cast<int>(i), f.name, f.description);
+        int64_t at = old.find(f.name, written);
+        if (at < 0 && alias != aliases.end()) at = old.find(g.name, written);
+        if (at >= 0) {
+            GameEntry o;
+            decodeEntry(old.record(static_cast<uint32_t>(at)), o);
+            g.flags = o.flags;
+            g.ownOptions = o.ownOptions;
+            std::memcpy(g.optionValues, o.optionValues, sizeof g.optionValues);
         }
         copyText(g.description, sizeof g.description, f.description);
-        copyText(g.parent, sizeof g.parent, f.parent);
+        bool longParent = std::strlen(f.parent) >= sizeof g.parent;
+        if (!longParent) copyText(g.parent, sizeof g.parent, f.parent);
+        if (alias != aliases.end() || longParent)
+            whole.push_back({written, g.name, f.name, longParent ? f.parent : ""});
         copyText(g.extension, sizeof g.extension, f.extension);
         g.kind = f.kind;
         g.dirty = 0;
-        g.position = kHeaderSize + written * kRecordSize;
-        if (neo >= 0 && neogeo.find(g.name)) setGameList(g, neo);
+        g.position = recordPosition(written);
+        if (neo >= 0 && neogeo.find(f.name)) setGameList(g, neo);
         if (f.vector && vec >= 0) setGameList(g, vec);
         if (isYes(settings.autodisable) && f.working == 0)
             setGameClass(g, kClassDisabled);
@@ -264,32 +480,40 @@ int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo)
         if (int col = classColumn(gameClass(g))) e.classCounts[c][col]++;
         unsigned char rec[kRecordSize];
         encodeEntry(g, rec);
-        if (ok && dos::fileWrite(rec, 1, kRecordSize, out) != kRecordSize) {
+        bytes.append(reinterpret_cast<const char*>(rec), kRecordSize);
+        ++written;
+    }
+    // A names file goes with the catalogue when it has whole names, or
+    // replaces one that stands beside it.
+    bool withNames = !whole.empty() || dos::fileExists(namesFile.c_str());
+    std::string names = withNames ? wholeNamesBytes(whole, written) : std::string();
+    std::string oldNames;
+    // the same games as before: nothing to write, the disk is spared a
+    // rewrite of a large file at every start
+    bool same =
+        bytes == old.bytes &&
+        (!withNames || (dos::readWholeFile(namesFile.c_str(), oldNames) && oldNames == names));
+    if (!same) {
+        std::vector<std::pair<std::string, std::string>> moves{{temp, fileName}};
+        if (withNames) moves.push_back({namesTemp, namesFile});
+        std::string why;
+        bool ok = writeFileSynced(temp, bytes, why) &&
+                  (!withNames || writeFileSynced(namesTemp, names, why));
+        if (ok && dos::fileReplaceSynced(moves) != 0) {
             ok = false;
             why = dos::lastErrorText();
         }
-        ++written;
+        if (!ok) {
+            // the old catalogue stands: its games, not the new ones, are listed
+            reportCannotWrite(fileName.c_str(), why);
+            dos::fileDelete(temp.c_str());
+            dos::fileDelete(namesTemp.c_str());
+            countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
+            return 0;
+        }
     }
-    if (ok && dos::fileSync(out) != 0) {
-        ok = false;
-        why = dos::lastErrorText();
-    }
-    if (dos::fileClose(out) != 0 && ok) {
-        ok = false;
-        why = dos::lastErrorText();
-    }
-    if (ok && dos::fileReplaceSynced({{temp, fileName}}) != 0) {
-        ok = false;
-        why = dos::lastErrorText();
-    }
-    if (!ok) {
-        // the old catalogue stands: its games, not the new ones, are listed
-        reportCannotWrite(fileName.c_str(), why);
-        dos::fileDelete(temp.c_str());
-        countCatalogueFile(fileName.c_str()); // the old file stands, and its counts
-        return 0;
-    }
-    return written;
+    keepWholeNames(std::move(whole));
+    return static_cast<int>(written);
 }
 
 int countCatalogueFile(const char* fileName) {
@@ -300,13 +524,19 @@ int countCatalogueFile(const char* fileName) {
     unsigned char header[kHeaderSize];
     int n = 0;
     if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {
-        unsigned char rec[kRecordSize];
-        // a partial last record is no record
-        while (dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
-            int c = (rec[96] >> 4) & 7;
-            e.classCounts[c][0]++;
-            if (int col = classColumn(rec[96] & 7)) e.classCounts[c][col]++;
-            ++n;
+        // in blocks of records; a partial last record is no record
+        constexpr size_t kBlock = 512;
+        std::vector<unsigned char> block(kBlock * kRecordSize);
+        size_t got;
+        while ((got = dos::fileRead(block.data(), kRecordSize, kBlock, f)) > 0) {
+            for (size_t r = 0; r < got; ++r) {
+                unsigned char flags = block[r * kRecordSize + 96];
+                int c = (flags >> 4) & 7;
+                e.classCounts[c][0]++;
+                if (int col = classColumn(flags & 7)) e.classCounts[c][col]++;
+                ++n;
+            }
+            if (got < kBlock) break;
         }
     }
     dos::fileClose(f);
@@ -320,11 +550,16 @@ void convertCatalogueFiles() {
     for (int i = 0; i < count; ++i) {
         // by the long name the search returned
         std::string name = std::string(found[i].description) + ".rms";
+        // a current file is known by its header: a full set's is not read whole
+        dos::File* head = dos::fileOpen(name.c_str(), "rb");
+        if (!head) continue;
+        unsigned char header[kHeaderSize];
+        bool current = dos::fileRead(header, 1, kHeaderSize, head) == kHeaderSize &&
+                       std::memcmp(header, kCatalogueHeader, kHeaderSize) == 0;
+        dos::fileClose(head);
+        if (current) continue;
         std::string bytes;
         if (!dos::readWholeFile(name.c_str(), bytes)) continue;
-        if (bytes.size() >= kHeaderSize &&
-            std::memcmp(bytes.data(), kCatalogueHeader, kHeaderSize) == 0)
-            continue;
         std::printf("converting RMS File '%s'\n", name.c_str());
         if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kOldHeader, kHeaderSize) != 0) {
             dos::fileDelete(name.c_str());
@@ -385,7 +620,169 @@ void convertCatalogueFiles() {
 
 const char* const kGameListMemoryFailure = "Failed to Allocate Memory for Game File List";
 
+namespace {
+
+// What a build of the catalogue depends on, beside the catalogue file (the
+// "NAME.rmk" of the start directory): every directory it searches, every
+// list it reads, the settings that choose what it keeps, and the size of the
+// catalogue and names files. A start whose searches and lists are as they
+// were when the file was written keeps the catalogue as it stands: the
+// search of a full set and the naming of its games cost more than the rest
+// of a start. Nothing of this is known of a directory or list changed in
+// the last seconds, nor with CRCSearch, which reads each file's contents.
+std::string buildKeyFileName() {
+    return std::string(startDirectory) + currentEmulator().name + ".rmk";
+}
+
+// The searched directories' part, taken before they are searched: a file
+// added during the search moves it on. Empty when it cannot be known. Call
+// with the emulator's directory current.
+std::string searchesKey() {
+    if (isYes(settings.CRCSearch)) return "";
+    std::string key;
+    for (const FoundSearch& s : foundListSearches()) {
+        size_t cut = s.pattern.find_last_of("\\/:");
+        std::string dir = cut == std::string::npos ? "." : s.pattern.substr(0, cut + 1);
+        if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+        std::string stamp;
+        int r = dos::fileStamp(dir.c_str(), stamp);
+        if (r > 0) return "";
+        key += s.pattern + "=" + stamp + "\n";
+    }
+    return key.empty() ? "none\n" : key;
+}
+
+// The rest, taken after a build (it may make the lists anew).
+std::string listsKey(const EmulatorDef& e, bool mame) {
+    std::string key;
+    auto file = [&](const std::string& name) {
+        std::string stamp;
+        if (dos::fileStamp(name.c_str(), stamp) > 0) return false;
+        key += name + "=" + stamp + "\n";
+        return true;
+    };
+    std::string start = startDirectory;
+    bool ok = true;
+    if (mame) {
+        key += "lists=" + listStamp() + "\n";
+        for (const char* l : {"mame.nms", "mame.lst", "clone.lst", "neogeo.lst", kRomlessList})
+            ok = file(start + l) && ok;
+    } else {
+        if (e.descfile[0])
+            ok =
+                file(e.descfile[0] == '\\' || std::strchr(e.descfile, ':') ? std::string(e.descfile)
+                                                                           : start + e.descfile) &&
+                ok;
+        if (e.clonefile[0]) ok = file(start + e.clonefile) && ok;
+    }
+    // the catalogue's own files by their size: the write-back changes records
+    // in place, and they were written a moment ago
+    for (const std::string& name : {catalogueFileName(), wholeNamesFileName()}) {
+        dos::File* f = dos::fileOpen(name.c_str(), "rb");
+        key += name + "=" + std::to_string(f ? dos::fileLength(f) : -1) + "\n";
+        if (f) dos::fileClose(f);
+    }
+    char values[256];
+    const Settings& s = settings;
+    std::snprintf(values, sizeof values, "%d %d %d %d %d %d %d %d %d|%s|%d\n", s.unknowns,
+                  s.capitalise, s.mergedroms[currentSlot()], s.customneo, s.customvector,
+                  s.autodisable, s.autorotate, s.romless, e.mergedroms, e.singlegame,
+                  e.filepattern[0] != 0);
+    key += values;
+    return ok ? key : "";
+}
+
+std::string storedBuildKey() {
+    std::string bytes;
+    dos::File* f = dos::fileOpen(buildKeyFileName().c_str(), "rb");
+    if (!f) return "";
+    long length = dos::fileLength(f);
+    dos::fileClose(f);
+    if (length <= 0 || length > 65536) return "";
+    return dos::readWholeFile(buildKeyFileName().c_str(), bytes) ? bytes : "";
+}
+
+// The disk searched, the games named and the catalogue file written anew;
+// the old file kept when the search or the lists failed. Its records.
+int rebuildCatalogueFile(EmulatorDef& e, const std::string& fileName, bool mame) {
+    int records = -1;
+    std::vector<FoundFile> found;
+    int n = 0;
+    const char* why = nullptr;
+    std::string searched;
+    {
+        ScopedDirectory back;
+        dos::criticalErrorClear();
+        if (dos::changeDirectory(e.path) != 0) {
+            why = "emulator directory cannot be entered";
+        } else {
+            searched = searchesKey();
+            n = buildFoundList(found);
+            // one order, whatever order the disk returned the files in
+            sortFoundList(found);
+            if (mame && isYes(settings.romless)) addRomlessGames(found);
+            if (dos::criticalErrorTest()) why = "a drive could not be read";
+        }
+    }
+    int oldRecords = dos::fileExists(fileName.c_str()) ? countCatalogueFile(fileName.c_str()) : 0;
+    if (!why && n == 0 && oldRecords > 0) why = "no games were found";
+    if (why && oldRecords > 0) {
+        // an unmounted ROM drive must not wipe the user's choices
+        logMessage(1, "Keeping the game list of %s: %s", e.name, why);
+        records = oldRecords;
+    } else {
+        TextList names, clones, neogeo;
+        const char* namesFile = mame ? "mame.lst" : e.descfile;
+        int r = e.descfile[0] || mame ? loadNamesList(names, namesFile, ListKind::Names) : 0;
+        if (r <= 0 && !mame && e.update[0]) {
+            std::string update, command;
+            if (updateNamesCommand(e, update, command) && dos::fileExists(update.c_str())) {
+                runCommandDirectly(command.c_str(), 0);
+                loadNamesList(names, namesFile, ListKind::Names);
+            }
+        }
+        // MAME's lists that could not be read or made again (-1)
+        bool listsRead = r >= 0 && !(mame && r == 0);
+        if (mame)
+            listsRead = loadNamesList(clones, "clone.lst", ListKind::Clones) > 0 && listsRead;
+        else if (e.mergedroms == 1 && e.clonefile[0])
+            loadNamesList(clones, e.clonefile, ListKind::Clones);
+        if (mame)
+            listsRead = loadNamesList(neogeo, "neogeo.lst", ListKind::NeoGeo) > 0 && listsRead;
+        if (!listsRead && oldRecords > 0) {
+            // a build without its lists keeps no game: the old file stays
+            logMessage(1, "Keeping the game list of %s: its lists could not be read", e.name);
+            records = oldRecords;
+        } else {
+            mergeFoundList(found, names, clones);
+            records = writeCatalogueFile(found, neogeo);
+            std::string lists = searched.empty() ? "" : listsKey(e, mame);
+            if (!lists.empty() && records > 0)
+                dos::writeWholeFile(buildKeyFileName().c_str(), searched + lists, false);
+        }
+    }
+    return records;
+}
+
+// The catalogue file as it stands when nothing it was built from changed.
+bool catalogueUnchanged(const EmulatorDef& e, bool mame) {
+    std::string stored = storedBuildKey();
+    if (stored.empty()) return false;
+    std::string searched;
+    {
+        ScopedDirectory back;
+        if (dos::changeDirectory(e.path) != 0) return false;
+        searched = searchesKey();
+    }
+    if (searched.empty()) return false;
+    std::string lists = listsKey(e, mame);
+    return !lists.empty() && stored == searched + lists;
+}
+
+} // namespace
+
 int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstantStart) {
+    LogBlock block; // a line per game of a full set, written in blocks
     EmulatorDef& e = currentEmulator();
     bool mame = currentSlot() == kMameSlot;
     listCursor = 0;
@@ -398,58 +795,19 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
     // that predates them must not keep today's MAME from its options
     if (mame) learnTodaysMame();
 
+    if (records < 0 && !ignoreInstantStart && catalogueUnchanged(e, mame)) {
+        logMessage(1, "The game list of %s stands: nothing it was made from changed", e.name);
+        records = countCatalogueFile(fileName.c_str());
+    }
     if (records < 0) {
-        std::unique_ptr<FoundFile[]> found(new (std::nothrow) FoundFile[kMaxGames]);
-        if (!found) {
+        // a rebuild that fails half-way leaves no key of the old file
+        dos::fileDelete(buildKeyFileName().c_str());
+        // the lists of a large set are allocated as they grow
+        try {
+            records = rebuildCatalogueFile(e, fileName, mame);
+        } catch (const std::bad_alloc&) {
             std::printf("%s\n", kGameListMemoryFailure);
             return -1;
-        }
-        int n = 0;
-        const char* why = nullptr;
-        {
-            ScopedDirectory back;
-            dos::criticalErrorClear();
-            if (dos::changeDirectory(e.path) != 0) {
-                why = "emulator directory cannot be entered";
-            } else {
-                n = buildFoundList(found.get(), kMaxGames);
-                if (dos::criticalErrorTest()) why = "a drive could not be read";
-            }
-        }
-        int oldRecords =
-            dos::fileExists(fileName.c_str()) ? countCatalogueFile(fileName.c_str()) : 0;
-        if (!why && n == 0 && oldRecords > 0) why = "no games were found";
-        if (why && oldRecords > 0) {
-            // an unmounted ROM drive must not wipe the user's choices
-            logMessage(1, "Keeping the game list of %s: %s", e.name, why);
-            records = oldRecords;
-        } else {
-            TextList names, clones, neogeo;
-            const char* namesFile = mame ? "mame.lst" : e.descfile;
-            int r = e.descfile[0] || mame ? loadNamesList(names, namesFile, ListKind::Names) : 0;
-            if (r <= 0 && !mame && e.update[0]) {
-                std::string update, command;
-                if (updateNamesCommand(e, update, command) && dos::fileExists(update.c_str())) {
-                    runCommandDirectly(command.c_str(), 0);
-                    loadNamesList(names, namesFile, ListKind::Names);
-                }
-            }
-            // MAME's lists that could not be read or made again (-1)
-            bool listsRead = r >= 0 && !(mame && r == 0);
-            if (mame)
-                listsRead = loadNamesList(clones, "clone.lst", ListKind::Clones) > 0 && listsRead;
-            else if (e.mergedroms == 1 && e.clonefile[0])
-                loadNamesList(clones, e.clonefile, ListKind::Clones);
-            if (mame)
-                listsRead = loadNamesList(neogeo, "neogeo.lst", ListKind::NeoGeo) > 0 && listsRead;
-            if (!listsRead && oldRecords > 0) {
-                // a build without its lists keeps no game: the old file stays
-                logMessage(1, "Keeping the game list of %s: its lists could not be read", e.name);
-                records = oldRecords;
-            } else {
-                n = mergeFoundList(found.get(), n, names, clones);
-                records = writeCatalogueFile(found.get(), n, neogeo);
-            }
         }
     }
     // the filters need the information list before the view is loaded
@@ -470,9 +828,10 @@ int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstant
 void gameRemapList(int index, char* out) {
     const EmulatorDef& e = currentEmulator();
     copyText(out, 512, e.remaplist);
-    if (index < 0 || index >= catalogueCount || index >= kMaxGames) return;
+    if (index < 0 || index >= catalogueCount || index >= static_cast<int>(gameCatalogue.size()))
+        return;
     std::string file =
-        std::string(startDirectory) + e.name + "\\" + gameCatalogue[index].name + ".rmp";
+        std::string(startDirectory) + e.name + "\\" + gameName(gameCatalogue[index]) + ".rmp";
     dos::File* f = openOutsideFile(file.c_str(), "r", textFileBound);
     if (!f) return;
     std::string line;

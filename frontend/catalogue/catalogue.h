@@ -5,13 +5,13 @@
 #include "frontend/catalogue/discovery.h"
 #include "frontend/catalogue/infolists.h"
 #include "frontend/catalogue/lists.h"
+#include "frontend/catalogue/wholenames.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int kMaxGames = 6000; // the catalogue's limit
 constexpr int kRecordSize = 240;
 constexpr int kHeaderSize = 10;
 constexpr int kGameOptions = 65;
@@ -73,20 +73,29 @@ void decodeEntry(const unsigned char in[kRecordSize], GameEntry& e);
 extern const unsigned char kCatalogueHeader[kHeaderSize]; // "RMS32BIT5", 0x02
 
 // The view in memory.
-extern std::vector<GameEntry> gameCatalogue; // room for kMaxGames
+extern std::vector<GameEntry> gameCatalogue; // as many as the view holds
 extern int catalogueCount;
 extern int listCursor;
 // The information list of MAME ("mameinfo.lst"), for the filters.
 extern TextList gameInfoList;
 
 std::string catalogueFileName(); // of the current emulator
+// Its names file, beside it: whole names its records cannot hold.
+std::string wholeNamesFileName();
+// A game's whole name and parent: those of the names file for a record of
+// the catalogue file last read or written, else its fields.
+std::string gameName(const GameEntry& g);
+std::string gameParent(const GameEntry& g);
+// Reads the current emulator's names file for a catalogue file of that
+// many records; an unsound or foreign one leaves the records' fields.
+void loadWholeNames(uint32_t records);
 // Its message when the found list cannot be allocated (printed by it).
 extern const char* const kGameListMemoryFailure;
 // Builds or reloads the current emulator's catalogue and loads its view.
 // Returns the number of records in the catalogue file, -1 out of memory.
 int buildCatalogue(int& count, int displayMode, int lastGame, bool ignoreInstantStart = false);
-int mergeFoundList(FoundFile* list, int count, const TextList& names, const TextList& clones);
-int writeCatalogueFile(const FoundFile* list, int count, const TextList& neogeo);
+int mergeFoundList(std::vector<FoundFile>& list, const TextList& names, const TextList& clones);
+int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neogeo);
 // Upper-cases the first letter and every letter after a blank.
 void capitalise(char* text);
 

@@ -4,6 +4,7 @@
 #include "frontend/emulators/emulators.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,29 +26,19 @@ std::vector<std::string> splitList(const std::string& s) {
 
 } // namespace
 
-int buildFoundList(FoundFile* list, int max) {
+std::vector<FoundSearch> foundListSearches() {
     const EmulatorDef& e = currentEmulator();
-    int count = 0;
-    if (e.singlegame[0]) {
-        std::memset(&list[0], 0, sizeof list[0]);
-        return 1;
-    }
-    // a program without an extension (Debian's mame) is found by "*."
-    const std::vector<std::string> own = {e.path, std::string(e.path) + e.exe};
-    auto findFiles = [&own](FoundFile* l, int& n, const char* pattern, unsigned attrib,
-                            uint8_t kind,
-                            int m) { return ::findFiles(l, n, pattern, attrib, kind, m, &own); };
+    std::vector<FoundSearch> out;
+    if (e.singlegame[0]) return out;
     if (e.filepattern[0])
         for (const std::string& p : splitList(e.filepattern))
             if (!p.empty())
-                findFiles(list, count, (std::string(e.path) + p).c_str(), dos::AttrArchive,
-                          kFoundPattern, max);
+                out.push_back({std::string(e.path) + p, dos::AttrArchive, kFoundPattern});
     if (e.directories == 1)
-        findFiles(list, count, (std::string(e.path) + "*.").c_str(), dos::AttrDirectory,
-                  kFoundDirectory, max);
+        out.push_back({std::string(e.path) + "*.", dos::AttrDirectory, kFoundDirectory});
     if (e.zipfiles == 1) {
         std::string zipDir = e.zippath[0] ? normalisedDirectory(e.zippath) : "";
-        findFiles(list, count, (zipDir + "*.zip").c_str(), dos::AttrArchive, kFoundZip, max);
+        out.push_back({zipDir + "*.zip", dos::AttrArchive, kFoundZip});
     }
     if (e.rompathid[0]) {
         std::string ids = e.rompathid;
@@ -55,11 +46,34 @@ int buildFoundList(FoundFile* list, int max) {
         for (const std::string& d : splitList(ids)) {
             std::string dir = normalisedDirectory(d);
             if (e.directories == 1)
-                findFiles(list, count, (dir + "*.").c_str(), dos::AttrDirectory, kFoundDirectory,
-                          max);
-            if (e.zipfiles == 1)
-                findFiles(list, count, (dir + "*.zip").c_str(), dos::AttrArchive, kFoundZip, max);
+                out.push_back({dir + "*.", dos::AttrDirectory, kFoundDirectory});
+            if (e.zipfiles == 1) out.push_back({dir + "*.zip", dos::AttrArchive, kFoundZip});
         }
     }
-    return count;
+    return out;
+}
+
+int buildFoundList(std::vector<FoundFile>& list) {
+    list.clear();
+    if (currentEmulator().singlegame[0]) {
+        list.push_back(FoundFile{});
+        return 1;
+    }
+    // the names found, for all searches at once
+    FoundNames present;
+    // a program without an extension (Debian's mame) is found by "*."
+    const EmulatorDef& e = currentEmulator();
+    const std::vector<std::string> own = {e.path, std::string(e.path) + e.exe};
+    for (const FoundSearch& s : foundListSearches())
+        findFiles(list, present, s.pattern.c_str(), s.attrib, s.kind, SIZE_MAX, &own);
+    return static_cast<int>(list.size());
+}
+
+void sortFoundList(std::vector<FoundFile>& list) {
+    // names are unique in the list: the order is the same on every machine;
+    // the files of one directory come in it already
+    auto less = [](const FoundFile& a, const FoundFile& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    };
+    if (!std::is_sorted(list.begin(), list.end(), less)) std::sort(list.begin(), list.end(), less);
 }

@@ -42,14 +42,15 @@ void loadHistoryView(int displayMode) {
     dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (!f) return;
     logMessage(1, "Read %s from disk", historyViewName(settings.playview));
+    long length = dos::fileLength(f);
+    loadWholeNames(length > kHeaderSize ? uint32_t((length - kHeaderSize) / kRecordSize) : 0);
     unsigned char header[kHeaderSize], rec[kRecordSize];
     size_t left = names.size();
     if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {
         while (left > 0 && dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
             GameEntry g;
             decodeEntry(rec, g);
-            auto it = place.find(
-                historyName(std::string(g.name, strnlen(g.name, sizeof g.name)).c_str()));
+            auto it = place.find(historyName(gameName(g).c_str())); // played under its whole name
             if (it == place.end() || have[it->second]) continue;
             have[it->second] = true;
             --left;
@@ -62,10 +63,13 @@ void loadHistoryView(int displayMode) {
     // what the cabinet hides stays hidden here too (a game played before
     // `hidemature` was set); the category chosen is not this view's
     const int hidden = hiddenKinds();
-    for (size_t i = 0; i < found.size() && catalogueCount < kMaxGames; ++i)
-        if (have[i] && classFits(gameClass(found[i]), displayMode) &&
-            !hiddenFromView(found[i].name, hidden, ""))
-            gameCatalogue[catalogueCount++] = found[i];
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (!have[i] || !classFits(gameClass(found[i]), displayMode)) continue;
+        if (hiddenFromView(gameName(found[i]).c_str(), hidden, "")) continue;
+        if (size_t(catalogueCount) >= gameCatalogue.size())
+            gameCatalogue.resize(catalogueCount + 1);
+        gameCatalogue[size_t(catalogueCount++)] = found[i];
+    }
 }
 
 void chooseHistoryView(int order) {

@@ -11,6 +11,7 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -106,13 +107,15 @@ bool appendByte(std::string& out, int v) {
 // The four lists while they are written, under names of their own until
 // they are complete.
 struct ListFiles : GameSink {
-    dos::File* files[4] = {};
-    std::string temp[4], final[4];
+    static constexpr int kFiles = 5; // the four lists and the romless list
+    dos::File* files[kFiles] = {};
+    std::string temp[kFiles], final[kFiles];
+    static const char* name(int i) { return i < 4 ? kListFiles[i] : kRomlessList; }
     bool open(const std::string& stamp) {
-        for (int i = 0; i < 4; ++i) {
-            final[i] = std::string(startDirectory) + kListFiles[i];
-            temp[i] = std::string(startDirectory) +
-                      std::string(kListFiles[i], std::strlen(kListFiles[i]) - 1) + "$";
+        for (int i = 0; i < kFiles; ++i) {
+            final[i] = std::string(startDirectory) + name(i);
+            temp[i] =
+                std::string(startDirectory) + std::string(name(i), std::strlen(name(i)) - 1) + "$";
             files[i] =
                 dos::fileOpen(temp[i].c_str(), "wb"); // a count byte of 10 must not gain a CR
             if (!files[i]) {
@@ -131,9 +134,15 @@ struct ListFiles : GameSink {
         for (int i = 0; i < 4; ++i)
             if (!records[i].empty())
                 dos::fileWrite(records[i].data(), 1, records[i].size(), files[i]);
+        if (!g.needsFiles) {
+            std::string r = "^";
+            appendRecordField(r, upper(g.name));
+            r += '{';
+            dos::fileWrite(r.data(), 1, r.size(), files[4]);
+        }
     }
     void discard() {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kFiles; ++i) {
             if (files[i]) dos::fileClose(files[i]);
             files[i] = nullptr;
             if (!temp[i].empty()) dos::fileDelete(temp[i].c_str());
@@ -141,19 +150,19 @@ struct ListFiles : GameSink {
     }
     bool commit() {
         // the indexes kept beside the old lists do not fit the new ones
-        for (const char* name : kListFiles)
-            forgetListIndex(name);
+        for (int i = 0; i < kFiles; ++i)
+            forgetListIndex(name(i));
         bool ok = true;
-        for (int i = 0; i < 4; ++i) // the disk writes the four at once
+        for (int i = 0; i < kFiles; ++i) // the disk writes them at once
             ok = dos::fileStartSync(files[i]) == 0 && ok;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kFiles; ++i) {
             ok = dos::fileSync(files[i]) == 0 && ok;
             ok = dos::fileClose(files[i]) == 0 && ok;
             files[i] = nullptr;
         }
-        // each file is synced once, then all four are put in place
+        // each file is synced once, then all are put in place
         std::vector<std::pair<std::string, std::string>> moves;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < kFiles; ++i)
             moves.emplace_back(temp[i], final[i]);
         ok = ok && dos::fileReplaceSynced(moves) == 0;
         if (!ok) discard();
@@ -192,9 +201,17 @@ int unreadIndex(const char* name, size_t len) {
     return -1;
 }
 
+// By table: every tag of a listing of hundreds of megabytes passes here.
+constexpr auto kNameChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+    return t;
+}();
+
 bool nameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
-           c == ':' || static_cast<unsigned char>(c) >= 0x80;
+    return kNameChars[static_cast<unsigned char>(c)];
 }
 
 bool blank(char c) {
@@ -205,8 +222,13 @@ bool blank(char c) {
 // time. Comments, CDATA sections and PIs pass as they are, however long and
 // wherever a piece ends; a tag is read to its end across pieces. A '<' inside
 // a tag is never well formed: the listing fails there, as it would in expat.
+// What the filter puts in place of the first ROM or disk entry of a machine
+// it takes out, so that the lists can tell the machines that need no files.
+constexpr const char* kFilesMark = "r";
+
 struct UnreadFilter {
     bool off = false;            // passes everything on
+    bool marked = false;         // the machine now read has its files mark
     bool bad = false;            // a '<' inside a tag
     int open[kUnreadCount] = {}; // start tags taken out whose end tags are to come
     enum Where { Text, Comment, Cdata, Pi, Tag } where = Text;
@@ -325,6 +347,14 @@ struct UnreadFilter {
             where = Tag;
             quote = 0;
             before = q[-1];
+            View tag(name, q - name);
+            if (!closing && (tag == "machine" || tag == "game")) marked = false;
+            if (dropping && !closing && !marked && (tag == "rom" || tag == "disk")) {
+                // "<r/>" is no longer than the "<rom" or "<disk" it stands for
+                std::memcpy(o, "<r/>", 4);
+                o += 4;
+                marked = true;
+            }
             if (dropping)
                 p = q;
             else
@@ -354,6 +384,7 @@ void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
     if (!std::strcmp(el, "machine") || !std::strcmp(el, "game")) {
         s.inMachine = true;
         s.g = GameInfo();
+        s.g.needsFiles = 0; // until the filter marks a ROM or disk entry
         s.haveDisplay = s.haveControl = false;
         const char* name = attr(atts, "name");
         s.g.name = name ? name : "";
@@ -372,7 +403,9 @@ void XMLCALL xmlStart(void* data, const XML_Char* el, const XML_Char** atts) {
         return;
     }
     if (!s.inMachine) return;
-    if (!std::strcmp(el, "description")) {
+    if (!std::strcmp(el, kFilesMark) || !std::strcmp(el, "rom") || !std::strcmp(el, "disk")) {
+        s.g.needsFiles = 1;
+    } else if (!std::strcmp(el, "description")) {
         s.capture = &s.g.description;
     } else if (!std::strcmp(el, "year")) {
         s.capture = &s.g.year;
@@ -715,47 +748,75 @@ int generateInfoLists() {
     };
     std::printf(".Getting information list from MAME\n");
     std::fflush(stdout);
-    runListing("-listinfo");
-    dos::File* in = dos::fileOpen(temp, "r");
-    if (!in) return 0;
     ListFiles lists;
     CategoryListWriter kinds;
     lists.also = &kinds;
     std::string stamp = listStamp();
-    if (!lists.open(stamp)) {
-        dos::fileClose(in);
-        lists.discard();
-        dos::fileDelete(temp);
-        return 0;
-    }
-    std::printf(".Proccessing List\n");
-    bool banner = false;
-    long games = parseListInfo(in, lists, banner, true);
-    dos::fileClose(in);
-    if (banner) {
-        // the banner gives lists of nothing but their stamp
-        lists.commit();
-        dos::fileDelete(temp);
-        return 0;
-    }
-    bool todays = false;
-    if (games == 0) {
-        // Today's MAME answers "-listinfo" with an error: the same facts come with
-        // "-listxml", read while MAME prints them, so that neither waits for a file
-        // of hundreds of megabytes.
+    // Today's MAME answers "-listinfo" with an error: the same facts come with
+    // "-listxml", read while MAME prints them, so that neither waits for a file
+    // of hundreds of megabytes. A MAME known as today's is not asked
+    // "-listinfo" first; one that does not know "-listxml" is asked after.
+    auto listXml = [&]() -> long {
+        if (!lists.open(stamp)) return -1;
         std::string here = dos::currentDirectory();
         dos::changeDirectory(m.path);
         dos::CommandProcess proc;
-        in = dos::openCommandOutput((quoted + " -listxml").c_str(), proc);
+        dos::File* xml = dos::openCommandOutput((quoted + " -listxml").c_str(), proc);
         dos::changeDirectory(here.c_str());
-        games = in ? parseListXml(in, lists) : -1;
-        dos::closeCommandOutput(in, proc);
-        todays = games > 0 && !mameHasConfigFile();
+        long n = xml ? parseListXml(xml, lists) : -1;
+        dos::closeCommandOutput(xml, proc);
+        if (n <= 0) {
+            lists.discard();
+            kinds.games.clear(); // what a failed listing gave counts for nothing
+        }
+        return n;
+    };
+    long games = 0;
+    bool todays = false, configAsked = false;
+    if (listXmlFirst()) {
+        // its ROM and snapshot directories asked beside the listing, into the
+        // temporary file: its answer is there when the listing has been read
+        std::string here = dos::currentDirectory();
+        dos::changeDirectory(m.path);
+        dos::CommandProcess config;
+        int started = dos::startCommand((quoted + " -showconfig >" + temp).c_str(), config);
+        dos::changeDirectory(here.c_str());
+        games = listXml();
+        todays = games > 0;
+        if (started == 1) dos::commandFinished(config, true);
+        configAsked = todays && started >= 0;
     }
+    if (games <= 0) {
+        runListing("-listinfo");
+        dos::File* in = dos::fileOpen(temp, "r");
+        if (!in) return 0;
+        if (!lists.open(stamp)) {
+            dos::fileClose(in);
+            lists.discard();
+            dos::fileDelete(temp);
+            return 0;
+        }
+        std::printf(".Proccessing List\n");
+        bool banner = false;
+        games = parseListInfo(in, lists, banner, true);
+        dos::fileClose(in);
+        if (banner) {
+            // the banner gives lists of nothing but their stamp
+            lists.commit();
+            dos::fileDelete(temp);
+            return 0;
+        }
+        if (games == 0) {
+            lists.discard();
+            games = listXml();
+            todays = games > 0 && !mameHasConfigFile();
+        }
+    }
+    dos::File* in = nullptr;
     std::string romDirs, snapshots, iniDirs;
     if (todays) {
         // its own ROM and snapshot directories, asked once with the lists
-        runListing("-showconfig");
+        if (!configAsked) runListing("-showconfig");
         in = dos::fileOpen(temp, "r");
         if (in) {
             romDirs = showConfigRomPath(in);

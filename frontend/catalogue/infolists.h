@@ -16,10 +16,15 @@ struct GameInfo {
     std::string name, description, parent, resolution, control, year, manufacturer;
     int colours = 16, frequency = 60, vertical = 0, statusGood = 0, vector = 0, players = 1,
         coins = 1, colourDepth = 8, buttons = 0, horizontal = 1;
+    // a machine of "-listxml" without ROM or disk entries has none
+    int needsFiles = 1;
     int kinds = 0; // what a cabinet may not play (GameKind of categories.h); -listxml only
 };
 
 constexpr const char* kListFiles[4] = {"mame.lst", "clone.lst", "neogeo.lst", "mameinfo.lst"};
+// Made with the four from today's MAME's "-listxml": "^NAME{" for every
+// runnable machine that needs no ROM files (not a device, not a BIOS).
+constexpr const char* kRomlessList = "romless.lst";
 
 // Runs the info exe of the built-in MAME definition and writes the four
 // lists into the start directory. 1 when they were written, else 0.

@@ -45,7 +45,7 @@ bool listPresent(const char* name) {
     std::string stamp = storedStamp(head);
     // and a category list of a listing with nothing to say
     bool mayBeEmpty = equalNoCase(name, "clone.lst") || equalNoCase(name, "neogeo.lst") ||
-                      equalNoCase(name, "category.lst");
+                      equalNoCase(name, "category.lst") || equalNoCase(name, kRomlessList);
     return !stamp.empty() && (mayBeEmpty || length > static_cast<long>(stamp.size()));
 }
 
@@ -138,10 +138,12 @@ bool adoptListIndex(TextList& list, const std::string& stamp, const std::string&
     std::vector<TextList::Key> keys(count);
     if (count > 0) std::memcpy(keys.data(), bytes.data() + head, size_t(count) * 8);
     std::string_view all(text);
+    std::vector<uint64_t> prefixes(count);
     for (uint32_t i = 0; i < count; ++i) {
         const TextList::Key& k = keys[i];
         size_t end = size_t(k.at) + 1 + k.size;
         if (end >= text.size() || text[k.at] != '^' || text[end] != '{') return false;
+        prefixes[i] = namePrefix(all.substr(k.at + 1, k.size));
         if (i > 0) {
             const TextList::Key& p = keys[i - 1];
             int c = compareNames(all.substr(p.at + 1, p.size), all.substr(k.at + 1, k.size));
@@ -149,6 +151,7 @@ bool adoptListIndex(TextList& list, const std::string& stamp, const std::string&
         }
     }
     list.index = std::move(keys);
+    list.prefixes = std::move(prefixes);
     return true;
 }
 
@@ -188,6 +191,7 @@ unsigned char recordByte(int value) {
 void TextList::clear() {
     text.clear();
     index.clear();
+    prefixes.clear();
 }
 
 void TextList::appendRecord(const std::string& record) {
@@ -196,6 +200,7 @@ void TextList::appendRecord(const std::string& record) {
 
 void TextList::buildIndex() {
     index.clear();
+    prefixes.clear();
     // one pass: a name runs from '^' to the next '{'; a '^' before it starts anew
     const char* p = text.data();
     const char* end = p + text.size();
@@ -221,12 +226,50 @@ void TextList::buildIndex() {
 
 std::span<const TextList::Key> TextList::findAll(std::string_view name) const {
     std::string_view all(text);
-    auto first = std::lower_bound(index.begin(), index.end(), name, [&](const Key& k, auto n) {
-        return all.substr(k.at + 1, k.size) < n;
-    });
+    if (prefixes.size() != index.size()) {
+        prefixes.resize(index.size());
+        for (size_t i = 0; i < index.size(); ++i)
+            prefixes[i] = namePrefix(all.substr(index[i].at + 1, index[i].size));
+    }
+    uint64_t want = namePrefix(name);
+    size_t lo = 0, n = index.size();
+    while (n > 0) {
+        size_t half = n / 2, mid = lo + half;
+        bool less = prefixes[mid] != want ? prefixes[mid] < want
+                                          : all.substr(index[mid].at + 1, index[mid].size) < name;
+        if (less) {
+            lo = mid + 1;
+            n -= half + 1;
+        } else {
+            n = half;
+        }
+    }
+    size_t last = lo;
+    while (last < index.size() && all.substr(index[last].at + 1, index[last].size) == name)
+        ++last;
+    return {index.begin() + lo, index.begin() + last};
+}
+
+std::span<const TextList::Key> TextList::findAllFrom(std::string_view name, size_t& hint) const {
+    std::string_view all(text);
+    auto key = [&](size_t i) { return all.substr(index[i].at + 1, index[i].size); };
+    size_t lo = hint <= index.size() ? hint : 0;
+    if (lo > 0 && key(lo - 1) >= name) lo = 0; // asked out of order: from the start
+    // gallop from lo, then search the last step
+    size_t step = 1, hi = lo;
+    while (hi < index.size() && key(hi) < name) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+    }
+    hi = std::min(hi, index.size());
+    auto first =
+        std::lower_bound(index.begin() + lo, index.begin() + hi, name,
+                         [&](const Key& k, auto n) { return all.substr(k.at + 1, k.size) < n; });
     auto last = first;
     while (last != index.end() && all.substr(last->at + 1, last->size) == name)
         ++last;
+    hint = static_cast<size_t>(last - index.begin());
     return {first, last};
 }
 

@@ -17,6 +17,9 @@ struct TextList {
     };
     std::string text;
     std::vector<Key> index; // by name, then by offset
+    // The first eight bytes of each key's name as one number, made at the
+    // first lookup: a search reads the text only where they are alike.
+    mutable std::vector<uint64_t> prefixes;
 
     void clear();
     void appendRecord(const std::string& record);
@@ -25,6 +28,10 @@ struct TextList {
     const char* find(std::string_view name) const;
     // Every record of that name, in list order.
     std::span<const Key> findAll(std::string_view name) const;
+    // The same for names asked in ascending order: the search goes on from
+    // hint (where the last one ended, 0 at first), so that a walk of a
+    // sorted list through it costs one pass. Any order gives the same result.
+    std::span<const Key> findAllFrom(std::string_view name, size_t& hint) const;
     // Field k (from 0) of the record at p, up to the next "{" and within the record.
     static std::string field(const char* record, int k);
 };

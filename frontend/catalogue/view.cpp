@@ -85,13 +85,14 @@ bool readRandomFile(int n) {
 void writeRandomFile() {
     dos::File* f = dos::fileOpen(randomFileName().c_str(), "wb");
     if (!f) return;
-    for (int32_t v : randomOrder) {
-        unsigned char b[4] = {static_cast<unsigned char>(v & 0xFF),
-                              static_cast<unsigned char>((v >> 8) & 0xFF),
-                              static_cast<unsigned char>((v >> 16) & 0xFF),
-                              static_cast<unsigned char>((v >> 24) & 0xFF)};
-        dos::fileWrite(b, 1, 4, f);
-    }
+    // in one write: an order of a full set is tens of thousands of numbers
+    std::vector<unsigned char> bytes;
+    bytes.reserve(randomOrder.size() * 4);
+    for (int32_t v : randomOrder)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(
+                static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+    dos::fileWrite(bytes.data(), 1, bytes.size(), f);
     dos::fileClose(f);
 }
 
@@ -112,12 +113,27 @@ void reloadView() {
 
 } // namespace
 
-bool gameInformation(const char* name, GameInfo& g) {
+namespace {
+
+// A game's record of the information list; the manufacturer only when
+// asked (the filters do not read it, the information window does).
+bool readInformation(const char* name, GameInfo& g, bool manufacturer) {
     g = GameInfo();
     const char* rec = gameInfoList.find(name);
     if (!rec) return false;
     g.name = name;
-    std::string f1 = TextList::field(rec, 1); // "@" and the bytes
+    // the record's fields in one pass: a view of a full set reads one per game
+    std::string_view fields[7];
+    const char* p = rec + 1; // past the '^'
+    for (int k = 0; k < 7; ++k) {
+        const char* end = p;
+        while (*end && *end != '{' && *end != '^')
+            ++end;
+        fields[k] = std::string_view(p, end - p);
+        if (*end != '{') break;
+        p = end + 1;
+    }
+    std::string_view f1 = fields[1]; // "@" and the bytes
     if (f1.size() >= 2 && f1[0] == '@') {
         unsigned char hw = static_cast<unsigned char>(f1[1]);
         g.statusGood = hw & 1;
@@ -130,12 +146,18 @@ bool gameInformation(const char* name, GameInfo& g) {
             *bytes[i] = i + 2 < f1.size() ? static_cast<unsigned char>(f1[i + 2]) : 0;
         if (f1.size() < 6) return true; // the record ended at a byte of 0
     }
-    g.colours = readInt(TextList::field(rec, 2));
-    g.resolution = TextList::field(rec, 3);
-    g.control = TextList::field(rec, 4);
-    g.year = TextList::field(rec, 5);
-    g.manufacturer = TextList::field(rec, 6);
+    g.colours = readInt(fields[2]);
+    g.resolution = fields[3];
+    g.control = fields[4];
+    g.year = fields[5];
+    if (manufacturer) g.manufacturer = fields[6];
     return true;
+}
+
+} // namespace
+
+bool gameInformation(const char* name, GameInfo& g) {
+    return readInformation(name, g, true);
 }
 
 bool passesFilters(const GameInfo& g, int l) {
@@ -147,8 +169,10 @@ bool passesFilters(const GameInfo& g, int l) {
     if (!between(g.coins, s.minslots[l], s.maxslots[l])) return false;
     bool vector = !g.resolution.empty() && g.resolution[0] == '0';
     if (!vector) {
-        int w = 0, h = 0;
-        std::sscanf(g.resolution.c_str(), "%dx%d", &w, &h);
+        // "%dx%d": width, "x", height
+        size_t x = g.resolution.find('x');
+        int w = readInt(std::string_view(g.resolution).substr(0, x));
+        int h = x == std::string::npos ? 0 : readInt(std::string_view(g.resolution).substr(x + 1));
         if (!between(w, s.minxres[l], s.maxxres[l]) || !between(h, s.minyres[l], s.maxyres[l]))
             return false;
     }
@@ -189,7 +213,8 @@ bool viewTakes(const GameEntry& g, const ViewRule& r) {
     if (!(gameList(g) == r.list || r.copies) || !classFits(gameClass(g), r.mode)) return false;
     GameInfo info;
     // a game without an information record passes
-    return !r.filters || !gameInformation(g.name, info) || passesFilters(info, r.list);
+    return !r.filters || !readInformation(gameName(g).c_str(), info, false) ||
+           passesFilters(info, r.list);
 }
 
 void loadView(int displayMode) {
@@ -205,6 +230,11 @@ void loadView(int displayMode) {
     dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (f) {
         logMessage(1, "Read game list from disk");
+        long length = dos::fileLength(f);
+        uint32_t records =
+            length > kHeaderSize ? uint32_t((length - kHeaderSize) / kRecordSize) : 0;
+        loadWholeNames(records);
+        gameCatalogue.reserve(records);
         ViewRule rule = currentViewRule(mode);
         int hidden = hiddenKinds();
         std::string category = slot == kMameSlot ? settings.category : "";
@@ -215,23 +245,34 @@ void loadView(int displayMode) {
             category.clear();
         }
         long left[5] = {}; // by kind bit, then by category
-        unsigned char header[kHeaderSize], rec[kRecordSize];
+        // records in blocks: a catalogue of a full set is read in a few calls
+        constexpr size_t kBlock = 512;
+        std::vector<unsigned char> block(kBlock * kRecordSize);
+        unsigned char header[kHeaderSize];
         if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize) {
-            while (catalogueCount < kMaxGames &&
-                   dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
-                GameEntry g;
-                decodeEntry(rec, g);
-                if (!viewTakes(g, rule)) continue;
-                if (hiddenFromView(g.name, hidden, category)) {
-                    int k = gameKinds(g.name) & hidden;
-                    for (int b = 0; b < 4; ++b)
-                        left[b] += (k >> b) & 1;
-                    left[4] += k == 0;
-                    continue;
+            size_t got;
+            while ((got = dos::fileRead(block.data(), kRecordSize, kBlock, f)) > 0) {
+                for (size_t r = 0; r < got; ++r) {
+                    GameEntry g;
+                    decodeEntry(block.data() + r * kRecordSize, g);
+                    if (!viewTakes(g, rule)) continue;
+                    std::string name = gameName(g);
+                    if (hiddenFromView(name.c_str(), hidden, category)) {
+                        int k = gameKinds(name.c_str()) & hidden;
+                        for (int b = 0; b < 4; ++b)
+                            left[b] += (k >> b) & 1;
+                        left[4] += k == 0;
+                        continue;
+                    }
+                    g.dirty = 0;
+                    g.countedFlags = g.flags;
+                    if (size_t(catalogueCount) < gameCatalogue.size())
+                        gameCatalogue[size_t(catalogueCount)] = g;
+                    else
+                        gameCatalogue.push_back(g);
+                    ++catalogueCount;
                 }
-                g.dirty = 0;
-                g.countedFlags = g.flags;
-                gameCatalogue[catalogueCount++] = g;
+                if (got < kBlock) break;
             }
         }
         dos::fileClose(f);
@@ -259,7 +300,8 @@ void writeBack(int n) {
     logMessage(1, "write game list to file");
     bool failed = false;
     long length = dos::fileLength(f);
-    for (int i = 0; i < std::min(n, kMaxGames); ++i) {
+    int loaded = static_cast<int>(gameCatalogue.size());
+    for (int i = 0; i < std::min(n, loaded); ++i) {
         GameEntry& g = gameCatalogue[i];
         if (!g.dirty) continue;
         g.dirty = 0;
@@ -389,6 +431,7 @@ void prepareRandomOrder(int n) {
         dos::fileDelete(randomFileName().c_str());
     }
     settings.randomidx = 0;
+    LogBlock block;
     std::vector<bool> taken(n, false);
     int lowestFree = 0;
     for (int i = 0; i < n; ++i) {

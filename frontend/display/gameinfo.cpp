@@ -86,9 +86,7 @@ std::vector<InfoRow> gameInfoRows(const GameInfo& g) {
 void showGameInfo(int index, bool opening) {
     InfoWindow& iw = infoWindow;
     bool valid = index >= 0 && index < catalogueCount;
-    std::string name =
-        valid ? std::string(gameCatalogue[index].name, strnlen(gameCatalogue[index].name, 12))
-              : std::string();
+    std::string name = valid ? gameName(gameCatalogue[index]) : std::string();
     if (opening) {
         iw.index = index;
         iw.pictureShown = false;

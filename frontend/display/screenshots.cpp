@@ -107,12 +107,12 @@ int findUnder(const EmulatorDef& e, const std::string& name, int kind) {
 bool showGamePicture(int index, bool clearFirst, bool compose, int kind) {
     if (index < 0 || index >= catalogueCount) return false;
     const GameEntry& g = gameCatalogue[index];
-    std::string name(g.name, strnlen(g.name, sizeof g.name));
+    std::string name = gameName(g);
     const EmulatorDef& e = currentEmulator();
     if (name.empty() || e.screenshots == 0) return false;
     logMessage(1, "Getting screen shot:%s", name.c_str());
     int r = findUnder(e, name, kind);
-    std::string parent(g.parent, strnlen(g.parent, sizeof g.parent));
+    std::string parent = gameParent(g);
     if (r == 0 && !parent.empty() && parent != name) r = findUnder(e, parent, kind);
     bool found = r == 1;
     if (found) {

@@ -169,6 +169,14 @@ int readRomPathList(std::string& dirs, std::string& snapshots) {
     return 1;
 }
 
+bool listXmlFirst() {
+    if (mameHasConfigFile()) return false;
+    std::string bytes;
+    if (!dos::readWholeFile(listFile().c_str(), bytes)) return true;
+    size_t bar = bytes.substr(0, 25).find('|');
+    return bar != std::string::npos && bytes.compare(bar + 1, std::strlen(kRecord), kRecord) == 0;
+}
+
 bool applyTodaysMame() {
     std::string dirs, snapshots;
     if (mameHasConfigFile() || readRomPathList(dirs, snapshots) != 1) return false;

@@ -42,6 +42,10 @@ int keepRomPathList(const std::string& stamp, bool todays, const std::string& di
 // -1 not known.
 int readRomPathList(std::string& dirs);
 int readRomPathList(std::string& dirs, std::string& snapshots);
+// True when "rompath.lst" says MAME is today's, whatever MAME it was made
+// from (an updated MAME stays today's), or when there is none and MAME has
+// no "mame.cfg": its lists are then asked with "-listxml" first.
+bool listXmlFirst();
 // Makes slot 0 today's MAME when "rompath.lst" says so: MAME's rompath as
 // ROM directories, option values in the value file and on the command line.
 // True when slot 0 is today's MAME.

@@ -15,20 +15,40 @@ using namespace txt;
 
 namespace {
 
-std::string withoutLastExtension(const std::string& name) {
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+void copyUpper(char* out, size_t room, std::string_view text) {
+    size_t n = std::min(text.size(), room - 1);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    out[n] = 0;
 }
 
-// Most of today's MAME sets have names of 9 to 11 characters, which an 8.3
-// alias can never match: a stem that can be a set name is used as it is.
-std::string foundName(const dos::FindData& fd) {
-    std::string stem = withoutLastExtension(fd.longName);
-    bool setName = !stem.empty() && stem.size() <= 11;
-    for (char c : stem)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') setName = false;
-    if (setName) return upper(stem);
-    return upper(fd.shortName.substr(0, fd.shortName.find('.')));
+// Name, extension and description of what a search found. Most of today's
+// MAME sets have names of 9 to 16 characters, which an 8.3 alias can never
+// match: a stem that can be a set name is used whole, as the emulator is
+// given it, and its plain extension as it stands. Only other names are
+// known by their alias and take its extension.
+void nameFound(dos::FindData& fd, FoundFile& e) {
+    const std::string& name = fd.longName;
+    size_t dot = name.rfind('.');
+    std::string_view stem(name.data(), dot == std::string::npos || dot == 0 ? name.size() : dot);
+    std::string_view ext = stem.size() < name.size() ? std::string_view(name).substr(dot + 1) : "";
+    bool setName = isSetName(stem);
+    if (setName) {
+        copyUpper(e.name, 63, stem);
+    } else {
+        std::string alias = dos::findShortName(fd);
+        copyUpper(e.name, 63, std::string_view(alias).substr(0, alias.find('.')));
+    }
+    bool plainExt = ext.size() <= 3 && std::all_of(ext.begin(), ext.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c));
+                    });
+    if (setName && plainExt)
+        copyUpper(e.extension, sizeof e.extension, ext);
+    else
+        copyText(e.extension, sizeof e.extension, dos::aliasExtension(name));
+    size_t d = std::min(stem.size(), sizeof e.description - 1);
+    std::memcpy(e.description, stem.data(), d);
+    e.description[d] = 0;
 }
 
 std::string directoryOf(const std::string& pattern) {
@@ -47,6 +67,22 @@ std::string hostForm(const std::string& dosPath) {
 
 } // namespace
 
+bool FoundNames::add(const std::vector<FoundFile>& list, const char* name, size_t at) {
+    uint64_t h = std::hash<std::string_view>{}(name);
+    auto [from, to] = byHash_.equal_range(h);
+    for (auto it = from; it != to; ++it)
+        if (std::strcmp(list[it->second].name, name) == 0) return false;
+    byHash_.emplace(h, static_cast<uint32_t>(at));
+    return true;
+}
+
+bool isSetName(std::string_view stem) {
+    if (stem.empty() || stem.size() > 62) return false;
+    for (char c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
     dos::File* f = dos::fileOpen(name, "rb");
     if (!f) return -1;
@@ -64,11 +100,11 @@ int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
     return 0;
 }
 
-int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
-              int max, const std::vector<std::string>* notGames) {
-    if (count >= max) return 0;
+int findFiles(std::vector<FoundFile>& list, FoundNames& present, const char* pattern,
+              unsigned attrib, uint8_t kind, size_t max, const std::vector<std::string>* notGames) {
+    if (list.size() >= max) return 0;
     logMessage(1, "Searching for files, pat. :%s", pattern);
-    int before = count;
+    size_t before = list.size();
     std::string dir = directoryOf(pattern);
     // host paths are looked up only for the names the passed-over files
     // end in: a search of thousands of archives stays a search of names
@@ -80,18 +116,18 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
                 lastNames.push_back(upper(h.substr(h.find_last_of('/') + 1)));
             }
     auto passOver = [&](const std::string& name) {
-        if (std::find(lastNames.begin(), lastNames.end(), upper(name)) == lastNames.end())
+        if (std::none_of(lastNames.begin(), lastNames.end(),
+                         [&](const std::string& l) { return equalNoCase(l, name); }))
             return false;
         std::string h = hostForm(dir + name);
         return !h.empty() && std::find(passedOver.begin(), passedOver.end(), h) != passedOver.end();
     };
-    std::unordered_set<std::string> present;
-    for (int i = 0; i < count; ++i)
-        present.insert(upper(list[i].name));
     dos::FindData fd;
-    // names and kinds are all a found entry keeps
-    for (int r = dos::findFirst(pattern, attrib | dos::FindNamesOnly, fd); r == 0;
-         r = dos::findNext(fd)) {
+    // names and kinds are all a found entry keeps; an alias is made only
+    // for a name that needs one
+    int r = dos::findFirst(pattern, attrib | dos::FindNamesOnly | dos::FindNoAliases, fd);
+    if (r == 0) list.reserve(list.size() + fd.entries->size());
+    for (; r == 0; r = dos::findNext(fd)) {
         if (fd.longName.empty() || fd.longName[0] == '.') continue;
         if (isYes(settings.CRCSearch) && kind != kFoundDirectory) {
             uint32_t crc = 0, length = 0;
@@ -102,11 +138,7 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
         }
         FoundFile e;
         std::memset(&e, 0, sizeof e);
-        copyText(e.name, 63, foundName(fd));
-        size_t dot = fd.shortName.find('.');
-        copyText(e.extension, sizeof e.extension,
-                 dot == std::string::npos ? "" : fd.shortName.substr(dot + 1));
-        copyText(e.description, sizeof e.description, withoutLastExtension(fd.longName));
+        nameFound(fd, e);
         e.kind = kind;
         if (std::strcmp(e.name, "NEOGEO") == 0) continue; // the NeoGeo BIOS set is no game
         if (e.name[0] == '-') {
@@ -119,12 +151,34 @@ int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib,
                            fd.longName.c_str());
             continue;
         }
-        if (passOver(fd.longName)) continue;
-        if (!present.insert(upper(e.name)).second) continue; // the first of a name wins
-        list[count++] = e;
-        if (count >= max) break;
+        if (!lastNames.empty() && passOver(fd.longName)) continue;
+        if (!present.add(list, e.name, list.size())) continue; // the first of a name wins
+        list.push_back(e);
+        if (list.size() >= max) break;
     }
     dos::findClose(fd);
-    logMessage(1, "Found %d new files with pat. :%s", count - before, pattern);
+    logMessage(1, "Found %d new files with pat. :%s", static_cast<int>(list.size() - before),
+               pattern);
     return 1;
+}
+
+int findFiles(std::vector<FoundFile>& list, const char* pattern, unsigned attrib, uint8_t kind,
+              size_t max) {
+    FoundNames present;
+    for (size_t i = 0; i < list.size(); ++i)
+        present.add(list, list[i].name, i);
+    return findFiles(list, present, pattern, attrib, kind, max);
+}
+
+int findFiles(FoundFile* list, int& count, const char* pattern, unsigned attrib, uint8_t kind,
+              int max, const std::vector<std::string>* notGames) {
+    if (count >= max) return 0;
+    std::vector<FoundFile> found(list, list + count);
+    FoundNames present;
+    for (size_t i = 0; i < found.size(); ++i)
+        present.add(found, found[i].name, i);
+    int r = findFiles(found, present, pattern, attrib, kind, static_cast<size_t>(max), notGames);
+    std::copy(found.begin() + count, found.end(), list + count);
+    count = static_cast<int>(found.size());
+    return r;
 }

@@ -140,11 +140,12 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
         showErrorWindow("No Games Found", "");
         return kLaunchNothing;
     }
-    if (index < 0 || index >= count || index >= kMaxGames) return kLaunchNothing;
+    if (index < 0 || index >= count || index >= static_cast<int>(gameCatalogue.size()))
+        return kLaunchNothing;
     GameEntry& g = gameCatalogue[index];
     if (gameClass(g) == kClassDisabled) return kLaunchNothing;
 
-    std::string name = g.name;
+    std::string name = gameName(g); // whole: as MAME knows the set
     splitTitle(g.description, textGeometry.textCols, lastLaunch.title, lastLaunch.subtitle);
     const std::string& title = lastLaunch.title;
     int width = 18;

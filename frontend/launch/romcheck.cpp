@@ -198,7 +198,7 @@ bool checkGameRoms(const GameEntry& game) {
     const EmulatorDef& e = currentEmulator();
     dos::changeDirectory(e.path);
     stopSound();
-    std::string name = game.name;
+    std::string name = gameName(game);
     bool read = writeReport(name);
     std::string report;
     if (read) read = readReport(kReport, report);

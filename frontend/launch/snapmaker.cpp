@@ -204,12 +204,14 @@ int prepareSnapRun(SnapRun& run) {
         place.clear();
     unsigned char header[kHeaderSize], rec[kRecordSize];
     std::vector<SnapGame> all;
+    long length = dos::fileLength(f);
+    loadWholeNames(length > kHeaderSize ? uint32_t((length - kHeaderSize) / kRecordSize) : 0);
     if (dos::fileRead(header, 1, kHeaderSize, f) == kHeaderSize)
         while (dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
             GameEntry g;
             decodeEntry(rec, g);
-            all.push_back({field(g.name, sizeof g.name), field(g.parent, sizeof g.parent),
-                           field(g.description, sizeof g.description)});
+            // the whole names: MAME is run with them
+            all.push_back({gameName(g), gameParent(g), field(g.description, sizeof g.description)});
         }
     dos::fileClose(f);
     // on from the game a stopped run ended on; from the start when it is gone

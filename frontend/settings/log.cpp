@@ -13,6 +13,7 @@ namespace {
 dos::File* logFile = nullptr;
 bool exitingToRun = false;
 bool atExitArranged = false;
+int blocks = 0; // LogBlocks standing
 // files refused before the log was open (the settings file is read first)
 std::vector<std::string> heldLines;
 // the write failure not yet told in the message box
@@ -43,8 +44,17 @@ void logMessage(int level, const char* format, ...) {
     }
     dos::filePutc('\n', logFile);
     // each line reaches the file at once, so a cabinet stopped by a signal or
-    // a crash keeps its story up to that moment
-    dos::fileFlush(logFile);
+    // a crash keeps its story up to that moment; within a block only the
+    // banners, game records and errors do, with every line before them
+    if (level <= 0 || blocks == 0) dos::fileFlush(logFile);
+}
+
+LogBlock::LogBlock() {
+    ++blocks;
+}
+
+LogBlock::~LogBlock() {
+    if (--blocks == 0 && logFile) dos::fileFlush(logFile);
 }
 
 char* timestamp(char* buffer) {

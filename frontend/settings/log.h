@@ -24,6 +24,16 @@ void logClose();
 bool logIsOpen();
 // Pushes what was written to the disk, so a record survives a power cut.
 void logFlush();
+// While one stands, the detail of logging 2 and more (a line per game of a
+// full set) is written in blocks; the banners, game records and errors
+// still reach the file at once, with every line before them. The block's
+// end takes what is left to the file.
+struct LogBlock {
+    LogBlock();
+    ~LogBlock();
+    LogBlock(const LogBlock&) = delete;
+    LogBlock& operator=(const LogBlock&) = delete;
+};
 // A file that could not be written: its path and the reason, at level 0.
 void logCannotWrite(const char* dosPath, const std::string& why);
 // A file the player's choices live in (a catalogue, an option file, the

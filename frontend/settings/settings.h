@@ -82,6 +82,7 @@ struct Settings {
         beepfm, transparent, information, backcolour, forecolour, clonecolour, extracolour,
         cursorcolour, discolour, joytype, curremu, randomidx, printhardware, extrahardware,
         menulocked, savertype, explodewin, uselastshot, showshot, unknowns, instantstart;
+    int32_t romless;
     int32_t orientation[kEmulatorSlots], lastgame[kEmulatorSlots], offset[kEmulatorSlots];
     int32_t fontshadow, tracksens, dblclick, mousetype, swapmouse;
     int32_t lastcustom[kEmulatorSlots];

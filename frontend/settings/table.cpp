@@ -171,6 +171,7 @@ void buildNumberRows() {
     yes(s.unknowns, "unknowns", 0, "List ROMs without a name (1=yes)");
     yes(s.instantstart, "instantstart", 0,
         "Start from the saved game list without a disk search (1=yes)");
+    yes(s.romless, "romless", 0, "List MAME's games that need no ROM files (1=yes)");
     emuSeries(s.orientation, "orientation", 0, "Orientation of the menu (0=horizontal,1,2=turned)");
     emuSeries(s.lastgame, "lastgame", 0, "Position of the last game");
     emuSeries(s.offset, "offset", 0, "Scroll offset of the game list");

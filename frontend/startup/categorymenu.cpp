@@ -106,7 +106,7 @@ std::vector<CategoryMenuRow> categoryMenuRows() {
     if (settings.category[0] == 0 && !historyViewShown()) {
         // the view shows the whole list: its games are the ones to count
         for (int i = 0; i < catalogueCount; ++i)
-            count(gameCatalogue[i].name);
+            count(gameName(gameCatalogue[i]).c_str());
     } else {
         // a category narrows the view: the list's games from the file, less
         // what the settings hide
@@ -121,8 +121,9 @@ std::vector<CategoryMenuRow> categoryMenuRows() {
                     for (size_t i = 0; i < n; ++i) {
                         GameEntry g;
                         decodeEntry(&buffer[i * kRecordSize], g);
-                        if (viewTakes(g, rule) && !hiddenFromView(g.name, hidden, ""))
-                            count(g.name);
+                        std::string name = gameName(g); // as the lists know it
+                        if (viewTakes(g, rule) && !hiddenFromView(name.c_str(), hidden, ""))
+                            count(name.c_str());
                     }
                 }
             }

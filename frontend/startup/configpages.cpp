@@ -167,6 +167,7 @@ void buildMain(PageBuilder& b) {
         b.choice("Vector C.List", s.customvector, kBaseCustomList, kBaseCustomList + 8);
     }
     b.yesNo("Quick Start", s.instantstart);
+    if (currentSlot() == kMameSlot) b.yesNo("ROMless Games", s.romless);
     b.yesNo("Auto Disable", s.autodisable);
     b.choice("Auto Rotate", s.autorotate, kBaseAutorotate, kBaseAutorotate + 2);
     b.yesNo("Easy Center", s.easycenter);
@@ -726,6 +727,7 @@ ConfigSnapshot takeConfigSnapshot() {
     ConfigSnapshot c{};
     c.mergedroms = s.mergedroms[slot];
     c.unknowns = s.unknowns;
+    c.romless = s.romless;
     c.customneo = s.customneo;
     c.customvector = s.customvector;
     c.capitalise = s.capitalise;
@@ -743,7 +745,7 @@ ConfigSnapshot takeConfigSnapshot() {
 bool catalogueChangeBetween(const ConfigSnapshot& a, const ConfigSnapshot& b) {
     constexpr int32_t kDontMove = kBaseCustomList + 8;
     if (a.mergedroms != b.mergedroms || a.customiscopy != b.customiscopy ||
-        a.unknowns != b.unknowns || a.capitalise != b.capitalise ||
+        a.unknowns != b.unknowns || a.romless != b.romless || a.capitalise != b.capitalise ||
         a.filtersactive != b.filtersactive)
         return true;
     if (a.customneo != b.customneo && b.customneo != kDontMove) return true;

@@ -77,7 +77,8 @@ void configPageSettingChanged(int page);
 
 constexpr int kFilterItems = 30;
 struct ConfigSnapshot {
-    int32_t mergedroms, unknowns, customneo, customvector, capitalise, filtersactive, customiscopy;
+    int32_t mergedroms, unknowns, romless, customneo, customvector, capitalise, filtersactive,
+        customiscopy;
     int32_t filters[kFilterItems];
     int32_t arcadeonly, hidemature; // the view changes, not the catalogue
 };

@@ -298,7 +298,7 @@ void launchFromMainList() {
         for (size_t i = 0; i < menuValues.size(); ++i)
             options[i].value = menuValues[i];
         if (r == kLaunchHandedOver) {
-            notePlayerStart(std::string(g.name, strnlen(g.name, sizeof g.name)).c_str());
+            notePlayerStart(gameName(g).c_str());
             browse.endRequested = true;
             browse.exitKind = kExitToRun;
             settings.runstate = 1;

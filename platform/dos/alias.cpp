@@ -75,6 +75,10 @@ bool fitsShortName(const std::string& name) {
     return true;
 }
 
+std::string aliasExtension(const std::string& name) {
+    return basisName(name).ext;
+}
+
 namespace {
 
 // A short name (at most 12 characters) packed into two words, so that a try

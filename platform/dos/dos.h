@@ -62,6 +62,9 @@ bool fileReadable(const char* dosPath);
 std::vector<std::string> makeAliases(const std::vector<std::string>& names);
 // True when the name is a valid 8.3 name as it stands (any letter case).
 bool fitsShortName(const std::string& name);
+// The extension a name's alias has (upper case, at most 3 characters),
+// which does not depend on the other names of its directory.
+std::string aliasExtension(const std::string& name);
 
 // ---- Directory search -------------------------------------------------------
 
@@ -79,17 +82,25 @@ struct FindData : FoundName {
     // the search in progress
     std::shared_ptr<const std::vector<FoundName>> entries;
     size_t next = 0;
+    std::string hostDir; // of the search
+    // the aliases of entries, made when findShortName first asks
+    std::shared_ptr<const std::vector<std::string>> aliases;
 };
 
 // Not a DOS attribute: a search for names alone leaves size, date, time and
 // the read-only bit 0, and needs no look at each file.
 constexpr unsigned FindNamesOnly = 0x100;
+// Not a DOS attribute either: shortName is left empty, so that a search of
+// a large directory makes no aliases; findShortName makes one when asked.
+constexpr unsigned FindNoAliases = 0x200;
 
 // Find first: 0 and the first entry, or -1 when nothing matches. Attribute
 // 10h adds directories to the files; "*." matches names without extension.
 int findFirst(const char* pattern, unsigned attrib, FindData& found);
 int findNext(FindData& found);
 void findClose(FindData& found);
+// The 8.3 alias of the entry found last (shortName, or made for it now).
+std::string findShortName(FindData& found);
 // Matches a DOS wildcard pattern against one name, without regard to case.
 bool matchPattern(const char* pattern, const char* name);
 
@@ -163,6 +174,11 @@ int makeDirectory(const char* dosPath);
 int removeDirectory(const char* dosPath);
 // DOS-packed modification date and time, local time.
 int fileDateTime(const char* dosPath, uint16_t& date, uint16_t& time);
+// Not DOS: what tells whether a file or directory changed (its identity,
+// size and times, exact to the nanosecond) as text. 0, -1 when it does not
+// exist, 1 when it changed in the last seconds, as a clock tick or a FAT
+// time of 2 seconds may then not show a further change.
+int fileStamp(const char* dosPath, std::string& stamp);
 
 struct DiskSpace {
     uint64_t totalClusters = 0, availableClusters = 0;

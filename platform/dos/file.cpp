@@ -274,10 +274,18 @@ long fileReadSome(void* buffer, size_t room, File* f) {
 size_t fileWrite(const void* buffer, size_t size, size_t count, File* f) {
     settle(f);
     if (!f->text) return std::fwrite(buffer, size, count, f->fp);
-    const unsigned char* in = static_cast<const unsigned char*>(buffer);
+    // the runs between line feeds as they are, each line feed as CR LF
+    const char* in = static_cast<const char*>(buffer);
     size_t total = size * count, put = 0;
-    for (; put < total; ++put)
-        if (filePutc(in[put], f) == EOF) break;
+    while (put < total) {
+        const void* lf = std::memchr(in + put, '\n', total - put);
+        size_t run = (lf ? static_cast<const char*>(lf) : in + total) - (in + put);
+        size_t wrote = std::fwrite(in + put, 1, run, f->fp);
+        put += wrote;
+        if (wrote < run || put == total) break;
+        if (std::fwrite("\r\n", 1, 2, f->fp) < 2) break;
+        ++put;
+    }
     return size ? put / size : 0;
 }
 
@@ -611,6 +619,24 @@ int fileDateTime(const char* dosPath, uint16_t& date, uint16_t& time) {
     if (hostPath(dosPath, host) != PathOk || stat(host.c_str(), &st) != 0) return -1;
     packDosTime(st.st_mtime, date, time);
     return 0;
+}
+
+int fileStamp(const char* dosPath, std::string& stamp) {
+    stamp.clear();
+    std::string host;
+    struct stat st;
+    if (hostPath(dosPath, host) != PathOk || stat(host.c_str(), &st) != 0) return -1;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld",
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    stamp = buf;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    // the entries' time, as the listings keep them by
+    return st.st_mtim.tv_sec + 3 > now.tv_sec ? 1 : 0;
 }
 
 int diskFree(char drive, DiskSpace& space) {

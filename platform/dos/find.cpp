@@ -5,7 +5,9 @@
 #include <cctype>
 #include <ctime>
 #include <dirent.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace dos {
 
@@ -21,17 +23,19 @@ bool sameNoCase(char a, char b) {
 // "*" and "?" without backtracking: a mismatch only moves the text under the
 // last "*" on by one, so the work is bounded by pattern length times name
 // length (many stars against a long name no longer take seconds).
-bool globNoCase(const char* p, const char* n) {
+bool globNoCase(std::string_view pattern, std::string_view name) {
+    const char *p = pattern.data(), *pe = p + pattern.size();
+    const char *n = name.data(), *ne = n + name.size();
     const char* star = nullptr; // just past the last "*" seen
     const char* resume = nullptr;
-    while (*n) {
-        if (*p == '*') {
-            while (*p == '*')
+    while (n < ne) {
+        if (p < pe && *p == '*') {
+            while (p < pe && *p == '*')
                 ++p;
-            if (!*p) return true;
+            if (p == pe) return true;
             star = p;
             resume = n;
-        } else if (*p && (*p == '?' || sameNoCase(*p, *n))) {
+        } else if (p < pe && (*p == '?' || sameNoCase(*p, *n))) {
             ++p;
             ++n;
         } else if (star) {
@@ -41,9 +45,9 @@ bool globNoCase(const char* p, const char* n) {
             return false;
         }
     }
-    while (*p == '*')
+    while (p < pe && *p == '*')
         ++p;
-    return !*p;
+    return p == pe;
 }
 
 } // namespace
@@ -71,19 +75,18 @@ void fillCurrent(FindData& found) {
 } // namespace
 
 bool matchPattern(const char* pattern, const char* name) {
-    std::string p = pattern;
-    std::string n = name;
+    // no copies: a search of a full set's directory matches every name
+    std::string_view p = pattern, n = name;
     if (p == "*" || p == "*.*") return true;
     if (!p.empty() && p.back() == '.') {
         // "X." names those without an extension
-        if (n.find('.') != std::string::npos) return false;
-        p.pop_back();
-        return globNoCase(p.c_str(), n.c_str());
+        if (n.find('.') != std::string_view::npos) return false;
+        return globNoCase(p.substr(0, p.size() - 1), n);
     }
-    if (globNoCase(p.c_str(), n.c_str())) return true;
+    if (globNoCase(p, n)) return true;
     // "X.*" also takes a name without extension, as DOS does
-    if (p.size() >= 2 && p.compare(p.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos)
-        return globNoCase(p.substr(0, p.size() - 2).c_str(), n.c_str());
+    if (p.size() >= 2 && p.substr(p.size() - 2) == ".*" && n.find('.') == std::string_view::npos)
+        return globNoCase(p.substr(0, p.size() - 2), n);
     return false;
 }
 
@@ -98,15 +101,29 @@ int findFirst(const char* pattern, unsigned attrib, FindData& found) {
     if (mask.empty()) mask = "*.*";
     std::string hostDir;
     if (hostPath(dir.c_str(), hostDir) != PathOk) return -1;
-    auto list = listDirectory(hostDir);
+    // A mask whose name part is all '*' matches an alias by its extension
+    // alone, which needs no alias made.
+    size_t maskDot = mask.rfind('.');
+    bool anyBase =
+        mask.find_first_not_of('*') >= (maskDot == std::string::npos ? mask.size() : maskDot);
+    bool aliases = !(attrib & FindNoAliases) || !anyBase;
+    auto list = listDirectory(hostDir, aliases);
     if (!list) return -1; // a missing directory is an empty one
+    found.hostDir = hostDir;
+    found.aliases.reset();
     bool details = !(attrib & FindNamesOnly);
     auto entries = std::make_shared<std::vector<FoundName>>();
+    entries->reserve(list->size());
     for (const DirEntry& e : *list) {
         // the name first: only what matches is looked at more closely
-        if (!matchPattern(mask.c_str(), e.name.c_str()) &&
-            !matchPattern(mask.c_str(), e.alias.c_str()))
-            continue;
+        if (!matchPattern(mask.c_str(), e.name.c_str())) {
+            std::string alias = e.alias;
+            if (!aliases) {
+                std::string ext = aliasExtension(e.name);
+                alias = ext.empty() ? "A" : "A." + ext;
+            }
+            if (!matchPattern(mask.c_str(), alias.c_str())) continue;
+        }
         struct stat st;
         bool known = e.type == DT_DIR || e.type == DT_REG;
         if ((details || !known) && stat(joinHost(hostDir, e.name).c_str(), &st) != 0) continue;
@@ -114,7 +131,7 @@ int findFirst(const char* pattern, unsigned attrib, FindData& found) {
         if (isDir && !(attrib & AttrDirectory)) continue;
         if (!isDir && (known && !details ? e.type != DT_REG : !S_ISREG(st.st_mode))) continue;
         FoundName f;
-        f.shortName = e.alias;
+        if (aliases) f.shortName = e.alias;
         f.longName = e.name;
         f.attrib = isDir ? AttrDirectory : AttrArchive;
         if (details) {
@@ -142,6 +159,25 @@ int findNext(FindData& found) {
 void findClose(FindData& found) {
     found.entries.reset();
     found.next = 0;
+}
+
+std::string findShortName(FindData& found) {
+    if (!found.shortName.empty() || !found.entries || found.next == 0) return found.shortName;
+    if (!found.aliases) {
+        // all of the search's at once: one reading of the directory's aliases
+        auto list = listDirectory(found.hostDir, true);
+        std::unordered_map<std::string, const std::string*> byName;
+        if (list)
+            for (const DirEntry& e : *list)
+                byName.emplace(e.name, &e.alias);
+        auto aliases = std::make_shared<std::vector<std::string>>();
+        for (const FoundName& f : *found.entries) {
+            auto it = byName.find(f.longName);
+            aliases->push_back(it == byName.end() ? std::string() : *it->second);
+        }
+        found.aliases = aliases;
+    }
+    return (*found.aliases)[found.next - 1];
 }
 
 } // namespace dos

@@ -23,10 +23,12 @@ struct DirEntry {
     unsigned char type = 0; // d_type: DT_DIR, DT_REG, or another that needs a stat
 };
 // The entries of a host directory (without "." and ".."), sorted by name
-// without regard to case, with their aliases. A listing is read once and
+// without regard to case; with their aliases when asked (made once for the
+// listing, the first time they are asked for). A listing is read once and
 // kept while the directory's modification time stands. Null when the
 // directory cannot be read.
-std::shared_ptr<const std::vector<DirEntry>> listDirectory(const std::string& hostDir);
+std::shared_ptr<const std::vector<DirEntry>> listDirectory(const std::string& hostDir,
+                                                           bool withAliases = true);
 // Finds a name in a host directory: exactly, then without regard to case,
 // then by alias. Empty when not found.
 std::string matchComponent(const std::string& hostDir, const std::string& name);

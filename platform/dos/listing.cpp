@@ -18,8 +18,12 @@ namespace dos::detail {
 namespace {
 
 struct Listing {
-    std::shared_ptr<const std::vector<DirEntry>> entries;
+    std::shared_ptr<std::vector<DirEntry>> entries;
+    // Both made when first asked for: most searches of a ROM directory of
+    // tens of thousands of sets need neither.
+    bool upperIndexed = false;
     std::unordered_map<std::string, size_t> byUpperName; // the first in listing order
+    bool aliased = false;
     std::unordered_map<std::string, size_t> byAlias;
     dev_t dev = 0;
     ino_t ino = 0;
@@ -48,42 +52,65 @@ bool readListing(const std::string& dir, Listing& l) {
     DIR* d = opendir(dir.c_str());
     if (!d) return false;
     std::vector<DirEntry> raw;
+    // room for about as many entries as the directory's size holds
+    struct stat st;
+    if (fstat(dirfd(d), &st) == 0 && st.st_size > 0)
+        raw.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) / 24, 1u << 20));
     while (struct dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         raw.push_back({e->d_name, {}, e->d_type});
     }
     closedir(d);
-    // sorted by the upper-cased name, then the name: the order of lessNoCase
+    // sorted by the upper-cased name, then the name: the order of lessNoCase;
+    // most names are told apart by their first eight upper-cased bytes
     std::vector<std::string> keys(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
+    std::vector<uint64_t> prefix(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
         keys[i] = upper(raw[i].name);
+        uint64_t v = 0;
+        std::memcpy(&v, keys[i].data(), std::min<size_t>(8, keys[i].size()));
+        prefix[i] = __builtin_bswap64(v);
+    }
     std::vector<size_t> order(raw.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
         int c = keys[a].compare(keys[b]);
         return c != 0 ? c < 0 : raw[a].name < raw[b].name;
     });
     auto entries = std::make_shared<std::vector<DirEntry>>();
     entries->reserve(raw.size());
-    std::vector<std::string> names;
-    names.reserve(raw.size());
-    for (size_t i : order) {
-        names.push_back(raw[i].name);
+    for (size_t i : order)
         entries->push_back(std::move(raw[i]));
-    }
-    std::vector<std::string> aliases = makeAliases(names);
-    l.byUpperName.reserve(entries->size());
-    l.byAlias.reserve(entries->size());
-    for (size_t i = 0; i < entries->size(); ++i) {
-        (*entries)[i].alias = aliases[i];
-        l.byUpperName.emplace(keys[order[i]], i);
-        l.byAlias.emplace(aliases[i], i);
-    }
     l.entries = entries;
     return true;
 }
 
-const Listing* listing(const std::string& hostDir) {
+void indexUpperNames(Listing& l) {
+    if (l.upperIndexed) return;
+    l.byUpperName.reserve(l.entries->size());
+    for (size_t i = 0; i < l.entries->size(); ++i)
+        l.byUpperName.emplace(upper((*l.entries)[i].name), i);
+    l.upperIndexed = true;
+}
+
+// The aliases of all entries, in listing order as they have always been made.
+void makeListingAliases(Listing& l) {
+    if (l.aliased) return;
+    std::vector<std::string> names;
+    names.reserve(l.entries->size());
+    for (const DirEntry& e : *l.entries)
+        names.push_back(e.name);
+    std::vector<std::string> aliases = makeAliases(names);
+    l.byAlias.reserve(aliases.size());
+    for (size_t i = 0; i < aliases.size(); ++i) {
+        (*l.entries)[i].alias = aliases[i];
+        l.byAlias.emplace(aliases[i], i);
+    }
+    l.aliased = true;
+}
+
+Listing* listing(const std::string& hostDir) {
     std::string dir = absoluteDirectory(hostDir);
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -120,20 +147,24 @@ const Listing* listing(const std::string& hostDir) {
 
 } // namespace
 
-std::shared_ptr<const std::vector<DirEntry>> listDirectory(const std::string& hostDir) {
-    const Listing* l = listing(hostDir);
+std::shared_ptr<const std::vector<DirEntry>> listDirectory(const std::string& hostDir,
+                                                           bool withAliases) {
+    Listing* l = listing(hostDir);
+    if (l && withAliases) makeListingAliases(*l);
     return l ? l->entries : nullptr;
 }
 
 std::string matchComponent(const std::string& hostDir, const std::string& name) {
     struct stat st;
     if (lstat(joinHost(hostDir, name).c_str(), &st) == 0) return name;
-    const Listing* l = listing(hostDir);
+    Listing* l = listing(hostDir);
     if (!l) return {};
     std::string key = upper(name);
+    indexUpperNames(*l);
     auto n = l->byUpperName.find(key);
     if (n != l->byUpperName.end()) return (*l->entries)[n->second].name;
     if (name.size() > 12) return {}; // longer than any alias
+    makeListingAliases(*l);
     auto a = l->byAlias.find(key);
     return a == l->byAlias.end() ? std::string() : (*l->entries)[a->second].name;
 }

@@ -38,19 +38,7 @@ std::string makeMenuCabinet() {
 // The display and the keyboard as the start-up leaves them.
 bool prepareMenu(bool christmas = false) {
     int count = 0;
-    if (buildCatalogue(count, 0, 0, true) != 6000) return false;
-    settings.vga640x480 = 1;
-    settings.savertime = 0;
-    computeLayout();
-    if (!allocateSurfaces()) return false;
-    setVideoMode();
-    if (!initialiseText()) return false;
-    startup.christmas = christmas;
-    startDisplay(christmas);
-    clearKeyStates();
-    installKeyboardHook();
-    prepareLoop();
-    return true;
+    return buildCatalogue(count, 0, 0, true) == 6000 && tlvbench::showMenu(christmas);
 }
 
 void BM_MainListPasses(benchmark::State& state) {

@@ -37,7 +37,6 @@ void makeHistoryCabinet() {
     dos::changeDirectory("c:\\");
     rememberStartDirectory();
     tlvtest::useBuiltInMame();
-    gameCatalogue.resize(kMaxGames);
     std::string file(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
     for (int i = 0; i < kFullSet; ++i) {
         GameEntry e;

@@ -28,27 +28,6 @@ extern char** environ;
 
 namespace {
 
-std::string binDir() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
-}
-
-pid_t spawn(const std::string& program, std::vector<std::string> args, bool quiet) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
 std::string firstShot;
 double lastFirstFrame = 0;
 
@@ -64,7 +43,7 @@ double runOnce(const std::string& talvoren, const std::vector<std::string>& args
     std::filesystem::remove(firstShot);
     double wall0 = wallSeconds();
     double t0 = tlvbench::now();
-    pid_t pid = spawn(talvoren, args, true);
+    pid_t pid = tlvbench::spawnQuiet(talvoren, args);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status))
         return -1;
@@ -99,7 +78,7 @@ bool report(const char* what, const std::string& talvoren, const std::vector<std
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 10;
-    std::string bin = binDir();
+    std::string bin = tlvbench::binDir();
     std::string dir = tlvbench::freshDirectory("startup");
     tlvbench::makeCabinet(dir, 6000);
     tlvbench::writeFile(dir + "/talvoren.cfg", "ticks=91\ninstantstart=0\nlogging=0\n");
@@ -114,11 +93,9 @@ int main(int argc, char** argv) {
     setenv("TALVOREN_INPUT", (dir + "/input.txt").c_str(), 1);
     unsetenv("TALVOREN_DRIVES");
     unsetenv("TALVOREN_CLOCK");
-    pid_t server = spawn(bin + "/tlvbios", {"serve"}, true);
-    for (int i = 0; i < 500 && !residentPresent(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pid_t server = tlvbench::startServer();
     std::string talvoren = bin + "/talvoren";
-    bool ok = residentPresent();
+    bool ok = server > 0;
     if (!ok) std::printf("tlvbios did not start\n");
     // the first start makes the catalogue file
     ok = ok && runOnce(talvoren, {"1"}) >= 0;
@@ -153,8 +130,7 @@ int main(int argc, char** argv) {
     ok = ok && report("start with categories and arcadeonly", talvoren, {"1"}, runs, "-");
     ok = ok && report("return start with categories and arcadeonly", talvoren, {"~GAME00000", "1"},
                       runs, "-");
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    tlvbench::stopServer(server);
     std::filesystem::remove_all(dir);
     return ok ? 0 : 1;
 }

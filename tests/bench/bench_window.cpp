@@ -39,37 +39,15 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string binDir() {
-    return fs::canonical("/proc/self/exe").parent_path().string();
-}
-
 double cpuSeconds(clockid_t which) {
     timespec t;
     clock_gettime(which, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double wallSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_REALTIME, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 bool prepareMenu(bool christmas) {
     int count = 0;
-    if (buildCatalogue(count, 0, 0, true) != 6000) return false;
-    settings.vga640x480 = 1;
-    settings.savertime = 0;
-    computeLayout();
-    if (!allocateSurfaces()) return false;
-    setVideoMode();
-    if (!initialiseText()) return false;
-    startup.christmas = christmas;
-    startDisplay(christmas);
-    clearKeyStates();
-    installKeyboardHook();
-    prepareLoop();
-    return true;
+    return buildCatalogue(count, 0, 0, true) == 6000 && tlvbench::showMenu(christmas);
 }
 
 // Passes of the browse loop for `seconds` after a settling second and a
@@ -109,74 +87,13 @@ void frameCost(double* changed, double* same) {
     }
 }
 
-pid_t spawn(const std::string& program, std::vector<std::string> args) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
-// A "VmHWM:" figure of /proc/PID/status in kB; 0 once the process is gone.
-long statusKb(pid_t pid, const char* key) {
-    std::string path = "/proc/" + std::to_string(pid) + "/status";
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n);
-    std::fclose(f);
-    return kb;
-}
-
-// One start of the front-end whose script shoots its first frame: the
-// milliseconds to that frame and the process's peak memory in MB.
-bool startOnce(const std::string& talvoren, const std::string& shot, double* firstMs,
-               double* peakMb) {
-    fs::remove(shot);
-    double wall0 = wallSeconds();
-    pid_t pid = spawn(talvoren, {"1"});
-    if (pid < 0) return false;
-    // the peak as the process itself counts it: a spawned child's rusage
-    // would also hold the peak of this (large) process before the exec
-    long peakKb = 0;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        peakKb = std::max(peakKb, statusKb(pid, "VmHWM:"));
-        usleep(2000);
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status)) return false;
-    struct stat st;
-    if (stat(shot.c_str(), &st) != 0) return false;
-    *firstMs = (double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9 - wall0) * 1000;
-    *peakMb = double(peakKb) / 1024;
-    return true;
-}
-
 // Starts of the front-end in dir: the median time to the first frame and
 // the largest peak memory.
 bool starts(const std::string& dir, int runs, double* firstMs, double* peakMb) {
-    std::string shot = dir + "/first.png";
-    tlvbench::writeFile(dir + "/input.txt", "shot " + shot + "\nwait 300\ntap Esc\n");
-    setenv("TALVOREN_INPUT", (dir + "/input.txt").c_str(), 1);
-    std::vector<double> first;
-    *peakMb = 0;
-    for (int i = 0; i < runs; ++i) {
-        double ms = 0, mb = 0;
-        if (!startOnce(binDir() + "/talvoren", shot, &ms, &mb)) return false;
-        first.push_back(ms);
-        *peakMb = std::max(*peakMb, mb);
-    }
-    *firstMs = tlvbench::median(first);
+    tlvbench::StartFigures f;
+    if (!tlvbench::startsOfFrontEnd(dir, runs, f, 300)) return false;
+    *firstMs = f.firstFrameMs;
+    *peakMb = f.peakMb;
     return true;
 }
 
@@ -194,7 +111,7 @@ int main() {
         std::printf("bench_window: skipped, no X display (tools/bench-window.sh starts Xvfb)\n");
         return 0;
     }
-    std::string bin = binDir();
+    std::string bin = tlvbench::binDir();
     std::string dir = tlvbench::freshDirectory("window");
     tlvbench::makeCabinet(dir, 6000);
     fs::copy_file(bin + "/../talvoren.fnt", dir + "/talvoren.fnt");
@@ -229,8 +146,7 @@ int main() {
     mkdir(run.c_str(), 0700);
     setenv("TALVOREN_RUNTIME_DIR", run.c_str(), 1);
     tlvbench::writeFile(dir + "/talvoren.cfg", "instantstart=0\nlogging=0\n");
-    pid_t server = spawn(bin + "/tlvbios", {"serve"});
-    usleep(300000);
+    pid_t server = tlvbench::startServer();
     double firstMs = 0, peakMb = 0;
     bool ok = starts(dir, 1, &firstMs, &peakMb);
     tlvbench::writeFile(dir + "/talvoren.cfg", "instantstart=1\nlogging=0\n");
@@ -273,8 +189,7 @@ int main() {
             std::printf("start-up with Debian MAME's lists: a start failed\n");
         }
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    tlvbench::stopServer(server);
     if (chdir("/") != 0) return 1;
     fs::remove_all(dir);
     return ok ? 0 : 1;

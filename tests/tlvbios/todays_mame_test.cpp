@@ -196,14 +196,14 @@ TEST_F(CabinetTest, ConfigFileInADirectoryTheUserCannotWrite) {
 TEST_F(CabinetTest, DebiansMame) {
     if (!fs::exists(kRealMame))
         GTEST_SKIP() << "Debian's mame is not installed (apt-get install mame)";
-    // an empty archive is enough for the catalogue; pong needs no ROM files,
-    // pacman does, so its run fails with MAME's own words
-    writeFile("home/mame/roms/pong.zip", "");
+    // an empty archive is enough for the catalogue; pong needs no ROM files
+    // and has none (romless lists it), pacman does, so its run fails with
+    // MAME's own words
     writeFile("home/mame/roms/pacman.zip", "");
     writeFile("home/.mame/pong.ini", "seconds_to_run 2\n");
     std::string gamesBefore = tlvtest::treeListing("/usr/games");
     // no window and no sound here: video none, sound none
-    cabinet("\\usr\\games", "lastgame=0\n");
+    cabinet("\\usr\\games", "lastgame=0\nromless=0\n");
     writeFile("cab/mame.lfg", "video=6\nsound=11\n");
 
     // pong's snap where MAME keeps it: its snapshot_directory, NAME/0000.png
@@ -228,9 +228,28 @@ TEST_F(CabinetTest, DebiansMame) {
     // the ROM check names the missing set; its files are listed after it
     EXPECT_NE(l.find("ROM check of PACMAN: ROMS for PACMAN not found!"), std::string::npos) << l;
 
-    // the catalogue has both; the second is pong
+    // romless 0: the archive's game alone
+    EXPECT_EQ(readFile("cab/MAME.rms").size(), 10u + 240u);
+    EXPECT_TRUE(exists("cab/romless.lst"));
+
+    // romless 1: pong without an archive, among MAME's other games that need
+    // no ROM files; its place in the list is the last game of the next run
     std::string cfg = readFile("cab/talvoren.cfg");
-    writeFile("cab/talvoren.cfg", cfg + "\nlastgame=1\n");
+    writeFile("cab/talvoren.cfg",
+              cfg + "\nromless=1\nstartlastgame=0\nfiltersactive=0\ndisprot1=0\n");
+    r = run(120, "wait 50\ntap Esc\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string rms = readFile("cab/MAME.rms");
+    int pong = -1, shown = 0;
+    for (size_t at = 10; at + 240 <= rms.size() && pong < 0; at += 240, ++shown) {
+        if (((rms[at + 96] >> 4) & 7) != 0) --shown; // in another custom list
+        if (rms.compare(at, 5, std::string("PONG\0", 5)) == 0) pong = shown;
+    }
+    ASSERT_GE(pong, 0);
+    EXPECT_GT(rms.size(), 10u + 240u * 100); // 177 in MAME 0.251
+    cfg = readFile("cab/talvoren.cfg");
+    writeFile("cab/talvoren.cfg",
+              cfg + "\nlastgame=" + std::to_string(pong) + "\nstartlastgame=2\n");
     r = run(120);
     ASSERT_EQ(r.status, 0) << r.output;
     l = log();

@@ -18,6 +18,7 @@ cat > "$tmp/bin/frontend" <<'SH'
 echo start >> "$KIOSK_TEST/starts"
 if [ "$(wc -l < "$KIOSK_TEST/starts")" -ge "${FRONTEND_STOP_AT:-99}" ]; then
     kill -TERM "$KIOSK_PID"
+    sleep 2 # the cycle is still on when the kiosk is told to stop
 fi
 exit "${FRONTEND_CODE:-0}"
 SH
@@ -28,11 +29,12 @@ kiosk() { # ENV-FILE-TEXT [VAR=VALUE...]; the kiosk's exit code
     printf '%s' "$1" > "$tmp/home/.config/talvoren/cabinet.env"
     shift
     rm -f "$tmp/starts" "$tmp/systemctl"
-    # KIOSK_PID is the kiosk's own: exec keeps the pid of this subshell
+    # KIOSK_PID is the kiosk's own: exec keeps the pid of this subshell; a stop
+    # reaches the kiosk alone (--foreground), as a session's end or an owner's kill does
     (export KIOSK_PID=$BASHPID; exec env -u TALVOREN_CABINET -u TALVOREN_AT_EXIT HOME="$tmp/home" \
         XDG_CONFIG_HOME= KIOSK_TEST="$tmp" PATH="$tmp/bin:$build/bin:$PATH" \
         TALVOREN_FRONTEND="$tmp/bin/frontend" TALVOREN_RUNTIME_DIR="$tmp/run" "$@" \
-        timeout -s KILL 100 "$src/tools/cabinet/talvoren-kiosk") 2> "$tmp/said" && return 0
+        timeout --foreground -s KILL 100 "$src/tools/cabinet/talvoren-kiosk") 2> "$tmp/said" && return 0
     return $?
 }
 starts() { [ -f "$tmp/starts" ] && wc -l < "$tmp/starts" || echo 0; }
@@ -57,6 +59,8 @@ code=0; kiosk "TALVOREN_CABINET=$tmp/cabinet
 TALVOREN_AT_EXIT=restart
 " FRONTEND_STOP_AT=3 || code=$?
 [ "$(starts)" -eq 3 ] && [ ! -e "$tmp/systemctl" ] || fail "restart: $(starts) starts"
+# and its cycle stopped with it: nothing is left holding the cabinet
+[ ! -e "$tmp/run/tlvbios.sock" ] || fail "restart: the stopped kiosk left its cycle running"
 
 # the environment wins over the file, and a line of the file is never run
 code=0; kiosk "TALVOREN_CABINET=$tmp/nowhere

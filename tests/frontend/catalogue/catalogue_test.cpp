@@ -8,7 +8,10 @@
 #include "tests/support/tempdir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -425,6 +428,185 @@ TEST_F(CatalogueTest, ChangingTheEmulatorShowsTheNewOneWithItsOwnDisplayMode) {
     changeEmulator(1);
     EXPECT_EQ(catalogueCount, 2);
     applySettingsLine("disprot2=0");
+}
+
+// A full set holds far more games than a DOS machine's list did: every one
+// is kept, in one order whatever order the files were made in.
+TEST_F(CatalogueTest, MoreThanSixThousandGamesAllKeptInOneOrder) {
+    constexpr int kGames = 6500;
+    std::string nms;
+    char name[16];
+    for (int i = 0; i < kGames; ++i) {
+        std::snprintf(name, sizeof name, "g%04d", i);
+        // games of one description are ordered by name
+        nms += (i % 10 == 0 ? std::string("Same Game") : "Game " + std::to_string(kGames - i)) +
+               "|" + name + "\r\n";
+    }
+    writeFile("mame.nms", nms);
+    auto make = [&](bool ascending) {
+        std::filesystem::remove_all(path("mame"));
+        writeFile("mame/mame.exe", "info exe");
+        for (int k = 0; k < kGames; ++k) {
+            int i = ascending ? k : kGames - 1 - k;
+            std::snprintf(name, sizeof name, "mame/g%04d.zip", i);
+            writeFile(name, "");
+        }
+        std::remove(path("MAME.rms").c_str());
+        EXPECT_EQ(build(), kGames);
+        EXPECT_EQ(catalogueCount, kGames);
+        return readFile("MAME.rms");
+    };
+    std::string first = make(true);
+    EXPECT_EQ(first.size(), 10u + 240u * kGames);
+    EXPECT_EQ(make(false), first);
+    EXPECT_STREQ(gameCatalogue[0].name, "G6499"); // "Game 1"
+    int same = 0;
+    for (int i = 0; i < kGames; ++i)
+        if (std::strcmp(gameCatalogue[i].description, "Same Game") == 0) {
+            std::snprintf(name, sizeof name, "G%04d", same++ * 10);
+            EXPECT_STREQ(gameCatalogue[i].name, name);
+        }
+    EXPECT_EQ(same, kGames / 10);
+    EXPECT_STREQ(gameCatalogue[kGames - 1].name, "G6490"); // "Same Game" after all "Game"
+}
+
+// Set names of 12 characters and more: named from MAME's list and known by
+// their whole names; the record keeps an alias, its names file the whole.
+TEST_F(CatalogueTest, SetNamesOfAnyLength) {
+    std::remove(path("mame.nms").c_str());
+    for (const char* z : {"arkanoidjbl2", "ddragon6809a", "sixteencharsxyzw"})
+        writeFile(std::string("mame/") + z + ".zip", "z");
+    writeLists("^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^DDRAGON6809A{Double Dragon "
+               "(6809){DDRAGON6809{@\"^PACMAN{Pac-Man{{@\"^SIXTEENCHARSXYZW{Sixteen{{@\"",
+               "", "");
+    ASSERT_EQ(build(), 4);
+    std::vector<std::string> shown;
+    for (int i = 0; i < catalogueCount; ++i)
+        shown.push_back(gameName(gameCatalogue[i]) + "|" + gameCatalogue[i].name + "|" +
+                        gameParent(gameCatalogue[i]));
+    EXPECT_EQ(shown, (std::vector<std::string>{"ARKANOIDJBL2|ARKANO~1|ARKANOID",
+                                               "DDRAGON6809A|DDRAGO~1|DDRAGON6809",
+                                               "PACMAN|PACMAN|", "SIXTEENCHARSXYZW|SIXTEE~1|"}));
+    EXPECT_EQ(readFile("MAME.rms").substr(10, 240),
+              record("ARKANO~1", "Arkanoid (bootleg)", "ARKANOID", "ZIP", 0, 2, 10));
+    EXPECT_EQ(readFile("MAME.rmn"), wholeNamesBytes({{0, "ARKANO~1", "ARKANOIDJBL2", ""},
+                                                     {1, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"},
+                                                     {3, "SIXTEE~1", "SIXTEENCHARSXYZW", ""}},
+                                                    4));
+    EXPECT_FALSE(exists("r$.tmn"));
+
+    // a catalogue file put back by a program that knows no names file: its
+    // records are their fields
+    std::string names = readFile("MAME.rmn");
+    writeFile("MAME.rms", kHeader + record("PACMAN", "Pac-Man", "", "ZIP", 0, 2, 10) +
+                              record("GALAGA", "Galaga", "", "ZIP", 0, 2, 250) +
+                              record("MSLUG", "Metal Slug", "", "ZIP", 0, 2, 490) +
+                              record("SIXTEE~2", "Sixteen", "", "ZIP", 0, 2, 730));
+    loadView(0);
+    ASSERT_EQ(catalogueCount, 4);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "PACMAN");
+    EXPECT_EQ(gameName(gameCatalogue[3]), "SIXTEE~2");
+}
+
+// A catalogue file written before names files: it loads as it is, and a
+// rebuild keeps the user's choices of a game it knew by its alias.
+TEST_F(CatalogueTest, AnOldCatalogueLoadsAndKeepsItsChoicesByAlias) {
+    std::remove(path("mame.nms").c_str());
+    std::remove(path("mame/unknown.zip").c_str());
+    writeFile("mame/arkanoidjbl2.zip", "z");
+    writeLists("^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^PACMAN{Pac-Man{{@\"", "", "");
+    writeFile("MAME.rms", kHeader + record("ARKANO~1", "Arkanoidjbl2", "", "ZIP", 0x34, 2, 10) +
+                              record("PACMAN", "Pac-Man", "", "ZIP", 0x31, 2, 250));
+    loadView(0);
+    EXPECT_EQ(catalogueCount, 0); // both in list 3
+    settings.lastcustom[0] = 3;
+    loadView(0);
+    ASSERT_EQ(catalogueCount, 2);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "ARKANO~1");
+    settings.lastcustom[0] = 0;
+    ASSERT_EQ(build(), 2); // the other archives are not in the names list
+    std::string file = readFile("MAME.rms");
+    EXPECT_EQ(file.substr(10, 240),
+              record("ARKANO~1", "Arkanoid (bootleg)", "ARKANOID", "ZIP", 0x34, 2, 10));
+    settings.lastcustom[0] = 3;
+    loadView(0);
+    ASSERT_EQ(catalogueCount, 2);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "ARKANOIDJBL2");
+    settings.lastcustom[0] = 0;
+}
+
+// With romless, MAME's games that need no ROM files are listed without an
+// archive; without it, nothing more than the archives is listed.
+TEST_F(CatalogueTest, GamesWithoutRomFiles) {
+    std::remove(path("mame.nms").c_str());
+    writeLists("^PACMAN{Pac-Man{{@\"^PONG{Pong (Rev E){{@\"^BREAKOUT{Breakout{{@\"", "", "");
+    writeFile("romless.lst", stamp + "^BREAKOUT{^PONG{");
+    writeFile("mame/breakout.zip", "z"); // an archive of one: it is listed once, as found
+    applySettingsLine("romless=0");
+    ASSERT_EQ(build(), 2);
+    EXPECT_EQ(view(), (std::vector<std::string>{"BREAKOUT:0", "PACMAN:0"}));
+    applySettingsLine("romless=1");
+    ASSERT_EQ(build(), 3);
+    EXPECT_EQ(view(), (std::vector<std::string>{"BREAKOUT:0", "PACMAN:0", "PONG:0"}));
+    EXPECT_EQ(readFile("MAME.rms").substr(10 + 2 * 240, 240),
+              record("PONG", "Pong (Rev E)", "", "", 0, 1, 490));
+    EXPECT_EQ(gameCatalogue[0].kind, 2);
+    applySettingsLine("romless=0");
+}
+
+// A start whose directories and lists are as they were when the catalogue
+// was written keeps it as it stands; any change, and a setting of the
+// build, makes it anew.
+TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
+    auto age = [&](const std::string& rel, int hoursAgo) {
+        std::filesystem::last_write_time(path(rel), std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(hoursAgo));
+    };
+    auto ageAll = [&](int hoursAgo) {
+        for (const char* f : {"mame", "mame.nms", "mame.lst", "clone.lst", "neogeo.lst"})
+            age(f, hoursAgo);
+    };
+    auto start = [&] {
+        int count = 0;
+        return buildCatalogue(count, 0, 0, false); // as a start does
+    };
+    ageAll(2);
+    ASSERT_EQ(start(), 4);
+    ASSERT_TRUE(exists("MAME.rmk"));
+    // a record changed by hand stays while nothing changed
+    std::string file = readFile("MAME.rms");
+    std::string mark = file;
+    mark.replace(10 + 12, 6, "Galaxy");
+    writeFile("MAME.rms", mark);
+    EXPECT_EQ(start(), 4);
+    EXPECT_STREQ(gameCatalogue[0].description, "Galaxy");
+    // a rescan asked for makes it anew
+    int count = 0;
+    EXPECT_EQ(buildCatalogue(count, 0, 0, true), 4);
+    EXPECT_EQ(readFile("MAME.rms"), file);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a ROM directory", [&] { age("mame", 1); }},
+        {"a names list", [&] { age("mame.nms", 1); }},
+        {"a setting of the build", [&] { applySettingsLine("unknowns=1"); }},
+    };
+    for (const Change& c : changes) {
+        ageAll(2);
+        applySettingsLine("unknowns=0");
+        ASSERT_EQ(start(), 4) << c.what;
+        writeFile("MAME.rms", mark);
+        c.make();
+        start();
+        EXPECT_STRNE(gameCatalogue[0].description, "Galaxy") << c.what;
+    }
+    applySettingsLine("unknowns=0");
+    // a directory changed a moment ago is not to be trusted: no key then
+    age("mame", 0);
+    EXPECT_EQ(start(), 4);
+    EXPECT_FALSE(exists("MAME.rmk"));
 }
 
 } // namespace

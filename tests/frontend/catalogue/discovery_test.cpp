@@ -31,9 +31,9 @@ class DiscoveryTest : public tlvtest::TempDirTest {
         writeFile("mame/roms/.hidden.zip", "z");
     }
     std::vector<std::string> build() {
-        std::vector<FoundFile> list(kMaxFound);
+        std::vector<FoundFile> list;
         EXPECT_EQ(dos::changeDirectory("c:\\mame"), 0);
-        int n = buildFoundList(list.data(), kMaxFound);
+        int n = buildFoundList(list);
         dos::changeDirectory("c:\\");
         std::vector<std::string> out;
         for (int i = 0; i < n; ++i)
@@ -52,7 +52,7 @@ TEST_F(DiscoveryTest, FoundListInSearchOrder) {
                            "PACMAN|ZIP|2|pacman",
                            "SFIII3NR1|ZIP|2|sfiii3nr1",
                            "MSPACMAN|ZIP|2|mspacman",
-                           "SUPERL~1|ZIP|2|superlongname12",
+                           "SUPERLONGNAME12|ZIP|2|superlongname12",
                        }));
 }
 

@@ -1,3 +1,4 @@
+#include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/infolists.h"
 #include "frontend/catalogue/lists.h"
@@ -231,11 +232,13 @@ TEST_F(InfoListsTest, XmlListingIsStreamed) {
 // The four lists as a parse of the listing file itself gives them.
 struct Records : GameSink {
     std::string lists[4];
+    std::string romless; // the machines that need no files, as "romless.lst" holds them
     void game(const GameInfo& g) override {
         std::string r[4];
         formatGameRecords(g, r);
         for (int i = 0; i < 4; ++i)
             lists[i] += r[i];
+        if (!g.needsFiles) romless += "^" + txt::upper(g.name) + "{";
     }
 };
 
@@ -276,6 +279,7 @@ TEST_F(InfoListsTest, StreamedListXmlGivesWhatTheFileGives) {
     dos::fileClose(in);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(readFile(kListFiles[i]), kStamp + fromFile.lists[i]) << kListFiles[i];
+    EXPECT_EQ(readFile(kRomlessList), kStamp + fromFile.romless);
     EXPECT_FALSE(exists("xl$.tmp"));
 }
 
@@ -325,6 +329,14 @@ TEST_F(InfoListsTest, SkippedElementsChangeNoGame) {
                      "</dipvalue><diplocation name=\"SW\"/></dipswitch>") +
              "</mame>",
          1},
+        {"machines with and without files",
+         "<mame><machine name=\"pong\"><description>Pong</description></machine>"
+         "<machine name=\"d\"><disk name=\"d\"/><description>D</description></machine>"
+         "<machine name=\"r\"><description>R</description><rom name=\"a\"/><rom "
+         "name=\"b\"/></machine><machine name=\"dev\" isdevice=\"yes\"></machine>"
+         "<machine name=\"breakout\"><description>B</description><sample name=\"s\"/>"
+         "</machine></mame>",
+         4},
         {"a stray end tag", "<mame>" + machine("</rom>") + "</mame>", -1},
         {"a tag cut short", "<mame>" + machine("") + "<rom name=\"a\"", -1},
         {"a < in a value", "<mame>" + machine("<rom name=\"a<b\"/>") + "</mame>", -1},
@@ -340,6 +352,10 @@ TEST_F(InfoListsTest, SkippedElementsChangeNoGame) {
         }
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(some.lists[i], all.lists[i]) << c.what << ", " << kListFiles[i];
+        EXPECT_EQ(some.romless, all.romless) << c.what;
+        if (c.body.find("pong") != std::string::npos) {
+            EXPECT_EQ(some.romless, "^PONG{^BREAKOUT{");
+        }
     }
 }
 

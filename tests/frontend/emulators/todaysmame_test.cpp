@@ -14,6 +14,7 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -58,6 +59,17 @@ class TodaysMameTest : public tlvtest::TempDirTest {
         std::string c = readFile("mame/calls");
         writeFile("mame/calls", "");
         return c;
+    }
+    // The calls sorted: "-showconfig" runs beside "-listxml".
+    std::string callsInAnyOrder() {
+        std::vector<std::string> lines;
+        std::string c = calls(), out;
+        for (size_t at = 0, nl; (nl = c.find('\n', at)) != std::string::npos; at = nl + 1)
+            lines.push_back(c.substr(at, nl + 1 - at));
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& l : lines)
+            out += l;
+        return out;
     }
     int build() {
         int count = 0;
@@ -129,7 +141,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     EXPECT_EQ(emulators[0].writetoini, 1); // nothing is known yet
     // the first build makes the lists before it searches, so MAME's own directories count
     EXPECT_EQ(build(), 3);
-    EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
+    EXPECT_EQ(callsInAnyOrder(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_EQ(readFile("rompath.lst"), listStamp() + "^ROMPATH{" + romDirs() + "{");
     EXPECT_STREQ(emulators[0].rompathid, romDirs().c_str());
     EXPECT_EQ(emulators[0].writetoini, 0);
@@ -138,9 +150,9 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
 
     // in rompath order: the home directory's, then the two others' (after the
     // names without extension in MAME's own directory, never its program)
-    std::vector<FoundFile> found(kMaxFound);
+    std::vector<FoundFile> found;
     dos::changeDirectory(emulators[0].path);
-    int n = buildFoundList(found.data(), kMaxFound);
+    int n = buildFoundList(found);
     dos::changeDirectory("c:\\");
     std::string order;
     for (int i = 0; i < n; ++i)
@@ -164,7 +176,7 @@ TEST_F(TodaysMameTest, RecognisedAtTheFirstStartAndKeptWithTheLists) {
     initMameDef();
     EXPECT_EQ(emulators[0].writetoini, 1); // the kept file is stale
     EXPECT_EQ(build(), 2);
-    EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
+    EXPECT_EQ(callsInAnyOrder(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_STREQ(emulators[0].rompathid, dosForm(path("romsB")).c_str());
 }
 
@@ -189,7 +201,7 @@ TEST_F(TodaysMameTest, UsedInTheRunThatLearnsIt) {
     EXPECT_EQ(buildCatalogue(count, 0, -1, false), 3);
     testing::internal::GetCapturedStdout();
     applySettingsLine("instantstart=0");
-    EXPECT_EQ(calls(), "-listinfo\n-listxml\n-showconfig\n");
+    EXPECT_EQ(callsInAnyOrder(), "-listxml\n-showconfig\n"); // no "-listinfo" first
     EXPECT_EQ(emulators[0].writetoini, 0);
     EXPECT_EQ(emulators[0].optionsasargs, 1);
 }
@@ -239,13 +251,20 @@ TEST_F(TodaysMameTest, MameThatKnowsListInfoIsNotTodays) {
               tlvtest::sourceFile("tests/frontend/catalogue/fixtures/listinfo.txt"));
     writeFile("mame/roms/pacman.zip", "z");
     EXPECT_EQ(build(), 2); // and its clone
-    EXPECT_EQ(calls(), "-listinfo\n");
+    // without "mame.cfg" it is asked "-listxml" (and "-showconfig" beside it)
+    // first, once: then it is known
+    EXPECT_EQ(callsInAnyOrder(), "-listinfo\n-listxml\n-showconfig\n");
     EXPECT_EQ(readFile("rompath.lst"), listStamp()); // known: not today's
     initMameDef();
     EXPECT_STREQ(emulators[0].rompathid, ".;roms");
     EXPECT_EQ(emulators[0].writetoini, 1);
     EXPECT_EQ(build(), 2);
     EXPECT_EQ(calls(), "");
+    // a new program of the same MAME is asked "-listinfo" alone
+    struct timespec t[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, path("mame/mame").c_str(), t, 0);
+    EXPECT_EQ(build(), 2);
+    EXPECT_EQ(calls(), "-listinfo\n");
 }
 
 TEST_F(TodaysMameTest, OptionValuesGoOnTheCommandLine) {

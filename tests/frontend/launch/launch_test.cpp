@@ -1,10 +1,12 @@
 #include "common/command_block.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/infolists.h"
 #include "frontend/display/output.h"
 #include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/emulators/todaysmame.h"
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
 #include "frontend/settings/log.h"
@@ -245,6 +247,31 @@ TEST_F(LaunchTest, DoubleQuoteInANameIsRefused) {
     EXPECT_EQ(errorWindowText[1], "pac\"man");
     EXPECT_EQ(commandBlock.length, 0);
     EXPECT_EQ(dos::currentDirectory(), "C:\\");
+}
+
+// A set whose name does not fit a record is started under its whole name,
+// as MAME knows it, not under the alias its record holds.
+TEST_F(LaunchTest, ASetOfALongNameStartsUnderItsWholeName) {
+    std::string stamp = listStamp();
+    writeFile("mame.lst", stamp + "^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^DDRAGON6809A{"
+                                  "Double Dragon (6809){DDRAGON6809{@\"");
+    writeFile("clone.lst", stamp);
+    writeFile("neogeo.lst", stamp);
+    writeFile("mameinfo.lst",
+              stamp + "^DDRAGON6809A{@\x89<\x02\x02\x10{512{256x240{joy8way{1987{Technos{");
+    writeFile(kRomPathList, stamp); // a MAME that knows "-listinfo"
+    writeFile("mame/arkanoidjbl2.zip", "z");
+    writeFile("mame/ddragon6809a.zip", "z");
+    emulators[0].directories = 0;
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
+    ASSERT_STREQ(gameCatalogue[1].name, "DDRAGO~1");
+    dos::changeDirectory("c:\\");
+    EXPECT_EQ(launchGame(1, count, false), kLaunchHandedOver) << errorWindowText[0];
+    EXPECT_EQ(lastLaunch.command, "mame.exe DDRAGON6809A > c:\\m.tmp");
+    gameInfoList.clear(); // the tests after this one know no lists
+    catalogueCount = 0;
+    listCursor = 0;
 }
 
 // A game name beginning with "-" (a file "-cc.zip" in the ROM folder) would

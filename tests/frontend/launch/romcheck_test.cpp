@@ -7,6 +7,7 @@
 //   -listsamples printed nothing for either; "-damaged": pacman.zip an empty
 //   file, so MAME's unzip complains first.
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/display/surface.h"
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
@@ -79,6 +80,7 @@ class RomCheckTest : public tlvtest::TempDirTest {
         registerFileMenuScreens();
         makeDir("mame");
         uiState = kStateControlMenu;
+        textGeometry = TextGeometry(); // the window's rows, whatever ran before
     }
     void TearDown() override {
         uiState = kStateMainList;

@@ -47,6 +47,30 @@ TEST_F(LogTest, LinesReachTheFileAtOnce) {
     EXPECT_NE(log().find("before the end\r\n"), std::string::npos) << log();
 }
 
+// Within a block the detail of logging 2 is written in blocks; a line of
+// level 0 takes every line before it to the file, and so does the block's end.
+TEST_F(LogTest, DetailLinesAreWrittenInBlocks) {
+    dos::useTestClock(2001, 12, 24, 9, 5, 3);
+    settings.logging = 2;
+    logOpen(startDir, false, "");
+    {
+        LogBlock block;
+        logMessage(1, "detail");
+        EXPECT_NE(log().find("Log File Start"), std::string::npos) << log();
+        EXPECT_EQ(log().find("detail"), std::string::npos) << log();
+        logMessage(0, "a game record");
+        EXPECT_NE(log().find("detail\r\na game record\r\n"), std::string::npos) << log();
+        {
+            LogBlock inner;
+            logMessage(1, "detail in a block");
+        }
+        EXPECT_EQ(log().find("detail in a block"), std::string::npos) << log();
+    }
+    EXPECT_NE(log().find("detail in a block\r\n"), std::string::npos) << log();
+    logMessage(1, "detail outside");
+    EXPECT_NE(log().find("detail outside\r\n"), std::string::npos) << log();
+}
+
 TEST_F(LogTest, NormalStartClearsAndWritesBanners) {
     writeFile("Talvoren.LOG", "old run\r\n");
     dos::useTestClock(2001, 12, 24, 9, 5, 3);

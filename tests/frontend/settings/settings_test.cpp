@@ -41,11 +41,11 @@ class SettingsTest : public tlvtest::TempDirTest {
 };
 
 TEST_F(SettingsTest, TableHasItsRowsInOrder) {
-    // the 45 and 600 rows of old, then the cabinet's additions (the lock, the
-    // history view, the screen shots' time; finding a game: the category, the
-    // letter jump, what the views hide; the games' modelines)
+    // the 45 and 600 rows of old, then the cabinet's additions (romless; the
+    // lock, the history view, the screen shots' time; finding a game: the
+    // category, the letter jump, what the views hide; the games' modelines)
     EXPECT_EQ(textSettings.size(), 46u);
-    EXPECT_EQ(numberSettings.size(), 611u);
+    EXPECT_EQ(numberSettings.size(), 612u);
     std::set<std::string> keys;
     for (const TextSetting& r : textSettings)
         EXPECT_TRUE(keys.insert(r.key).second) << r.key;
@@ -60,9 +60,9 @@ TEST_F(SettingsTest, TableHasItsRowsInOrder) {
     }
     EXPECT_STREQ(kupRow[kKeyActions - 1].key, "k2right");
     EXPECT_STREQ(numberSettings.front().key, "soundcard");
-    EXPECT_STREQ(numberSettings[599].key, "lcdbaud");
+    EXPECT_STREQ(numberSettings[600].key, "lcdbaud");
     EXPECT_STREQ(textSettings[44].key, "palmodeopt");
-    EXPECT_STREQ(numberSettings[602].key, "snapseconds");
+    EXPECT_STREQ(numberSettings[603].key, "snapseconds");
     EXPECT_STREQ(numberSettings.back().key, "gamemodes");
     EXPECT_STREQ(textSettings.back().key, "category");
     EXPECT_EQ(findTextSetting("mamepath")->width, 512);

@@ -295,10 +295,10 @@ TEST_F(ConfigPagesTest, DefaultConfigWritesTheValueFile) {
 
 TEST_F(ConfigPagesTest, ThePagesOfMameAndOfAnotherEmulator) {
     const std::vector<std::string> mameMain = {
-        "Skip Nag Scrns", "Cocktail mode", "Cocktail delay", "Diagonals",     "Button 1",
-        "Button 2",       "Button 3",      "NeoGeo C.List",  "Vector C.List", "Quick Start",
-        "Auto Disable",   "Auto Rotate",   "Easy Center",    "Use CRC32's",   "Run last game",
-        "FileMenu Drive", "Lock Exit",     "Letter Jump"};
+        "Skip Nag Scrns", "Cocktail mode",  "Cocktail delay", "Diagonals",     "Button 1",
+        "Button 2",       "Button 3",       "NeoGeo C.List",  "Vector C.List", "Quick Start",
+        "ROMless Games",  "Auto Disable",   "Auto Rotate",    "Easy Center",   "Use CRC32's",
+        "Run last game",  "FileMenu Drive", "Lock Exit",      "Letter Jump"};
     buildConfigPage(kPageMain);
     EXPECT_EQ(labels(), mameMain);
     EXPECT_STREQ(optionText(kBaseCustomList), "Standard");
@@ -318,6 +318,7 @@ TEST_F(ConfigPagesTest, ThePagesOfMameAndOfAnotherEmulator) {
     changeEmulator(1);
     buildConfigPage(kPageMain);
     std::vector<std::string> otherMain = mameMain;
+    otherMain.erase(otherMain.begin() + 10); // "ROMless Games": MAME's lists alone know them
     otherMain.erase(otherMain.begin() + 7, otherMain.begin() + 9);
     EXPECT_EQ(labels(), otherMain);
     buildConfigPage(kPageSaver);

@@ -115,8 +115,11 @@ TEST_F(ProgramTest, AFailedWriteIsLoggedAndTold) {
         if (e.path().extension() == ".rms") catalogue = e.path().filename().string();
     ASSERT_FALSE(catalogue.empty());
     std::string before = readFile(catalogue);
-    // the temporary file cannot be made where a directory of its name stands
+    // the temporary file cannot be made where a directory of its name stands,
+    // and the catalogue is to change (one that would stand as it is is not
+    // written again)
     makeDir("r$.tmp");
+    std::filesystem::remove(path("mame/roms/pinchase.zip"));
     writeFile("input.txt", "wait 50\ntap Esc\nwait 50\ntap Down\nwait 50\ntap Esc\n");
     ASSERT_EQ(runProgram("talvoren", {"1"}), 0);
     EXPECT_EQ(readFile(catalogue), before);

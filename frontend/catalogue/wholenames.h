@@ -1,0 +1,37 @@
+// Whole names of a catalogue file whose records cannot hold them: a set
+// name of 12 characters or more, a parent of 11 or more. The record's name
+// field then holds an 8.3 alias of the name (its parent field stays
+// empty), so that the record keeps its layout, and the names file beside
+// the catalogue ("MAME.rmn" beside "MAME.rms") holds the whole names. It
+// is written and replaced together with the catalogue file.
+//
+// Names file: the 10 bytes "RMSNAMES1" and 0x02; the number of records of
+// the catalogue file it belongs to (32-bit little-endian); then one entry
+// per record that has whole names, by ascending record number: the record
+// number (32-bit little-endian), and three texts, each one byte of length
+// and its bytes: the record's name field, the whole name, the whole parent
+// (empty when the parent field holds it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WholeName {
+    uint32_t record = 0; // its number in the catalogue file, from 0
+    std::string field;   // what the record's name field holds
+    std::string name;    // upper case, at most 62 characters
+    std::string parent;  // upper case, at most 62 characters; empty when it fits
+};
+
+extern const unsigned char kWholeNamesHeader[10];
+// The longest a names file may be: as many entries as records could have.
+constexpr size_t kMaxWholeNamesFile = 64u << 20;
+
+std::string wholeNamesBytes(const std::vector<WholeName>& names, uint32_t records);
+// Takes the bytes of a names file when they are sound and belong to a
+// catalogue file of `records` records: the header, the count, entries in
+// order and within the records, texts of set-name characters of fitting
+// length. False (names empty) otherwise.
+bool readWholeNames(const std::string& bytes, uint32_t records, std::vector<WholeName>& names);
