@@ -12,6 +12,7 @@
 #include "tests/support/tempdir.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -260,30 +261,34 @@ TEST_F(HistoryTest, TheViewsOfTheMainList) {
 }
 
 // A catalogue file that is a FIFO: the history view and the snap run take
-// it for missing, as the other views do, and never wait on it. The helper
-// can open the FIFO for writing only while a reader has it open.
+// it for missing, as the other views do, and never wait on it. They run
+// beside the test; one still busy after ten seconds waits on the FIFO, and
+// is let go (a writer opened and closed gives it the end) so the test ends.
 TEST_F(HistoryTest, AFifoForTheCatalogueIsNotWaitedOn) {
     ASSERT_EQ(mkfifo(path("MAME.rms").c_str(), 0600), 0);
-    std::atomic<bool> done{false}, waited{false};
-    std::thread helper([&] {
-        while (!done) {
-            int fd = open(path("MAME.rms").c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                waited = true;
-                close(fd); // the reader sees the end and goes on
-            }
-            std::this_thread::yield();
-        }
-    });
     addPlayStart(currentPlayHistory(), "AAA", 2027, 1, 1);
     settings.playview = kRecentlyPlayed;
-    loadView(0);
-    EXPECT_EQ(catalogueCount, 0);
-    SnapRun run;
-    EXPECT_EQ(prepareSnapRun(run), -1);
-    done = true;
-    helper.join();
+    std::atomic<bool> done{false};
+    int count = -1, games = 0;
+    std::thread reader([&] {
+        loadView(0);
+        count = catalogueCount;
+        SnapRun run;
+        games = prepareSnapRun(run);
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waited = !done;
+    while (!done) {
+        int fd = open(path("MAME.rms").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
     EXPECT_FALSE(waited);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(games, -1);
 }
 
 } // namespace
