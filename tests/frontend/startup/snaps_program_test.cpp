@@ -133,7 +133,8 @@ TEST(SnapCommand, PlainWords) {
               "mame.exe pong -video none -sound none -nothrottle -skip_gameinfo -seconds_to_run 30 "
               "-snapshot_directory \"c:\\snap dir\" -snapname %g/%i -cfg_directory "
               "\"c:\\snap dir\\tlvsnap0.tmp\" -nvram_directory \"c:\\snap dir\\tlvsnap0.tmp\" "
-              "-diff_directory \"c:\\snap dir\\tlvsnap0.tmp\"");
+              "-diff_directory \"c:\\snap dir\\tlvsnap0.tmp\" -state_directory "
+              "\"c:\\snap dir\\tlvsnap0.tmp\" -homepath \"c:\\snap dir\\tlvsnap0.tmp\"");
     EXPECT_EQ(snapCommand(e, "a\"b", 30, "c:\\snap\\", "c:\\snap\\x\\"), "");
     EXPECT_GE(snapSideBySide(), 1);
     EXPECT_LE(snapSideBySide(), 4);
