@@ -49,6 +49,16 @@ bool isFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The first kMaxSettingsFile bytes of a settings file: never the whole of
+// an endless one.
+std::string boundedText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(kMaxSettingsFile, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    return text;
+}
+
 std::string userName() {
     struct passwd* pw = getpwuid(geteuid());
     return pw ? pw->pw_name : std::to_string(geteuid());
@@ -470,8 +480,7 @@ std::vector<std::string> romFolders(const std::string& mame, const std::string& 
     std::string base = mame.substr(0, mame.find_last_of('/'));
     if (value.find_first_not_of(" \t\r") == std::string::npos) {
         // an older MAME: its own mame.cfg names them, else ".;roms"
-        std::ifstream in;
-        if (isFile(base + "/mame.cfg")) in.open(base + "/mame.cfg");
+        std::istringstream in(isFile(base + "/mame.cfg") ? boundedText(base + "/mame.cfg") : "");
         value = ".;roms";
         for (int n = 0; n < 10000 && std::getline(in, line); ++n)
             if (line.rfind("rompath", 0) == 0 && line.find('=') != std::string::npos)
@@ -540,11 +549,7 @@ int checkCabinet(const std::string& dirArg, const std::string& root, const std::
     c.dir = dir;
     c.root = root;
     c.user = user;
-    std::ifstream in(cfg, std::ios::binary);
-    std::string text(kMaxSettingsFile, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    c.settings = readSettingsText(text);
+    c.settings = readSettingsText(boundedText(cfg));
     // drive C is the cabinet, as for the programs of its cycle
     dos::initDrives(std::getenv("TALVOREN_DRIVES"), dir);
     std::printf("Talvoren cabinet %s\n", dir.c_str());

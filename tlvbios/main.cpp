@@ -55,8 +55,9 @@ void onChild(int) {
     errno = saved;
 }
 
-void onStop(int) {
-    stopRequested = 1;
+// the signal that stopped the cycle: its exit code is 128 + it
+void onStop(int signal) {
+    stopRequested = signal;
     onChild(0); // wake the loop
 }
 
@@ -130,16 +131,25 @@ int listenSocket() {
             std::fprintf(stderr, "tlvbios: already running on %s\n", path.c_str());
         return -1;
     }
-    unlink(path.c_str()); // a socket left by a tlvbios that died
+    // the socket is made under another name and takes its own once it
+    // listens: a caller that finds it is never refused, and the rename
+    // replaces a socket left by a tlvbios that died
+    std::string made = path + ".new";
+    if (made.size() >= sizeof addr.sun_path) {
+        std::fprintf(stderr, "tlvbios: socket path too long: %s\n", made.c_str());
+        return -1;
+    }
+    unlink(made.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    std::memcpy(addr.sun_path, made.c_str(), made.size());
     if (fd < 0 || bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(fd, 64) != 0) {
+        listen(fd, 64) != 0 || rename(made.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "tlvbios: cannot listen on %s: %s\n", path.c_str(),
                      std::strerror(errno));
         if (fd >= 0) close(fd);
+        unlink(made.c_str());
         return -1;
     }
     return fd;
@@ -159,7 +169,9 @@ struct Connection {
 constexpr size_t kMaxConnections = 64;
 constexpr auto kRequestTime = std::chrono::seconds(2);
 
-void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
+bool serviceConnection(Connection& c, ExtensionState& state);
+
+void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid, ExtensionState& state) {
     while (true) {
         int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
@@ -167,6 +179,15 @@ void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
         socklen_t len = sizeof cred;
         if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != peerUid) {
             close(fd); // another user gets no answer at all
+            continue;
+        }
+        Connection c;
+        c.fd = fd;
+        c.deadline = std::chrono::steady_clock::now() + kRequestTime;
+        // a request already there is answered at once: only a caller still
+        // silent can lose its place to the ones queued behind it
+        if (!serviceConnection(c, state)) {
+            close(fd);
             continue;
         }
         if (conns.size() >= kMaxConnections) {
@@ -181,9 +202,6 @@ void acceptAll(int listenFd, std::vector<Connection>& conns, uid_t peerUid) {
             close(idle->fd);
             conns.erase(idle);
         }
-        Connection c;
-        c.fd = fd;
-        c.deadline = std::chrono::steady_clock::now() + kRequestTime;
         conns.push_back(std::move(c));
     }
 }
@@ -338,6 +356,8 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     sa.sa_flags = 0;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // the session's end: the front-end is stopped with the cycle, not left behind
+    sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     ExtensionState state;
@@ -390,7 +410,7 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
                 close(c.fd);
         }
         conns.swap(kept);
-        if (fds[0].revents & POLLIN) acceptAll(listenFd, conns, peerUid);
+        if (fds[0].revents & POLLIN) acceptAll(listenFd, conns, peerUid, state);
         if (fds[1].revents & POLLIN) {
             char buf[64];
             while (read(childPipe[0], buf, sizeof buf) > 0) {
@@ -416,6 +436,9 @@ int serve(bool run, const std::vector<std::string>& args, uid_t peerUid) {
     close(listenFd);
     unlink(ext::socketPath().c_str());
     if (lockFd >= 0) close(lockFd);
+    // a stopped cycle did not end well: the kiosk start must not take it
+    // for the menu's final exit (and switch the PC off)
+    if (run && stopRequested && !cycle.finished) return 128 + stopRequested;
     return run ? cycle.exitCode : 0;
 }
 

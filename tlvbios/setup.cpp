@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,19 +59,28 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// Writes a file whole beside its place, then renames it over: the name
+// beside it is made afresh, never a file or a link left there (the set-up
+// may run as root in a directory its user fills).
+bool writeNewFile(const std::string& to, const std::string& bytes) {
+    std::string tmp = to + ".new";
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(tmp.c_str(), to.c_str()) == 0) return true;
+    unlink(tmp.c_str());
+    return false;
+}
+
 bool copyFile(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
-    std::string tmp = to + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << in.rdbuf();
-        if (!out.flush()) {
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    return std::rename(tmp.c_str(), to.c_str()) == 0;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return !in.bad() && writeNewFile(to, bytes.str());
 }
 
 // A host directory as the settings file holds it: "\usr\games".
@@ -116,14 +127,9 @@ int setupCabinet(const char* dirArg, bool advice, std::vector<std::string>* made
         text += "mameexe=mame.exe\ninfoexe=mame.exe\nlogging=2\nromless=1\n";
         // a cabinet plays arcade games: no mahjong, gambling, fruit machines or computers
         text += "arcadeonly=1\n";
-        std::string tmp = cfg + ".new";
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        bool written = bool(out.flush());
-        out.close();
-        if (!written || std::rename(tmp.c_str(), cfg.c_str()) != 0) {
-            std::fprintf(stderr, "tlvbios setup: cannot write %s\n", cfg.c_str());
-            std::remove(tmp.c_str());
+        if (!writeNewFile(cfg, text)) {
+            std::fprintf(stderr, "tlvbios setup: cannot write %s: %s\n", cfg.c_str(),
+                         std::strerror(errno));
             return 1;
         }
         std::printf("Wrote %s.\n", cfg.c_str());

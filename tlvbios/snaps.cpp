@@ -3,6 +3,7 @@
 // the runs between games, and the next start goes on from there.
 #include "tlvbios/snaps.h"
 
+#include "frontend/catalogue/categories.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/launch/snapmaker.h"
 #include "frontend/settings/log.h"
@@ -52,6 +53,8 @@ int makeSnapsFromTerminal(const std::string& dir, int (*lockCabinet)(const std::
         std::fprintf(stderr, "tlvbios: %s: %s\n", currentEmulator().name, why.c_str());
         return 1;
     }
+    // what the cabinet hides gets no screen shot: the list that tells it
+    if (hiddenKinds() != 0) loadCategoryList();
     SnapRun run;
     int games = prepareSnapRun(run);
     if (games < 0) {

@@ -518,6 +518,14 @@ int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neoge
     return static_cast<int>(written);
 }
 
+int emulatorGameCount() {
+    const EmulatorDef& e = currentEmulator();
+    int n = 0;
+    for (const auto& list : e.classCounts)
+        n += list[0];
+    return n;
+}
+
 int countCatalogueFile(const char* fileName) {
     EmulatorDef& e = currentEmulator();
     std::memset(e.classCounts, 0, sizeof e.classCounts);

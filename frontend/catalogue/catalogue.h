@@ -105,6 +105,8 @@ void capitalise(char* text);
 
 // Catalogue file counting and conversion.
 int countCatalogueFile(const char* fileName);
+// Every game of the current emulator's catalogue, in all its custom lists.
+int emulatorGameCount();
 void convertCatalogueFiles();
 
 // ---- the view ----

@@ -214,8 +214,16 @@ PlayHistory& currentPlayHistory() {
         bytes.resize(dos::fileRead(bytes.data(), 1, bytes.size(), f));
     }
     dos::fileClose(f);
-    if (!decodeHistory(bytes, held))
-        logMessage(0, "The play history %s is damaged: it starts again", file.c_str());
+    if (!decodeHistory(bytes, held)) {
+        // kept aside for the owner: the next write would replace it
+        std::string aside = file.substr(0, file.size() - 1) + "d";
+        dos::fileDelete(aside.c_str());
+        if (dos::fileRename(file.c_str(), aside.c_str()) == 0)
+            logMessage(0, "The play history %s is damaged: kept as %s, it starts again",
+                       file.c_str(), aside.c_str());
+        else
+            logMessage(0, "The play history %s is damaged: it starts again", file.c_str());
+    }
     return held;
 }
 

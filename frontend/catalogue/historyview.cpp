@@ -1,6 +1,7 @@
 // The two views of the play history: the records of the catalogue file of
 // the games played most, or last, in that order.
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/catalogue/history.h"
 
 #include "frontend/emulators/emulators.h"
@@ -59,8 +60,12 @@ void loadHistoryView(int displayMode) {
         }
     }
     dos::fileClose(f);
+    // what the cabinet hides stays hidden here too (a game played before
+    // `hidemature` was set); the category chosen is not this view's
+    const int hidden = hiddenKinds();
     for (size_t i = 0; i < found.size(); ++i) {
         if (!have[i] || !classFits(gameClass(found[i]), displayMode)) continue;
+        if (hiddenFromView(gameName(found[i]).c_str(), hidden, "")) continue;
         if (size_t(catalogueCount) >= gameCatalogue.size())
             gameCatalogue.resize(catalogueCount + 1);
         gameCatalogue[size_t(catalogueCount++)] = found[i];

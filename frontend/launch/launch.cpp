@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -88,6 +89,47 @@ std::string printable(const std::string& s, size_t max) {
 size_t frameRateAt(const std::string& line) {
     size_t a = line.find("Average FPS:");
     return a != std::string::npos ? a : line.find("Average speed:");
+}
+
+// Lines of text, each cut to 1022 characters, a CR before its LF dropped.
+void splitLines(const std::string& text, std::vector<std::string>& lines) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        size_t end = nl == std::string::npos ? text.size() : nl;
+        size_t cut = end > at && text[end - 1] == '\r' ? end - 1 : end;
+        lines.push_back(text.substr(at, std::min<size_t>(cut - at, 1022)));
+        at = end + 1;
+    }
+}
+
+// The run's own output, whatever the emulator printed: its first and its
+// last megabyte (the result line comes last), never waiting on a FIFO.
+// False when there is no such file to read.
+bool readRunOutput(const char* file, std::vector<std::string>& lines) {
+    constexpr long kEnd = dos::kMegabyte;
+    dos::File* f = openOutsideFile(file, "rb", LONG_MAX);
+    if (!f) return false;
+    long length = dos::fileLength(f);
+    std::string head(static_cast<size_t>(std::clamp(length, 0L, 2 * kEnd)), '\0');
+    head.resize(dos::fileRead(head.data(), 1, head.size(), f));
+    if (length <= 2 * kEnd) {
+        splitLines(head, lines);
+    } else {
+        head.resize(std::min<size_t>(head.size(), kEnd));
+        std::string tail(static_cast<size_t>(kEnd), '\0');
+        if (dos::fileSeek(f, length - kEnd, SEEK_SET) == 0)
+            tail.resize(dos::fileRead(tail.data(), 1, tail.size(), f));
+        else
+            tail.clear();
+        // the tail's first line began before it
+        size_t nl = tail.find('\n');
+        tail.erase(0, nl == std::string::npos ? tail.size() : nl + 1);
+        splitLines(head, lines);
+        splitLines(tail, lines);
+    }
+    dos::fileClose(f);
+    return true;
 }
 
 } // namespace
@@ -315,13 +357,8 @@ int checkRunResult(char* fps) {
     if (currentSlot() != kMameSlot) return 1;
     const EmulatorDef& e = currentEmulator();
     std::string file = redirectFile(e);
-    dos::File* f = dos::fileOpen(file.c_str(), "r");
-    if (!f) return 1;
     std::vector<std::string> lines;
-    std::string line;
-    while (dos::fileGetLine(f, line))
-        lines.push_back(line.substr(0, 1022));
-    dos::fileClose(f);
+    if (!readRunOutput(file.c_str(), lines)) return 1;
     auto done = [&](int result) {
         dos::fileDelete(file.c_str());
         return result;

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "frontend/catalogue/catalogue.h"
+#include "frontend/catalogue/categories.h"
 #include "frontend/display/screenshots.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/todaysmame.h"
@@ -10,7 +11,6 @@
 #include "frontend/state/state.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -20,6 +20,9 @@ using namespace txt;
 namespace {
 
 constexpr int kMaxSideBySide = 4;
+// A run asked to end that has not after this long is killed: a hung game
+// must not hold the menu.
+constexpr int kEndGraceMs = 2000;
 
 std::string field(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
@@ -157,12 +160,14 @@ std::string snapCommand(const EmulatorDef& e, const std::string& game, int secon
     for (const std::string& w : words)
         if (w.empty()) return "";
     // headless and silent, as fast as it goes; the snapshot where the menu
-    // looks; the run's own configuration and memory apart, so the owner's
-    // are neither read nor changed
+    // looks; the run's own configuration, memory, saved states (an owner's
+    // autosave) and plugin data (high scores) apart, so the owner's are
+    // neither read nor changed
     return words[0] + " " + words[1] + " -video none -sound none -nothrottle -skip_gameinfo" +
            " -seconds_to_run " + std::to_string(seconds) + " -snapshot_directory " + words[2] +
            " -snapname %g/%i -cfg_directory " + words[3] + " -nvram_directory " + words[3] +
-           " -diff_directory " + words[3];
+           " -diff_directory " + words[3] + " -state_directory " + words[3] + " -homepath " +
+           words[3];
 }
 
 bool gameHasScreenShot(const EmulatorDef& e, const std::string& name, const std::string& parent) {
@@ -191,14 +196,12 @@ int prepareSnapRun(SnapRun& run) {
     run.jobs.resize(static_cast<size_t>(snapSideBySide()));
     dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
     if (!f) return -1;
+    // the place is one name on one line: a larger file is not ours
     std::string place;
-    if (dos::File* p = dos::isRegularFile(snapPlaceFile().c_str())
-                           ? dos::fileOpen(snapPlaceFile().c_str(), "r")
-                           : nullptr) {
-        dos::fileGetLine(p, place);
-        place = trim(place).substr(0, 64);
-        dos::fileClose(p);
-    }
+    if (readOutsideFile(snapPlaceFile().c_str(), place, 256))
+        place = trim(place.substr(0, place.find('\n'))).substr(0, 64);
+    else
+        place.clear();
     unsigned char header[kHeaderSize], rec[kRecordSize];
     std::vector<SnapGame> all;
     long length = dos::fileLength(f);
@@ -216,8 +219,12 @@ int prepareSnapRun(SnapRun& run) {
     size_t from = 0;
     for (size_t i = 0; i < all.size() && !place.empty(); ++i)
         if (equalNoCase(all[i].name, place)) from = i;
+    // what the cabinet hides from its views (arcadeonly, hidemature) gets none
+    const int hidden = hiddenKinds();
     for (size_t i = from; i < all.size(); ++i)
-        if (!gameHasScreenShot(e, all[i].name, all[i].parent)) run.games.push_back(all[i]);
+        if (!hiddenFromView(all[i].name.c_str(), hidden, "") &&
+            !gameHasScreenShot(e, all[i].name, all[i].parent))
+            run.games.push_back(all[i]);
     dos::makeDirectory(run.snapDir.substr(0, run.snapDir.size() - 1).c_str());
     logMessage(1, "Make Screen Shots: %zu games without one, %zu side by side, %d seconds each",
                run.games.size(), run.jobs.size(), run.seconds);
@@ -234,8 +241,7 @@ bool snapStep(SnapRun& run) {
                 busy = true;
                 continue;
             }
-            dos::signalCommand(j.proc, SIGTERM);
-            dos::commandFinished(j.proc, true);
+            dos::endCommand(j.proc, kEndGraceMs);
             finishJob(run, j, "it ran too long");
         } else if (j.active) {
             finishJob(run, j, nullptr);
@@ -255,8 +261,7 @@ void stopSnapRun(SnapRun& run) {
     keepPlace(run); // the games running now are the first of the next run
     for (SnapJob& j : run.jobs) {
         if (!j.active) continue;
-        dos::signalCommand(j.proc, SIGTERM);
-        dos::commandFinished(j.proc, true);
+        dos::endCommand(j.proc, kEndGraceMs);
         dos::fileDelete(j.output.c_str());
         removeTree(j.scratch, 2);
         j.active = false;

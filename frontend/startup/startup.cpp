@@ -361,7 +361,9 @@ int frontendMain(int argc, const char* const* argv) {
 
     // 42.
     prepareLoop();
-    if (!returnStart && catalogueCount == 0) tellWhereGamesGo();
+    // an empty view of an emulator with games (a history view, a custom list
+    // or filters that hold none) has its games where they are
+    if (!returnStart && catalogueCount == 0 && emulatorGameCount() == 0) tellWhereGamesGo();
     tellKeysNotRemapped();
     // a cabinet that cannot be written loses its settings and runs no game:
     // the player is told at once, not after a run that never happened

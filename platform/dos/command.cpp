@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -590,6 +591,19 @@ void signalCommand(CommandProcess& proc, int signal) {
         proc.batch->frames.clear();
     }
     if (!proc.finished && proc.pid > 0) kill(-proc.pid, signal);
+}
+
+void endCommand(CommandProcess& proc, int graceMilliseconds) {
+    if (proc.finished || proc.pid <= 0) return;
+    signalCommand(proc, SIGTERM);
+    for (int waited = 0; !commandFinished(proc, false); waited += 10) {
+        if (waited >= graceMilliseconds) {
+            signalCommand(proc, SIGKILL);
+            commandFinished(proc, true);
+            return;
+        }
+        usleep(10000);
+    }
 }
 
 int runCommand(const char* commandLine) {

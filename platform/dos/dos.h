@@ -275,6 +275,10 @@ bool commandFinished(CommandProcess& proc, bool block);
 // Ends a started command: the rest of a batch file is dropped and the signal
 // goes to the running program's process group.
 void signalCommand(CommandProcess& proc, int signal);
+// Ends a started command and waits for it: asked to end first, then, if it
+// has not after graceMilliseconds, killed (a hung program cannot hold the
+// caller).
+void endCommand(CommandProcess& proc, int graceMilliseconds);
 // Starts a command whose output (standard output and error) is read as it
 // comes: a binary File over a pipe from the program, so nothing waits on
 // the disk. A built-in or a batch file has run when it returns, its output

@@ -4,12 +4,17 @@
 #include "platform/dos/internal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -539,14 +544,76 @@ bool readWholeFile(const char* dosPath, std::string& bytes, long maxBytes, std::
     return true;
 }
 
+namespace {
+
+constexpr char kPartMark[] = ".tlvpart.";
+constexpr size_t kPartMarkLength = sizeof kPartMark - 1;
+
+std::mutex sweptMutex;
+std::set<std::string> sweptDirectories;
+
+// A temporary file for a copy (".NAME.tlvpart.XXXXXX"), made, locked for the
+// whole copy, and still there (a sweep between its making and its lock
+// would have removed it). -1 with errno when it cannot be made.
+int makeLockedPart(std::string& temp, const std::string& prefix) {
+    for (int tries = 0; tries < 8; ++tries) {
+        temp = prefix + kPartMark + "XXXXXX";
+        int fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // where the file system has no locks no sweep can take it either
+        if (flock(fd, LOCK_EX) != 0 && errno != EINTR) return fd;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+} // namespace
+
+bool detail::isPartName(const std::string& name) {
+    // ".", at least one character of the name, the mark, six of mkostemp's letters
+    if (name.size() < 1 + 1 + kPartMarkLength + 6 || name[0] != '.') return false;
+    size_t mark = name.size() - 6 - kPartMarkLength;
+    if (name.compare(mark, kPartMarkLength, kPartMark) != 0) return false;
+    for (size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+int detail::removeStaleParts(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (struct dirent* e = readdir(d)) {
+        if (!isPartName(e->d_name)) continue;
+        // only a plain file no running copy holds: its copy was killed
+        int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            unlinkat(dirfd(d), e->d_name, 0) == 0)
+            ++removed;
+        close(fd);
+    }
+    closedir(d);
+    return removed;
+}
+
 int detail::replaceHostFile(const std::string& host, bool (*fill)(int fd, void* context),
                             void* context, unsigned mode) {
     size_t slash = host.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : host.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+    {
+        // what a killed copy left here goes, once a run for each directory
+        std::lock_guard<std::mutex> hold(sweptMutex);
+        if (sweptDirectories.insert(dir).second) removeStaleParts(dir);
+    }
     // a hidden name: a file search never takes a copy cut short for a game
-    std::string temp = (slash == std::string::npos ? "" : dir) + "." + base + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    int fd = makeLockedPart(temp, (slash == std::string::npos ? "" : dir) + "." + base);
     if (fd < 0) return -1;
     fchmod(fd, static_cast<mode_t>(mode) & ~currentUmask());
     bool ok = fill(fd, context);
@@ -555,16 +622,15 @@ int detail::replaceHostFile(const std::string& host, bool (*fill)(int fd, void* 
         ok = false;
         saved = errno;
     }
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
+    // renamed (or removed) while still locked, so no sweep takes it first;
+    // after fsync the close has nothing left to write
     if (ok && std::rename(temp.c_str(), host.c_str()) != 0) {
         ok = false;
         saved = errno;
     }
+    if (!ok) unlink(temp.c_str());
+    close(fd);
     if (!ok) {
-        unlink(temp.c_str());
         errno = saved ? saved : EIO;
         return -1;
     }

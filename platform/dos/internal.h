@@ -43,8 +43,16 @@ File* fileFromDescriptor(int fd, int child = -1);
 // directory synced. On any failure the temporary file is removed and host is
 // as it was (absent or old); a power cut leaves one or the other. A link
 // standing at host is replaced, never written through. 0, or -1 with errno.
+// The temporary file has a hidden name of its own pattern
+// (".NAME.tlvpart.XXXXXX") and is locked while it is written; the first
+// replacement in a directory in a run removes the ones killed copies left.
 int replaceHostFile(const std::string& host, bool (*fill)(int fd, void* context), void* context,
                     unsigned mode = 0666);
+// True for a name of replaceHostFile's temporary files.
+bool isPartName(const std::string& name);
+// Removes from a host directory the temporary files of replaceHostFile that
+// no running copy holds, and nothing else. How many went.
+int removeStaleParts(const std::string& dir);
 // What a host path is when it is not a plain file: "a FIFO", "a directory",
 // "a device", "a socket", "a symbolic link" (only when not following links);
 // empty for a plain file or nothing at all.

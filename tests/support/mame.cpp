@@ -41,6 +41,18 @@ std::string catalogueFileOf(std::vector<GameEntry> records) {
     return file;
 }
 
+std::string catalogueFileOf(const std::vector<std::pair<const char*, const char*>>& games) {
+    std::vector<GameEntry> records;
+    for (auto [name, description] : games) {
+        GameEntry e;
+        std::memset(&e, 0, sizeof e);
+        std::strcpy(e.name, name);
+        std::strcpy(e.description, description);
+        records.push_back(e);
+    }
+    return catalogueFileOf(std::move(records));
+}
+
 std::string viewNames() {
     std::string out;
     for (int i = 0; i < catalogueCount; ++i)

@@ -19,6 +19,8 @@ std::string dosForm(std::string host);
 // The bytes of a catalogue file of these records, each placed where it
 // stands (its position set, its counted flags its flags).
 std::string catalogueFileOf(std::vector<GameEntry> records);
+// The same of plain records (list 0, class 0) with these names and descriptions.
+std::string catalogueFileOf(const std::vector<std::pair<const char*, const char*>>& games);
 // The names of the games of the view, blank-separated.
 std::string viewNames();
 // A file of the source tree.

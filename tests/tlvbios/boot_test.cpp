@@ -168,4 +168,27 @@ TEST_F(BootTest, TheCabinetIsMadeForTheUser) {
     EXPECT_FALSE(exists("root/home/quiet"));
 }
 
+// The set-up runs as root in a directory the user may have filled: a link
+// the user left at a name it writes beside its files is replaced, never
+// written through (root would overwrite whatever it points at).
+TEST_F(BootTest, LinksInTheCabinetAreNeverWrittenThrough) {
+    makeDir("root/home/arcade/cabinet");
+    writeFile("victim", "the system's own\n");
+    for (const char* name : {"talvoren.cfg.new", "mame.dat.new"})
+        ASSERT_EQ(symlink(path("victim").c_str(),
+                          path("root/home/arcade/cabinet/" + std::string(name)).c_str()),
+                  0);
+    std::string said;
+    ASSERT_EQ(tlvbios("setup --boot arcade /home/arcade/cabinet", &said), 0) << said;
+    EXPECT_EQ(readFile("victim"), "the system's own\n");
+    EXPECT_NE(readFile("root/home/arcade/cabinet/talvoren.cfg").find("mamepath="),
+              std::string::npos);
+    EXPECT_FALSE(readFile("root/home/arcade/cabinet/mame.dat").empty());
+    struct stat st;
+    for (const char* name : {"talvoren.cfg", "mame.dat"}) {
+        ASSERT_EQ(lstat(path("root/home/arcade/cabinet/" + std::string(name)).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    }
+}
+
 } // namespace

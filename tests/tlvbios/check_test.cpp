@@ -102,6 +102,20 @@ TEST_F(CheckTest, WhatIsMissingAndItsFix) {
     }
 }
 
+// An older MAME's own mame.cfg names its ROM folders; it is read up to a
+// bound (1 MB, as the settings file), never whole whatever its size.
+TEST_F(CheckTest, AnOlderMamesConfigIsReadUpToItsBound) {
+    writeFile("cab/talvoren.cfg", "mamepath=c:\\mame\nmameexe=mame.exe\nsoundcard=0\n");
+    std::string said;
+    writeFile("cab/mame/mame.cfg", "rompath=near\n");
+    check(path("cab"), "", &said);
+    EXPECT_TRUE(has(said, "warning ROM folder " + path("cab/mame/near") + ": not there")) << said;
+    writeFile("cab/mame/mame.cfg", std::string(1 << 20, '#') + "\nrompath=far\n");
+    check(path("cab"), "", &said);
+    EXPECT_EQ(said.find(path("cab/mame/far")), std::string::npos) << said;
+    EXPECT_TRUE(has(said, "ok      ROM folder " + path("cab/mame/roms") + ": 2 sets")) << said;
+}
+
 // Only a cabinet is checked: a file, a directory without talvoren.cfg and
 // a missing one get exit code 2 and what to do.
 TEST_F(CheckTest, BadInputGetsExitCodeTwo) {

@@ -304,6 +304,14 @@ TEST_F(TlvbiosTest, IdleCallersDoNotStallTheOthers) {
         close(fd);
 }
 
+// True when the server answers on the connection (within 5 s) with success.
+bool answered(int fd) {
+    struct timeval tv = {5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ext::Answer answer;
+    return ext::readAnswer(fd, answer) && answer.ok;
+}
+
 // More idle connections of the same user than the table holds: a new one
 // takes the place of the oldest idle one, so a cycle's calls are answered.
 TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
@@ -314,8 +322,43 @@ TEST_F(TlvbiosTest, IdleConnectionsMakeRoomForANewCaller) {
         EXPECT_TRUE(residentPresent()) << call;
         EXPECT_EQ(residentSendBlock('o', "::h::\n$com$x\n"), 0) << call;
     }
+    // a caller that speaks only once the server has taken its connection
+    // (the call after it is answered, so both were taken, in order)
+    std::vector<int> late;
+    openIdleCallers(path("run") + "/tlvbios.sock", 1, 1000, late);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_TRUE(residentPresent());
+    ext::Request ping;
+    ping.service = 'c';
+    EXPECT_TRUE(ext::writeAll(late[0], ext::encodeRequest(ping)));
+    EXPECT_TRUE(answered(late[0]));
+    close(late[0]);
     for (int fd : idle)
         close(fd);
+}
+
+// A caller whose request is already there when the server takes it is
+// answered, even when a crowd of silent connections comes right behind it
+// (the server held still while they all queued).
+TEST_F(TlvbiosTest, ACallerAheadOfIdleConnectionsIsAnswered) {
+    serve();
+    ASSERT_FALSE(servers.empty());
+    std::string sock = path("run") + "/tlvbios.sock";
+    ASSERT_EQ(kill(servers.back(), SIGSTOP), 0);
+    std::vector<int> caller, idle;
+    openIdleCallers(sock, 1, 1000, caller);
+    ASSERT_EQ(caller.size(), 1u);
+    ext::Request ping;
+    ping.service = 'c';
+    ASSERT_TRUE(ext::writeAll(caller[0], ext::encodeRequest(ping)));
+    openIdleCallers(sock, 64, 1000, idle); // the table's 64, all queued behind the caller
+    ASSERT_EQ(kill(servers.back(), SIGCONT), 0);
+    EXPECT_TRUE(answered(caller[0]));
+    for (int fd : caller)
+        close(fd);
+    for (int fd : idle)
+        close(fd);
+    EXPECT_TRUE(residentPresent());
 }
 
 TEST_F(TlvbiosTest, ClientsBelieveOnlyAPrivateRuntimeDirectory) {
@@ -596,6 +639,36 @@ TEST_F(RunCycleTest, EachFrontEndStartIsNumbered) {
     unsetenv("TALVOREN_INPUT_RUN");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile("state/runs"), "1\n2\n3\n");
+}
+
+// A cycle stopped by a signal (the owner's kill, the session's end) stops
+// its front-end with it and ends with 128 + the signal: a 0 would tell the
+// kiosk start that the menu was left, and it would switch the PC off.
+TEST_F(RunCycleTest, AStoppedCycleStopsItsFrontEndAndSaysSo) {
+    writeFile("wait.sh", "#!/bin/sh\necho $$ > \"$STATE/fe.pid\"\nexec sleep 30\n");
+    chmod(path("wait.sh").c_str(), 0755);
+    setenv("TALVOREN_FRONTEND", path("wait.sh").c_str(), 1);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        std::filesystem::remove(path("state/fe.pid"));
+        pid_t cycle = start({"run"});
+        ASSERT_GT(cycle, 0);
+        for (int i = 0; i < 500 && readFile("state/fe.pid").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pid_t frontEnd = std::atoi(readFile("state/fe.pid").c_str());
+        ASSERT_GT(frontEnd, 0) << sig;
+        kill(cycle, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(cycle, &status, 0), cycle);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig)
+            << sig << ": status " << status;
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            gone = kill(frontEnd, 0) != 0;
+            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!gone) kill(frontEnd, SIGKILL);
+        EXPECT_TRUE(gone) << sig << ": the front-end was left running";
+    }
 }
 
 TEST_F(RunCycleTest, OneCycleACabinetAndOneRuntimeDirectoryEach) {

@@ -383,6 +383,9 @@ TEST_F(CabinetTest, MakeScreenShotsWithDebiansMame) {
     cabinet("\\usr\\games", "startlastgame=0\nsnapseconds=5\n");
     writeFile("cab/mame.lfg", "video=6\nsound=11\n");
     fs::create_directories(path("home/.mame"));
+    // an owner who keeps autosave on: the runs must not write (or replace)
+    // the games' saved states
+    writeFile("home/.mame/mame.ini", "autosave 1\n");
     const std::vector<std::string> ours = {".mame", ".local"};
     std::string homeBefore = tlvtest::treeListing(path("home"), ours);
     // a first start makes the lists (MAME may keep its own files for that)

@@ -80,4 +80,12 @@ t1=$(date +%s)
 [ $((t1 - t0)) -ge 15 ] || fail "errors: restarted without waiting ($((t1 - t0)) s)"
 [ "$(grep -c "the cycle ended with code 1 (see" "$tmp/said")" -eq 5 ] || fail "errors: why not said"
 grep -q "giving up" "$tmp/said" || fail "errors: no last word"
+# a cycle stopped by a signal is neither retried nor taken for the final exit
+code=0; kiosk "TALVOREN_CABINET=$tmp/cabinet
+TALVOREN_AT_EXIT=poweroff
+" FRONTEND_CODE=143 || code=$?
+[ "$code" -eq 143 ] && [ "$(starts)" -eq 1 ] && [ ! -e "$tmp/systemctl" ] ||
+    fail "stopped: code $code, $(starts) starts"
+grep -q "the cycle was stopped (code 143)" "$tmp/said" || fail "stopped: nothing said"
+
 echo "the kiosk start leaves, restarts, switches off and retries as it is told"

@@ -1,5 +1,6 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/categories.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/catalogue/letters.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/settings/settings.h"
@@ -44,15 +45,7 @@ class CategoriesTest : public tlvtest::TempDirTest {
     }
     // A catalogue file of games named by description, in list 0, class 0.
     void catalogue(const std::vector<std::pair<const char*, const char*>>& games) {
-        std::vector<GameEntry> records;
-        for (auto [name, description] : games) {
-            GameEntry e;
-            std::memset(&e, 0, sizeof e);
-            std::strcpy(e.name, name);
-            std::strcpy(e.description, description);
-            records.push_back(e);
-        }
-        writeFile("MAME.rms", tlvtest::catalogueFileOf(records));
+        writeFile("MAME.rms", tlvtest::catalogueFileOf(games));
         countCatalogueFile("c:\\MAME.rms");
     }
     static std::string view() { return tlvtest::viewNames(); }
@@ -200,6 +193,31 @@ TEST_F(CategoriesTest, TheViewLeavesOutWhatTheSettingsHide) {
         EXPECT_EQ(view(), c.view) << c.arcadeonly << c.hidemature << c.category;
     }
     EXPECT_STREQ(settings.category, "");
+    // the history views hide the same games (a mature title played before
+    // hidemature was set is not in "Recently Played"); a category they ignore
+    forgetPlayHistory();
+    PlayHistory& h = currentPlayHistory();
+    for (const char* g : {"MJKJIDAI", "1942", "C64", "GALAXIAN"})
+        addPlayStart(h, g, 2027, 1, 1);
+    settings.playview = kRecentlyPlayed;
+    struct HistoryCase {
+        int arcadeonly, hidemature;
+        const char* category;
+        const char* view;
+    } historyCases[] = {
+        {0, 0, "", "GALAXIAN C64 1942 MJKJIDAI"},
+        {1, 0, "", "GALAXIAN 1942"},
+        {0, 1, "Shooter / Galaxian", "GALAXIAN C64 1942"},
+    };
+    for (const HistoryCase& c : historyCases) {
+        settings.arcadeonly = c.arcadeonly ? 0 : 1;
+        settings.hidemature = c.hidemature ? 0 : 1;
+        std::snprintf(settings.category, sizeof settings.category, "%s", c.category);
+        loadView(0);
+        EXPECT_EQ(view(), c.view) << c.arcadeonly << c.hidemature << c.category;
+    }
+    settings.playview = 0;
+    forgetPlayHistory();
     settings.category[0] = 0;
 }
 

@@ -4,13 +4,20 @@
 #include "frontend/catalogue/catalogue.h"
 #include "frontend/catalogue/history.h"
 #include "frontend/emulators/emulators.h"
+#include "frontend/launch/snapmaker.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +218,8 @@ TEST_F(HistoryTest, TheCurrentEmulatorsFile) {
     writeFile("MAME.hst", "TLVHST01 not really");
     forgetPlayHistory();
     EXPECT_TRUE(currentPlayHistory().records.empty());
+    // the damaged file is kept aside, not overwritten by the next write
+    EXPECT_EQ(readFile("MAME.hsd"), "TLVHST01 not really");
     notePlayerStart("FROGGO");
     recordNotedStart();
     ASSERT_TRUE(decodeHistory(readFile("MAME.hst"), onDisk));
@@ -264,6 +273,37 @@ TEST_F(HistoryTest, TheViewsFindASetOfALongNameByItsWholeName) {
     chooseHistoryView(kMostPlayed);
     ASSERT_EQ(catalogueCount, 1);
     EXPECT_EQ(gameName(gameCatalogue[0]), "DDRAGON6809A");
+}
+
+// A catalogue file that is a FIFO: the history view and the snap run take
+// it for missing, as the other views do, and never wait on it. They run
+// beside the test; one still busy after ten seconds waits on the FIFO, and
+// is let go (a writer opened and closed gives it the end) so the test ends.
+TEST_F(HistoryTest, AFifoForTheCatalogueIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(path("MAME.rms").c_str(), 0600), 0);
+    addPlayStart(currentPlayHistory(), "AAA", 2027, 1, 1);
+    settings.playview = kRecentlyPlayed;
+    std::atomic<bool> done{false};
+    int count = -1, games = 0;
+    std::thread reader([&] {
+        loadView(0);
+        count = catalogueCount;
+        SnapRun run;
+        games = prepareSnapRun(run);
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waited = !done;
+    while (!done) {
+        int fd = open(path("MAME.rms").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(games, -1);
 }
 
 } // namespace

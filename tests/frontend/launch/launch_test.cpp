@@ -17,10 +17,14 @@
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -399,6 +403,52 @@ TEST_F(LaunchTest, RunResults) {
     }
     char fps[31];
     EXPECT_EQ(checkRunResult(fps), 1); // no output file
+}
+
+// The run's output is read only at its two ends, however much an emulator
+// printed: the result line is at the end, "NOT FOUND" and the lines of an
+// error at the start; what lies between is not read. A FIFO in its place
+// is no output and is not waited on.
+TEST_F(LaunchTest, ARunsOutputIsReadAtItsEndsOnly) {
+    std::string junk;
+    while (junk.size() < (3u << 20))
+        junk += "frame skipped\n";
+    struct Case {
+        std::string output;
+        int result;
+        const char* fps;
+        const char* line1;
+    } cases[] = {
+        {"first line\n" + junk + "Average speed: 100.00% (2 seconds)\n", 1,
+         "Average speed: 100.00% (2 seco", ""},
+        {"pacman.6e NOT FOUND\n" + junk, 0, "", "Missing or incorrect ROMS"},
+        {"first line\n" + junk + "pacman.6e NOT FOUND\n" + junk, 0, "", "first line"},
+        {"first line\n" + junk + std::string(2u << 20, 'x') + "\nAverage FPS: 60\n", 1,
+         "Average FPS: 60", ""},
+    };
+    applySettingsLine("hidewarns=0");
+    for (const Case& c : cases) {
+        writeFile("m.tmp", c.output);
+        settings.runstate = 1;
+        errorWindowText[0] = errorWindowText[1] = "";
+        char fps[31];
+        EXPECT_EQ(checkRunResult(fps), c.result) << c.line1;
+        EXPECT_STREQ(fps, c.fps);
+        EXPECT_EQ(errorWindowText[0], c.line1);
+        EXPECT_FALSE(exists("m.tmp"));
+    }
+    ASSERT_EQ(mkfifo(path("m.tmp").c_str(), 0600), 0);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(2);
+        char fps[31];
+        _exit(checkRunResult(fps) == 1 && !fps[0] ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // The log has the whole result line the emulator printed, up to 255

@@ -353,6 +353,21 @@ TEST_F(ProgramTest, AnEmptyViewAtStartSaysWhereTheGamesGo) {
         tlvtest::matchesGoldenPng(path("empty.png"), "frontend/startup/golden/no-games.png"));
 }
 
+// An empty view of a cabinet that has games is no cabinet without games: the
+// Most Played view before anything was played, a custom list holding none.
+TEST_F(ProgramTest, AnEmptyViewOfACabinetWithGamesSaysNothingOfWhereGamesGo) {
+    for (const char* view : {"playview=1\n", "lastcustom=3\n"}) {
+        writeFile("talvoren.cfg", std::string("logging=2\nticks=91\n") + view);
+        std::filesystem::remove("Talvoren.LOG");
+        writeFile("input.txt", "wait 300\ntap Esc\n");
+        ASSERT_EQ(runProgram("tlvbios", {"run"}), 0) << view;
+        std::string log = readFile("Talvoren.LOG");
+        EXPECT_EQ(log.find("No games:"), std::string::npos) << view << log;
+        // the one Esc left the menu: no message box stood in its way
+        EXPECT_NE(log.find("Log File End"), std::string::npos) << view << log;
+    }
+}
+
 // A cabinet without talvoren.fnt beside it takes the font installed with the
 // programs (the build tree's for build/bin, the install's share/talvoren/):
 // the same menu with its frame and text. Without either the menu still runs

@@ -3,7 +3,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -374,6 +376,59 @@ TEST_F(DosCommand, ACopyIsWrittenWholeOrNotAtAll) {
             }
         }
     }
+}
+
+// A copy killed part way leaves its hidden temporary file; the next copy into
+// that folder (the next run's first) removes such files that no running copy
+// holds, and nothing else, whatever looks like one.
+TEST_F(DosCommand, TheNextCopyRemovesWhatAKilledCopyLeft) {
+    writeFile("stick/big.zip", std::string(1 << 20, 'n'));
+    writeFile("stick/new.zip", "new");
+    makeDir("roms");
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small = {256 << 10, 256 << 10};
+        setrlimit(RLIMIT_FSIZE, &small);
+        _exit(dos::runCommand("copy c:\\stick\\big.zip c:\\roms\\ /Y >c:\\x.tmp") & 0x7F);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(path("roms")))
+        left.push_back(e.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".big.zip.tlvpart.", 0), 0u) << left[0];
+
+    writeFile("roms/.other.zip.tlvpart.Q1w2E3", "stale");
+    const char* kept[] = {".notes.tlvpart.abc12", "plain.tlvpart.abcdef", ".big.zip.abcdef",
+                          ".a.tlvpart.abc-ef",    ".held.tlvpart.abcdef", "game.zip"};
+    for (const char* name : kept)
+        writeFile(std::string("roms/") + name, "keep");
+    makeDir("roms/.dir.tlvpart.abcdef");
+    writeFile("outside.zip", "outside");
+    fs::create_symlink(path("outside.zip"), path("roms/.link.tlvpart.abcdef"));
+    ASSERT_EQ(mkfifo(path("roms/.fifo.tlvpart.abcdef").c_str(), 0600), 0);
+    // a copy going on in another program holds its file
+    int held = open(path("roms/.held.tlvpart.abcdef").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(dos::runCommand("copy c:\\stick\\new.zip c:\\roms\\ /Y >c:\\x.tmp"), 0);
+    close(held);
+    EXPECT_FALSE(fs::exists(path("roms/") + left[0]));
+    EXPECT_FALSE(exists("roms/.other.zip.tlvpart.Q1w2E3"));
+    EXPECT_EQ(readFile("roms/new.zip"), "new");
+    for (const char* name : kept)
+        EXPECT_EQ(readFile(std::string("roms/") + name), "keep") << name;
+    EXPECT_TRUE(fs::is_directory(path("roms/.dir.tlvpart.abcdef")));
+    EXPECT_TRUE(fs::is_symlink(path("roms/.link.tlvpart.abcdef")));
+    EXPECT_EQ(readFile("outside.zip"), "outside");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path("roms/.fifo.tlvpart.abcdef"))));
+    EXPECT_FALSE(exists("roms/big.zip"));
 }
 
 // A copy has the name it is given: on Linux the emulator opens "pacman.zip"
