@@ -707,6 +707,8 @@ std::string listsKey(const EmulatorDef& e, bool mame) {
                   s.autodisable, s.autorotate, s.romless, e.mergedroms, e.singlegame,
                   e.filepattern[0] != 0);
     key += values;
+    // the emulator's own program is passed over by the search
+    key += std::string("exe=") + e.exe + "\n";
     return ok ? key : "";
 }
 

@@ -595,10 +595,13 @@ TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
         {"a ROM directory", [&] { age("mame", 1); }},
         {"a names list", [&] { age("mame.nms", 1); }},
         {"a setting of the build", [&] { applySettingsLine("unknowns=1"); }},
+        {"the emulator's program", [&] { std::strcpy(emulators[0].exe, "mame64.exe"); }},
     };
+    const std::string exe = emulators[0].exe;
     for (const Change& c : changes) {
         ageAll(2);
         applySettingsLine("unknowns=0");
+        std::strcpy(emulators[0].exe, exe.c_str());
         ASSERT_EQ(start(), 4) << c.what;
         writeFile("MAME.rms", mark);
         c.make();
@@ -606,6 +609,7 @@ TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
         EXPECT_STRNE(gameCatalogue[0].description, "Galaxy") << c.what;
     }
     applySettingsLine("unknowns=0");
+    std::strcpy(emulators[0].exe, exe.c_str());
     // a directory changed a moment ago is not to be trusted: no key then
     age("mame", 0);
     EXPECT_EQ(start(), 4);
