@@ -57,8 +57,8 @@ constexpr size_t kRecordBytes = 240, kNameFieldBytes = 96;
 
 } // namespace
 
-uint32_t catalogueCheck(const unsigned char* records, size_t count) {
-    uLong c = crc32(0L, Z_NULL, 0);
+uint32_t catalogueCheck(const unsigned char* records, size_t count, uint32_t before) {
+    uLong c = before;
     for (size_t i = 0; i < count; ++i)
         c = crc32(c, records + i * kRecordBytes, kNameFieldBytes);
     return static_cast<uint32_t>(c);

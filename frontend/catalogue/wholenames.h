@@ -35,8 +35,9 @@ constexpr size_t kMaxWholeNamesFile = 64u << 20;
 // The check of a catalogue file's records (`records` of them, 240 bytes
 // each, the header left out). A names file of another catalogue, left
 // beside this one by a cut between the two renames or copied in with it,
-// has another check even where its count and aliases match.
-uint32_t catalogueCheck(const unsigned char* records, size_t count);
+// has another check even where its count and aliases match. A check of
+// the records that follow goes on from that of those before.
+uint32_t catalogueCheck(const unsigned char* records, size_t count, uint32_t before = 0);
 
 std::string wholeNamesBytes(const std::vector<WholeName>& names, uint32_t records, uint32_t check);
 // Takes the bytes of a names file when they are sound and belong to a
