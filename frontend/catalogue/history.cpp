@@ -40,11 +40,12 @@ void putName(std::string& out, const std::string& name) {
     out += field;
 }
 
-// A name field of the file: up to its first NUL, and only what historyName
-// keeps (a name the history would not write is damage).
+// A name field of the file: up to its first NUL, NULs after it, and only
+// what historyName keeps (a name the history would not write is damage).
 bool readName(const unsigned char* p, size_t size, std::string& name) {
     size_t n = strnlen(reinterpret_cast<const char*>(p), size);
     name.assign(reinterpret_cast<const char*>(p), n);
+    if (std::any_of(p + n, p + size, [](unsigned char c) { return c != 0; })) return false;
     if (name.empty()) return true;
     return historyName(name.c_str()) == name;
 }

@@ -169,6 +169,7 @@ TEST_F(HistoryTest, TheReaderRefusesDamage) {
             {"a name with a blank", changed(H + 1, ' ')},
             {"a name in lower case", changed(H + 1, 'a')},
             {"an empty name", changed(H, 0)},
+            {"a byte after a name's end", changed(H + 5, 'A')},
             {"out of order", good.substr(0, H) + rec2 + rec1},
             {"twice the same", good.substr(0, H) + rec1 + rec1},
             {"running holds a blank", changed(16, ' ')},
