@@ -71,12 +71,12 @@ int explodeFrameCount(int width, int height);
 // The rectangle of animation frame i (0 the smallest) of w.
 PopupWindow explodeFrame(const PopupWindow& w, int frame);
 
-// Draws w: background colour c (negative: see-through), drop shadow,
-// opening animation and window sound, frame pieces, close box and title
-// (may be none).
 // The frame pixels of w's close box as drawWindow draws it (the glyph
 // stands off its cell), which is where the mouse closes the window.
 PixelBox closeBoxPixels(const PopupWindow& w);
+// Draws w: background colour c (negative: see-through), drop shadow,
+// opening animation and window sound, frame pieces, close box and title
+// (may be none).
 void drawWindow(PopupWindow& w, int background, bool dropShadow, bool opening, const char* title);
 
 // The thumb's offset in pixels below the first track row, for entry s of n

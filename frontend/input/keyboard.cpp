@@ -84,6 +84,9 @@ void clearKeyStates() {
     std::memset(keyStates, 0, sizeof keyStates);
     clearLetterKeys();
     lastPress = 0;
+    // a press a wait's poll queued is forgotten with the keys (the button
+    // that stopped a run must not act again at the next pass)
+    dropQueuedPresses();
 }
 
 int pollKeyboard() {

@@ -104,6 +104,25 @@ TEST_F(SnapRunTest, AButtonStopsAndTheNextRunGoesOn) {
         EXPECT_TRUE(snap(g)) << g;
 }
 
+// The button that stops the runs, and the one that ends their count, do
+// nothing more: the File Menu stays, its entry chosen again makes new runs.
+TEST_F(SnapRunTest, TheButtonsThatStopDoNothingMore) {
+    settingsLine("snapseconds=240");
+    ASSERT_EQ(runMenu(makeShots("wait 500\ntap Esc\nwait 500\ntap Esc\nwait 500\ntap 1\n"
+                                "wait 500\ntap Esc\nwait 500\ntap Esc\nwait 500\n")),
+              0);
+    std::string log = readFile("Talvoren.LOG");
+    auto count = [&log](const std::string& what) {
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("games without one"), 2) << log;
+    EXPECT_EQ(count("Make Screen Shots stopped"), 2) << log;
+    expectNothingLeft();
+}
+
 // The command of a run: words the command interpreter takes as they are,
 // no shell; a name a command line cannot hold is never run.
 TEST(SnapCommand, PlainWords) {
