@@ -363,4 +363,27 @@ TEST_F(HistoryTest, AFifoForTheCatalogueIsNotWaitedOn) {
     EXPECT_EQ(games, -1);
 }
 
+// A FIFO where the history file stands is not waited on: the history starts
+// empty. A reader still busy after ten seconds is let go by a writer.
+TEST_F(HistoryTest, AFifoForTheHistoryIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(path("MAME.hst").c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    size_t records = 1;
+    std::thread reader([&] {
+        records = currentPlayHistory().records.size();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waited = !done;
+    while (!done) {
+        int fd = open(path("MAME.hst").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(records, 0u);
+}
+
 } // namespace
