@@ -196,12 +196,9 @@ std::string fieldText(const char* field, size_t size) {
 std::vector<WholeName> readWholeNamesFile(uint32_t records) {
     std::vector<WholeName> names;
     std::string file = wholeNamesFileName(), bytes;
-    dos::File* f = dos::fileOpen(file.c_str(), "rb");
-    if (!f) return names;
-    long length = dos::fileLength(f);
-    dos::fileClose(f);
-    if (length < 0 || static_cast<unsigned long>(length) > kMaxWholeNamesFile) return names;
-    if (dos::readWholeFile(file.c_str(), bytes) && !readWholeNames(bytes, records, names))
+    // a plain file within its bound: a FIFO there would hold the start
+    if (readOutsideFile(file.c_str(), bytes, static_cast<long>(kMaxWholeNamesFile)) &&
+        !readWholeNames(bytes, records, names))
         logMessage(1, "The names file %s does not belong to its game list", file.c_str());
     return names;
 }
@@ -233,6 +230,11 @@ std::string gameName(const GameEntry& g) {
     if (!std::memchr(g.name, '~', sizeof g.name)) return fieldText(g.name, sizeof g.name);
     const WholeName* w = wholeNameOf(g);
     return w ? w->name : fieldText(g.name, sizeof g.name);
+}
+
+bool wholeNameLost(const GameEntry& g) {
+    // MAME's sets are named in letters, digits and '_': an alias is none of them
+    return currentSlot() == kMameSlot && gameName(g).find('~') != std::string::npos;
 }
 
 std::string gameParent(const GameEntry& g) {
@@ -651,7 +653,9 @@ std::string searchesKey() {
     for (const FoundSearch& s : foundListSearches()) {
         size_t cut = s.pattern.find_last_of("\\/:");
         std::string dir = cut == std::string::npos ? "." : s.pattern.substr(0, cut + 1);
-        if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+        // "C:\\" stays whole: "C:" alone is the drive's current directory
+        bool root = dir.size() == 1 || (dir.size() >= 2 && dir[dir.size() - 2] == ':');
+        if (!root && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
         std::string stamp;
         int r = dos::fileStamp(dir.c_str(), stamp);
         if (r > 0) return "";
@@ -683,13 +687,19 @@ std::string listsKey(const EmulatorDef& e, bool mame) {
                 ok;
         if (e.clonefile[0]) ok = file(start + e.clonefile) && ok;
     }
-    // the catalogue's own files by their size: the write-back changes records
-    // in place, and they were written a moment ago
-    for (const std::string& name : {catalogueFileName(), wholeNamesFileName()}) {
-        dos::File* f = dos::fileOpen(name.c_str(), "rb");
-        key += name + "=" + std::to_string(f ? dos::fileLength(f) : -1) + "\n";
-        if (f) dos::fileClose(f);
-    }
+    // the catalogue by its size: the write-back changes records in place, and
+    // it was written a moment ago; the names file, small and never written
+    // back, by its bytes, so that one damaged or put back is made anew
+    std::string why, names;
+    dos::File* f = dos::fileOpenPlain(catalogueFileName().c_str(), "rb", kListFileBound, why);
+    key += catalogueFileName() + "=" + std::to_string(f ? dos::fileLength(f) : -1) + "\n";
+    if (f) dos::fileClose(f);
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    bool present =
+        readOutsideFile(wholeNamesFileName().c_str(), names, static_cast<long>(kMaxWholeNamesFile));
+    for (char c : names)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    key += wholeNamesFileName() + "=" + (present ? std::to_string(hash) : "-1") + "\n";
     char values[256];
     const Settings& s = settings;
     std::snprintf(values, sizeof values, "%d %d %d %d %d %d %d %d %d|%s|%d\n", s.unknowns,
@@ -697,17 +707,14 @@ std::string listsKey(const EmulatorDef& e, bool mame) {
                   s.autodisable, s.autorotate, s.romless, e.mergedroms, e.singlegame,
                   e.filepattern[0] != 0);
     key += values;
+    // the emulator's own program is passed over by the search
+    key += std::string("exe=") + e.exe + "\n";
     return ok ? key : "";
 }
 
 std::string storedBuildKey() {
     std::string bytes;
-    dos::File* f = dos::fileOpen(buildKeyFileName().c_str(), "rb");
-    if (!f) return "";
-    long length = dos::fileLength(f);
-    dos::fileClose(f);
-    if (length <= 0 || length > 65536) return "";
-    return dos::readWholeFile(buildKeyFileName().c_str(), bytes) ? bytes : "";
+    return readOutsideFile(buildKeyFileName().c_str(), bytes, 65536) ? bytes : "";
 }
 
 // The disk searched, the games named and the catalogue file written anew;

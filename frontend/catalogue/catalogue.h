@@ -86,6 +86,10 @@ std::string wholeNamesFileName();
 // the catalogue file last read or written, else its fields.
 std::string gameName(const GameEntry& g);
 std::string gameParent(const GameEntry& g);
+// True for a MAME record that holds an alias whose whole name is not known
+// (its names file missing or damaged): no set of MAME is called so, and
+// another of the same beginning may be; it is not started under the alias.
+bool wholeNameLost(const GameEntry& g);
 // Reads the current emulator's names file for a catalogue file of that
 // many records; an unsound or foreign one leaves the records' fields.
 void loadWholeNames(uint32_t records);

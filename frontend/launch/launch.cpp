@@ -262,6 +262,13 @@ LaunchResult launchGame(int index, int count, bool jukebox, bool autoStart) {
         dos::changeDirectory(before.c_str());
         return kLaunchNoProgram;
     }
+    if (gameArgument && wholeNameLost(g)) {
+        showErrorWindow("Name lost: rescan games", name.c_str());
+        logMessage(0, "Not started: %s: its whole name is lost with %s; a rescan finds it again",
+                   name.c_str(), wholeNamesFileName().c_str());
+        dos::changeDirectory(before.c_str());
+        return kLaunchNoProgram;
+    }
     if (quotedExe.empty() || (gameArgument && quotedArgument.empty())) {
         std::string b = quotedExe.empty() ? exe : argument;
         showErrorWindow("Name holds a \" character", b.c_str());

@@ -194,6 +194,11 @@ bool checkGameRoms(const GameEntry& game) {
                    game.name);
         return false;
     }
+    if (wholeNameLost(game)) {
+        logMessage(0, "No ROM check of %s: its whole name is lost with %s", game.name,
+                   wholeNamesFileName().c_str());
+        return false;
+    }
     std::string before = dos::currentDirectory();
     const EmulatorDef& e = currentEmulator();
     dos::changeDirectory(e.path);

@@ -218,7 +218,8 @@ int prepareSnapRun(SnapRun& run) {
         while (dos::fileRead(rec, 1, kRecordSize, f) == kRecordSize) {
             GameEntry g;
             decodeEntry(rec, g);
-            // the whole names: MAME is run with them
+            // the whole names: MAME is run with them, never with an alias
+            if (wholeNameLost(g)) continue;
             all.push_back({gameName(g), gameParent(g), field(g.description, sizeof g.description)});
         }
     dos::fileClose(f);

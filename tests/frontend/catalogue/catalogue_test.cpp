@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -592,10 +595,13 @@ TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
         {"a ROM directory", [&] { age("mame", 1); }},
         {"a names list", [&] { age("mame.nms", 1); }},
         {"a setting of the build", [&] { applySettingsLine("unknowns=1"); }},
+        {"the emulator's program", [&] { std::strcpy(emulators[0].exe, "mame64.exe"); }},
     };
+    const std::string exe = emulators[0].exe;
     for (const Change& c : changes) {
         ageAll(2);
         applySettingsLine("unknowns=0");
+        std::strcpy(emulators[0].exe, exe.c_str());
         ASSERT_EQ(start(), 4) << c.what;
         writeFile("MAME.rms", mark);
         c.make();
@@ -603,6 +609,7 @@ TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
         EXPECT_STRNE(gameCatalogue[0].description, "Galaxy") << c.what;
     }
     applySettingsLine("unknowns=0");
+    std::strcpy(emulators[0].exe, exe.c_str());
     // a directory changed a moment ago is not to be trusted: no key then
     age("mame", 0);
     EXPECT_EQ(start(), 4);
@@ -610,3 +617,84 @@ TEST_F(CatalogueTest, AnUnchangedCatalogueIsNotMadeAgain) {
 }
 
 } // namespace
+
+// A names file damaged or put back, of the same size as the one written,
+// is no catalogue unchanged: the start makes both anew, whole names and all.
+TEST_F(CatalogueTest, ADamagedNamesFileIsMadeAnewAtTheNextStart) {
+    std::remove(path("mame.nms").c_str());
+    writeFile("mame/ddragon6809a.zip", "z");
+    writeLists("^DDRAGON6809A{Double Dragon (6809){DDRAGON6809{@\"^PACMAN{Pac-Man{{@\"", "", "");
+    for (const char* f : {"mame", "mame.lst", "clone.lst", "neogeo.lst"})
+        std::filesystem::last_write_time(path(f), std::filesystem::file_time_type::clock::now() -
+                                                      std::chrono::hours(2));
+    ASSERT_EQ(build(), 2);
+    ASSERT_TRUE(exists("MAME.rmk"));
+    std::string names = readFile("MAME.rmn"), damaged = names;
+    damaged[names.size() - 1] ^= 0x20; // a letter of the whole parent
+    writeFile("MAME.rmn", damaged);
+    EXPECT_EQ(build(false), 2); // as a start does
+    EXPECT_EQ(readFile("MAME.rmn"), names);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "DDRAGON6809A");
+}
+
+// A ROM folder at the root of a drive is the root's own stamp, not that of
+// the drive's current directory ("C:" alone).
+TEST_F(CatalogueTest, AnArchiveAddedAtADrivesRootIsSeenAtTheNextStart) {
+    // MAME on the stick, its archives at the stick's root
+    makeDir("stick/mame");
+    std::filesystem::copy_file(path("mame/mame.exe"), path("stick/mame/mame.exe"));
+    std::filesystem::last_write_time(path("stick/mame/mame.exe"),
+                                     std::filesystem::last_write_time(path("mame/mame.exe")));
+    writeFile("stick/pacman.zip", "z");
+    dos::initDrives(("D=" + path("stick")).c_str(), root);
+    std::strcpy(emulators[0].path, "D:\\MAME\\");
+    std::strcpy(emulators[0].rompathid, "d:\\");
+    applySettingsLine("unknowns=1"); // every archive is listed
+    auto age = [&](const char* rel) {
+        std::filesystem::last_write_time(path(rel), std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(2));
+    };
+    for (const char* f : {"stick/mame", "stick", "mame.nms", "mame.lst", "clone.lst", "neogeo.lst"})
+        age(f);
+    int games = build(false);
+    ASSERT_TRUE(exists("MAME.rmk"));
+    writeFile("stick/newgame.zip", "z");
+    age("stick");
+    EXPECT_EQ(build(false), games + 1); // as a start does
+    applySettingsLine("unknowns=0");
+    dos::initDrives("", root);
+    std::strcpy(emulators[0].path, "C:\\MAME\\");
+}
+
+// A FIFO standing for the names file, the build's key or the catalogue
+// itself holds no start: each is taken for missing, never waited on.
+TEST_F(CatalogueTest, FifosBesideTheCatalogueHoldNoStart) {
+    std::remove(path("mame.nms").c_str());
+    for (const char* z : {"arkanoidjbl2", "ddragon6809a"})
+        writeFile(std::string("mame/") + z + ".zip", "z");
+    writeLists("^ARKANOIDJBL2{Arkanoid (bootleg){ARKANOID{@\"^DDRAGON6809A{Double Dragon "
+               "(6809){DDRAGON6809{@\"^PACMAN{Pac-Man{{@\"",
+               "", "");
+    auto age = [&](const char* rel) {
+        std::filesystem::last_write_time(path(rel), std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::hours(2));
+    };
+    for (const char* file : {"MAME.rmn", "MAME.rmk", "MAME.rms"}) {
+        for (const char* f : {"mame", "mame.lst", "clone.lst", "neogeo.lst"})
+            age(f);
+        ASSERT_GT(build(), 0) << file;
+        ASSERT_TRUE(exists("MAME.rmn") && exists("MAME.rmk")) << file;
+        std::remove(path(file).c_str());
+        ASSERT_EQ(mkfifo(path(file).c_str(), 0600), 0);
+        auto started = std::async(std::launch::async, [&] { return build(false); });
+        if (started.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "a start waits on the FIFO " << file;
+            // a writer lets the reader go
+            int fd = open(path(file).c_str(), O_WRONLY | O_NONBLOCK);
+            started.wait();
+            if (fd >= 0) close(fd);
+        }
+        started.get();
+        std::remove(path(file).c_str());
+    }
+}

@@ -332,6 +332,21 @@ TEST_F(HistoryTest, TheViewsOfTheMainList) {
     EXPECT_EQ(view(), "AAA CCC DDD EEE");
 }
 
+// A set of a long name was played under its whole name: the views find its
+// record, which holds the alias, by the names file beside the catalogue.
+TEST_F(HistoryTest, TheViewsFindASetOfALongNameByItsWholeName) {
+    catalogue({{"AAA", 0}, {"DDRAGO~1", 0}});
+    writeFile("MAME.rmn", wholeNamesBytes({{1, "DDRAGO~1", "DDRAGON6809A", ""}}, 2));
+    PlayHistory& h = currentPlayHistory();
+    addPlayStart(h, "DDRAGON6809A", 2027, 1, 1);
+    addPlaySeconds(h, "DDRAGON6809A", 60);
+    addPlayStart(h, "DDRAGO~1", 2027, 1, 1); // an alias is no set: nothing of it is shown
+    addPlaySeconds(h, "DDRAGO~1", 600);
+    chooseHistoryView(kMostPlayed);
+    ASSERT_EQ(catalogueCount, 1);
+    EXPECT_EQ(gameName(gameCatalogue[0]), "DDRAGON6809A");
+}
+
 // A catalogue file that is a FIFO: the history view and the snap run take
 // it for missing, as the other views do, and never wait on it. They run
 // beside the test; one still busy after ten seconds waits on the FIFO, and

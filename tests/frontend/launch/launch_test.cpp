@@ -9,6 +9,7 @@
 #include "frontend/emulators/todaysmame.h"
 #include "frontend/launch/launch.h"
 #include "frontend/launch/romcheck.h"
+#include "frontend/launch/snapmaker.h"
 #include "frontend/settings/log.h"
 #include "frontend/state/state.h"
 #include "platform/dos/dos.h"
@@ -276,6 +277,77 @@ TEST_F(LaunchTest, ASetOfALongNameStartsUnderItsWholeName) {
     gameInfoList.clear(); // the tests after this one know no lists
     catalogueCount = 0;
     listCursor = 0;
+}
+
+// A set whose whole name is lost with its names file (the catalogue loaded
+// as it stands, by instantstart) is not started under its alias, nor
+// checked: MAME knows no set of that name, and another of the same
+// beginning would take its place.
+TEST_F(LaunchTest, ASetWhoseWholeNameIsLostIsNotStartedUnderItsAlias) {
+    std::string stamp = listStamp();
+    writeFile("mame.lst",
+              stamp + "^DDRAGON6809B{Double Dragon (6809 set 2){DDRAGON6809A{@\"^DDRAGON6809A{"
+                      "Double Dragon (6809){DDRAGON6809{@\"");
+    writeFile("clone.lst", stamp);
+    writeFile("neogeo.lst", stamp);
+    writeFile("mameinfo.lst",
+              stamp + "^DDRAGON6809A{@\x89<\x02\x02\x10{512{256x240{joy8way{1987{Technos{");
+    writeFile(kRomPathList, stamp);
+    writeFile("mame/ddragon6809b.zip", "z");
+    writeFile("mame/ddragon6809a.zip", "z");
+    emulators[0].directories = 0;
+    int count = 0;
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
+    ASSERT_STREQ(gameCatalogue[0].name, "DDRAGO~2"); // "(6809 set 2)" sorts first
+    ASSERT_STREQ(gameCatalogue[1].name, "DDRAGO~1");
+    for (const char* names : {"", "RMSNAMES1"}) { // missing, damaged
+        std::remove(path("MAME.rmn").c_str());
+        if (*names) writeFile("MAME.rmn", names);
+        loadView(0);
+        ASSERT_EQ(catalogueCount, 2);
+        commandBlock.length = 0;
+        dos::changeDirectory("c:\\");
+        EXPECT_EQ(launchGame(1, count, false), kLaunchNoProgram);
+        EXPECT_EQ(errorWindowText[0], "Name lost: rescan games");
+        EXPECT_EQ(errorWindowText[1], "DDRAGO~1");
+        EXPECT_EQ(commandBlock.length, 0);
+        EXPECT_FALSE(checkGameRoms(gameCatalogue[1]));
+        EXPECT_FALSE(exists("x.tmp"));
+    }
+    // a rescan finds it again
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
+    dos::changeDirectory("c:\\");
+    EXPECT_EQ(launchGame(1, count, false), kLaunchHandedOver) << errorWindowText[0];
+    EXPECT_EQ(lastLaunch.command, "mame.exe DDRAGON6809A > c:\\m.tmp");
+    gameInfoList.clear();
+    catalogueCount = 0;
+    listCursor = 0;
+}
+
+// "Make Screen Shots" runs MAME with the whole names of the catalogue's
+// sets, and passes over a set whose whole name is lost.
+TEST_F(LaunchTest, ScreenShotsAreMadeUnderTheWholeNames) {
+    std::string file(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
+    int i = 0;
+    for (const char* name : {"DDRAGO~1", "DDRAGO~2", "PACMAN"}) {
+        GameEntry e;
+        std::memset(&e, 0, sizeof e);
+        std::strcpy(e.name, name);
+        std::strcpy(e.description, name);
+        e.position = kHeaderSize + kRecordSize * i++;
+        unsigned char rec[kRecordSize];
+        encodeEntry(e, rec);
+        file.append(reinterpret_cast<const char*>(rec), kRecordSize);
+    }
+    writeFile("MAME.rms", file);
+    writeFile("MAME.rmn", wholeNamesBytes({{0, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"}}, 3));
+    SnapRun run;
+    ASSERT_EQ(prepareSnapRun(run), 2);
+    ASSERT_EQ(run.games.size(), 2u);
+    EXPECT_EQ(run.games[0].name, "DDRAGON6809A");
+    EXPECT_EQ(run.games[0].parent, "DDRAGON6809");
+    EXPECT_EQ(run.games[1].name, "PACMAN");
+    loadWholeNames(0);
 }
 
 // A game name beginning with "-" (a file "-cc.zip" in the ROM folder) would

@@ -137,6 +137,23 @@ TEST_F(RomCheckTest, TheReportFollowsTheAnswers) {
                                "16384^-----^Sample List:^boom.wav^-----^");
 }
 
+// A set of a long name is checked under its whole name, not the alias its
+// record holds.
+TEST_F(RomCheckTest, ASetOfALongNameIsCheckedUnderItsWholeName) {
+    answers("romset ddragon6809a is good\n", "", "", "");
+    writeFile("MAME.rmn", wholeNamesBytes({{0, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"}}, 1));
+    loadWholeNames(1);
+    GameEntry g;
+    std::memset(&g, 0, sizeof g);
+    std::strcpy(g.name, "DDRAGO~1");
+    g.position = kHeaderSize;
+    dos::changeDirectory("c:\\");
+    EXPECT_TRUE(checkGameRoms(g));
+    EXPECT_EQ(readFile("mame/calls").substr(0, 25), "-verifyroms DDRAGON6809A\n");
+    EXPECT_EQ(romCheck.gameName, "DDRAGON6809A");
+    loadWholeNames(0);
+}
+
 // Today's MAME, as recorded.
 TEST_F(RomCheckTest, TodaysMameAnswers) {
     answers(fixture("mame0251-verifyroms-pacman-stderr.txt"),
