@@ -80,6 +80,18 @@ class CabinetTest : public tlvtest::TempDirTest {
         EXPECT_EQ(names[0].rfind("cab-", 0), 0u) << names[0];
     }
     std::string log() { return readFile("cab/Talvoren.LOG"); }
+    // A cycle of the cabinet as it stands, its input kept in the home (the
+    // cabinet may take no new files).
+    tlvtest::UserRun cycle(const std::string& input) {
+        writeFile("home/input.txt", input);
+        tlvtest::giveToTestUser(path("home"));
+        return tlvtest::runAsTestUser({path("bin/tlvbios"), "run"},
+                                      {"HOME=" + path("home"), "PATH=/usr/bin:/bin",
+                                       "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null",
+                                       "TALVOREN_CLOCK=test",
+                                       "TALVOREN_INPUT=" + path("home/input.txt")},
+                                      path("cab"), 60);
+    }
     // The cabinet's files were made by the test user, not by root.
     void expectMadeByTestUser(const char* rel) {
         struct stat st;
@@ -334,16 +346,6 @@ TEST_F(CabinetTest, ACabinetThatCannotBeWritten) {
     writeFile("cab/mame/roms/astrobl.zip", "z");
     writeFile("cab/talvoren.cfg", "logging=2\nticks=91\n");
     fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"));
-    auto cycle = [&](const std::string& input) {
-        writeFile("home/input.txt", input);
-        tlvtest::giveToTestUser(path("home"));
-        return tlvtest::runAsTestUser({path("bin/tlvbios"), "run"},
-                                      {"HOME=" + path("home"), "PATH=/usr/bin:/bin",
-                                       "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null",
-                                       "TALVOREN_CLOCK=test",
-                                       "TALVOREN_INPUT=" + path("home/input.txt")},
-                                      path("cab"), 60);
-    };
     // a first start as the owner had it: the lists and the catalogue made
     tlvtest::giveToTestUser(path("cab"));
     tlvtest::UserRun r = cycle("wait 50\ntap Esc\n");
@@ -380,16 +382,6 @@ TEST_F(CabinetTest, TheStartsMessagesAreShownInTurn) {
     fs::copy_file(tlvtest::program("tlvdemoemu"), path("cab/mame/mame"));
     writeFile("cab/talvoren.cfg", "logging=2\nticks=91\n");
     fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"));
-    auto cycle = [&](const std::string& input) {
-        writeFile("home/input.txt", input);
-        tlvtest::giveToTestUser(path("home"));
-        return tlvtest::runAsTestUser({path("bin/tlvbios"), "run"},
-                                      {"HOME=" + path("home"), "PATH=/usr/bin:/bin",
-                                       "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null",
-                                       "TALVOREN_CLOCK=test",
-                                       "TALVOREN_INPUT=" + path("home/input.txt")},
-                                      path("cab"), 60);
-    };
     // a first start as the owner had it (its no-games box closed)
     tlvtest::giveToTestUser(path("cab"));
     tlvtest::UserRun r = cycle("wait 50\ntap Esc\nwait 50\ntap Esc\n");
