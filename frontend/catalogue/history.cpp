@@ -14,7 +14,16 @@
 
 namespace {
 
-const char kMagic[8] = {'T', 'L', 'V', 'H', 'S', 'T', '0', '1'};
+// The two forms of the file: the first held names of 16 bytes only.
+struct HistoryForm {
+    char magic[9];
+    size_t header, record, name;
+};
+const HistoryForm kForms[] = {
+    {"TLVHST02", kHistoryHeaderSize, kHistoryRecordSize, kHistoryNameSize},
+    {"TLVHST01", kHistoryOldHeaderSize, kHistoryOldRecordSize, kHistoryOldNameSize},
+};
+const HistoryForm& kNow = kForms[0];
 
 uint32_t get32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -26,16 +35,17 @@ void put32(std::string& out, uint32_t v) {
 }
 
 void putName(std::string& out, const std::string& name) {
-    std::string field = name.substr(0, kHistoryNameSize);
+    std::string field = name.substr(0, kHistoryNameLength);
     field.resize(kHistoryNameSize, '\0');
     out += field;
 }
 
-// A name field of the file: up to its first NUL, and only what historyName
-// keeps (a name the history would not write is damage).
-bool readName(const unsigned char* p, std::string& name) {
-    size_t n = strnlen(reinterpret_cast<const char*>(p), kHistoryNameSize);
+// A name field of the file: up to its first NUL, NULs after it, and only
+// what historyName keeps (a name the history would not write is damage).
+bool readName(const unsigned char* p, size_t size, std::string& name) {
+    size_t n = strnlen(reinterpret_cast<const char*>(p), size);
     name.assign(reinterpret_cast<const char*>(p), n);
+    if (std::any_of(p + n, p + size, [](unsigned char c) { return c != 0; })) return false;
     if (name.empty()) return true;
     return historyName(name.c_str()) == name;
 }
@@ -71,8 +81,8 @@ std::string historyName(const char* name) {
     std::string out;
     for (const char* p = name; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.' && c != '$') return "";
-        if (out.size() >= static_cast<size_t>(kHistoryNameSize)) return "";
+        if (!std::isalnum(c) && !std::strchr("_-.$~%'@`!(){}^#&", c)) return "";
+        if (out.size() >= static_cast<size_t>(kHistoryNameLength)) return "";
         out += static_cast<char>(std::toupper(c));
     }
     return out;
@@ -80,31 +90,31 @@ std::string historyName(const char* name) {
 
 bool decodeHistory(const std::string& bytes, PlayHistory& h) {
     h = PlayHistory();
-    if (bytes.size() < static_cast<size_t>(kHistoryHeaderSize) ||
-        std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return false;
+    const HistoryForm* form = nullptr;
+    for (const HistoryForm& f : kForms)
+        if (bytes.size() >= f.header && std::memcmp(bytes.data(), f.magic, 8) == 0) form = &f;
+    if (!form) return false;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
     uint32_t count = get32(p + 8);
-    if (count > kMaxHistoryRecords ||
-        bytes.size() != kHistoryHeaderSize + static_cast<size_t>(count) * kHistoryRecordSize)
+    if (count > kMaxHistoryRecords || bytes.size() != form->header + size_t(count) * form->record)
         return false;
     PlayHistory read;
     read.nextStart = get32(p + 12);
-    if (!readName(p + 16, read.running)) return false;
+    if (!readName(p + 16, form->name, read.running)) return false;
     read.records.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const unsigned char* r =
-            p + kHistoryHeaderSize + static_cast<size_t>(i) * kHistoryRecordSize;
+        const unsigned char* r = p + form->header + static_cast<size_t>(i) * form->record;
         std::string name;
-        if (!readName(r, name) || name.empty()) return false;
+        if (!readName(r, form->name, name) || name.empty()) return false;
         PlayRecord rec;
         std::memcpy(rec.name, name.c_str(), name.size());
-        rec.starts = get32(r + 16);
-        rec.seconds = get32(r + 20);
-        rec.lastStart = get32(r + 24);
-        rec.year = static_cast<uint16_t>(r[28] | r[29] << 8);
-        rec.month = r[30];
-        rec.day = r[31];
+        const unsigned char* v = r + form->name;
+        rec.starts = get32(v);
+        rec.seconds = get32(v + 4);
+        rec.lastStart = get32(v + 8);
+        rec.year = static_cast<uint16_t>(v[12] | v[13] << 8);
+        rec.month = v[14];
+        rec.day = v[15];
         // sorted and each name once, as written: anything else is damage
         if (!read.records.empty() && !byName(read.records.back(), rec)) return false;
         read.records.push_back(rec);
@@ -114,7 +124,7 @@ bool decodeHistory(const std::string& bytes, PlayHistory& h) {
 }
 
 std::string encodeHistory(const PlayHistory& h) {
-    std::string out(kMagic, sizeof kMagic);
+    std::string out(kNow.magic, 8);
     put32(out, static_cast<uint32_t>(h.records.size()));
     put32(out, h.nextStart);
     putName(out, h.running);
@@ -205,15 +215,10 @@ PlayHistory& currentPlayHistory() {
     heldFile = file;
     heldLoaded = true;
     held = PlayHistory();
-    dos::File* f = dos::isRegularFile(file.c_str()) ? dos::fileOpen(file.c_str(), "rb") : nullptr;
-    if (!f) return held;
-    long length = dos::fileLength(f);
+    // a file too large to be ours is read as nothing and kept aside
     std::string bytes;
-    if (length > 0 && length <= kMaxHistoryFile) {
-        bytes.resize(static_cast<size_t>(length));
-        bytes.resize(dos::fileRead(bytes.data(), 1, bytes.size(), f));
-    }
-    dos::fileClose(f);
+    if (!readOutsideFile(file.c_str(), bytes, kMaxHistoryFile) && !dos::isRegularFile(file.c_str()))
+        return held;
     if (!decodeHistory(bytes, held)) {
         // kept aside for the owner: the next write would replace it
         std::string aside = file.substr(0, file.size() - 1) + "d";

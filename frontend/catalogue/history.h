@@ -3,22 +3,32 @@
 // the catalogue file, replaced whole at the hand-over of a game and at the
 // return from it, never touched by the passes of the menu.
 //
-// The file, little-endian:
-//   header 32 bytes: "TLVHST01", record count (u32), next start number
-//     (u32), the name of the game handed over and not yet back (16 bytes,
+// The file, little-endian, in the form written now ("TLVHST02"):
+//   header 80 bytes: "TLVHST02", record count (u32), next start number
+//     (u32), the name of the game handed over and not yet back (64 bytes,
 //     NUL-padded, empty when none)
-//   records of 32 bytes, sorted by name: name (16 bytes, NUL-padded, upper
-//     case), starts (u32), seconds played (u32), number of the last start
-//     (u32), date of the last start: year (u16), month (u8), day (u8)
+//   records of 80 bytes, sorted by name: name (64 bytes, NUL-padded, upper
+//     case, at most 62 characters), starts (u32), seconds played (u32),
+//     number of the last start (u32), date of the last start: year (u16),
+//     month (u8), day (u8)
+// Files of the first form ("TLVHST01") are still read: the same, with a
+// header and records of 32 bytes and names of 16 bytes. A name means the
+// same game in both.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int kHistoryHeaderSize = 32;
-constexpr int kHistoryRecordSize = 32;
-constexpr int kHistoryNameSize = 16;
+constexpr int kHistoryHeaderSize = 80;
+constexpr int kHistoryRecordSize = 80;
+constexpr int kHistoryNameSize = 64;
+// The longest name: a whole set name of the catalogue.
+constexpr int kHistoryNameLength = 62;
+// The first form.
+constexpr int kHistoryOldHeaderSize = 32;
+constexpr int kHistoryOldRecordSize = 32;
+constexpr int kHistoryOldNameSize = 16;
 // More machines than any MAME has: a file that claims more is not ours.
 constexpr uint32_t kMaxHistoryRecords = 65536;
 constexpr long kMaxHistoryFile =
@@ -27,7 +37,7 @@ constexpr long kMaxHistoryFile =
 constexpr int kHistoryViewGames = 50;
 
 struct PlayRecord {
-    char name[kHistoryNameSize + 1] = {};
+    char name[kHistoryNameLength + 1] = {};
     uint32_t starts = 0;
     uint32_t seconds = 0;
     uint32_t lastStart = 0; // the number of its last start: larger is later
@@ -41,12 +51,15 @@ struct PlayHistory {
     std::string running; // handed over, not back yet
 };
 
-// The file's bytes; false (and h emptied) when they are not a history file.
+// The file's bytes, of either form; false (and h emptied) when they are not
+// a history file.
 bool decodeHistory(const std::string& bytes, PlayHistory& h);
+// Always the form of now.
 std::string encodeHistory(const PlayHistory& h);
 
-// A game name as the history keeps it: upper case, at most 16 characters of
-// letters, digits and "_-.$"; empty when the name cannot be kept.
+// A game name as the history keeps it: upper case, at most 62 characters of
+// letters, digits and the marks a short name may hold ("_-.$~%'@`!(){}^#&");
+// empty when the name cannot be kept.
 std::string historyName(const char* name);
 const PlayRecord* findPlayRecord(const PlayHistory& h, const char* name);
 // A start of the game today: one more start, the next start number, the

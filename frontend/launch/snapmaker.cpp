@@ -11,6 +11,7 @@
 #include "frontend/state/state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -48,19 +49,27 @@ void removeTree(const std::string& dir, int depth) {
     if (dir.size() > 1) dos::removeDirectory(dir.substr(0, dir.size() - 1).c_str());
 }
 
-// The first line of the run's output that says something, for the log.
+// The first line of the run's output that says something, for the log:
+// from its first 64 KB, however much the emulator wrote.
+constexpr size_t kOutputLooked = 64 * 1024;
+
 std::string firstLine(const std::string& file) {
-    dos::File* f = dos::fileOpen(file.c_str(), "r");
+    dos::File* f = openOutsideFile(file.c_str(), "rb", LONG_MAX);
     if (!f) return "";
-    std::string line, said;
-    for (int n = 0; n < 50 && said.empty() && dos::fileGetLine(f, line); ++n) {
-        std::string t = trim(line);
+    std::string bytes(kOutputLooked, '\0');
+    bytes.resize(dos::fileRead(bytes.data(), 1, bytes.size(), f));
+    dos::fileClose(f);
+    std::string said;
+    size_t at = 0;
+    for (int n = 0; n < 50 && said.empty() && at < bytes.size(); ++n) {
+        size_t end = std::min(bytes.find('\n', at), bytes.size());
+        std::string t = trim(std::string_view(bytes).substr(at, end - at));
+        at = end + 1;
         // the host's libraries talk first
         if (!t.empty() && t.rfind("ALSA lib", 0) != 0 &&
             t.find("XDG_RUNTIME_DIR") == std::string::npos)
             said = t.substr(0, 120);
     }
-    dos::fileClose(f);
     return said;
 }
 

@@ -62,6 +62,9 @@ const Game kGames[] = {
     {"tankbat", "Tank Battalion", "1980", "Armour Co", "", false, false, true, 2, 1, "joy4way"},
     {"moonbase", "Moon Base", "1979", "Lunar Ltd", "", false, true, true, 1, 4, "joy2way"},
     {"froggo", "Froggo", "1981", "Pond Soft", "", true, false, true, 2, 0, "joy4way"},
+    // a set name longer than a short name and the old history's 16
+    {"aardvarkattackdeluxe", "Aardvark Attack Deluxe", "1984", "Pond Soft", "", false, false, true,
+     2, 1, "joy8way"},
     {"digdown", "Dig Down", "1982", "Tunnel Inc", "", false, false, true, 2, 1, "joy4way"},
     {"shinobi9", "Shadow Nine", "1987", "Ninja Soft", "", false, false, true, 2, 3, "joy8way"},
     {"outrun9", "Out Road", "1986", "Drive Co", "", false, false, true, 1, 2, "paddle"},

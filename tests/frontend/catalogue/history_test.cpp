@@ -21,6 +21,18 @@
 
 namespace {
 
+// The first form of a history of short names, as the menu wrote it before:
+// the form of now with names of 16 bytes.
+std::string firstForm(const PlayHistory& h) {
+    const std::string now = encodeHistory(h);
+    std::string out = "TLVHST01" + now.substr(8, 8) + now.substr(16, 16);
+    for (size_t i = 0; i < h.records.size(); ++i) {
+        size_t at = kHistoryHeaderSize + i * kHistoryRecordSize;
+        out += now.substr(at, 16) + now.substr(at + kHistoryNameSize, 16);
+    }
+    return out;
+}
+
 class HistoryTest : public tlvtest::TempDirTest {
   protected:
     void SetUp() override {
@@ -62,7 +74,8 @@ class HistoryTest : public tlvtest::TempDirTest {
     }
 };
 
-// Two games, one of them running: the exact bytes of the file.
+// The file of the first form, as the menu wrote it before whole names:
+// two games, one of them running. It is still read, whole.
 TEST_F(HistoryTest, TheFileIsGolden) {
     PlayHistory h;
     addPlayStart(h, "pacman", 2027, 1, 4);
@@ -78,59 +91,118 @@ TEST_F(HistoryTest, TheFileIsGolden) {
                              // "PACMAN": 1 start, 754 s, start 1, 4/1/2027
                              std::string("PACMAN\0\0\0\0\0\0\0\0\0\0", 16) +
                              std::string("\x01\0\0\0\xF2\x02\0\0\x01\0\0\0\xEB\x07\x01\x04", 16);
+    EXPECT_EQ(firstForm(h), want); // the helper of the damage table makes this form
+    PlayHistory back;
+    ASSERT_TRUE(decodeHistory(want, back));
+    EXPECT_EQ(encodeHistory(back), encodeHistory(h)); // the same history, now in the new form
+    EXPECT_EQ(back.running, "1943");
+    // a name of the first form is found under the same name
+    const PlayRecord* r = findPlayRecord(back, "pacman");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->seconds, 754u);
+}
+
+// The form written now: a whole name of 17 characters and a short one, the
+// long one running. The exact bytes.
+TEST_F(HistoryTest, TheFileOfWholeNamesIsGolden) {
+    PlayHistory h;
+    addPlayStart(h, "arkanoidjbl2", 2027, 1, 4);
+    addPlaySeconds(h, "ARKANOIDJBL2", 754);
+    addPlayStart(h, "galaga_ultimate_x", 2026, 12, 31);
+    auto name = [](const char* n) {
+        std::string f(n);
+        f.resize(64, '\0');
+        return f;
+    };
+    const std::string want =
+        std::string("TLVHST02") +      // magic
+        std::string("\x02\0\0\0", 4) + // two records
+        std::string("\x03\0\0\0", 4) + // the next start number
+        name("GALAGA_ULTIMATE_X") +    // running
+        // 1 start, 754 s, start 1, 4/1/2027
+        name("ARKANOIDJBL2") + std::string("\x01\0\0\0\xF2\x02\0\0\x01\0\0\0\xEB\x07\x01\x04", 16) +
+        // 1 start, 0 s, start 2, 31/12/2026
+        name("GALAGA_ULTIMATE_X") + std::string("\x01\0\0\0\0\0\0\0\x02\0\0\0\xEA\x07\x0C\x1F", 16);
     EXPECT_EQ(encodeHistory(h), want);
     PlayHistory back;
     ASSERT_TRUE(decodeHistory(want, back));
     EXPECT_EQ(encodeHistory(back), want);
-    EXPECT_EQ(back.running, "1943");
+    EXPECT_EQ(back.running, "GALAGA_ULTIMATE_X");
+    EXPECT_NE(findPlayRecord(back, "galaga_ultimate_x"), nullptr);
 }
 
-// What is not a history file is refused whole, never read in part.
+// What is not a history file is refused whole, never read in part: in
+// both forms, the same damage at the places of each.
 TEST_F(HistoryTest, TheReaderRefusesDamage) {
     PlayHistory h;
     addPlayStart(h, "AAA", 2027, 1, 1);
     addPlayStart(h, "BBB", 2027, 1, 1);
-    const std::string good = encodeHistory(h);
-    auto changed = [&](size_t at, char c) {
-        std::string b = good;
-        b[at] = c;
-        return b;
-    };
-    const std::string rec1 = good.substr(32, 32), rec2 = good.substr(64, 32);
-    struct Case {
-        const char* what;
-        std::string bytes;
-    } cases[] = {
-        {"empty", ""},
-        {"header cut", good.substr(0, 31)},
-        {"other magic", changed(7, '2')},
-        {"count beyond the records", changed(8, 3)},
-        {"a record cut", good.substr(0, good.size() - 1)},
-        {"count past the limit",
-         good.substr(0, 8) + std::string("\x01\x00\x01\x00", 4) + good.substr(12)},
-        {"a name with a slash", changed(33, '/')},
-        {"an empty name", changed(32, 0)},
-        {"out of order", good.substr(0, 32) + rec2 + rec1},
-        {"twice the same", good.substr(0, 32) + rec1 + rec1},
-        {"running holds a blank", changed(16, ' ')},
-    };
-    for (const Case& c : cases) {
+    const std::string first = firstForm(h);
+    struct Form {
+        std::string good;
+        size_t header, record, name;
+    } forms[] = {{encodeHistory(h), 80, 80, 64}, {first, 32, 32, 16}};
+    for (const Form& f : forms) {
+        const std::string& good = f.good;
+        auto changed = [&](size_t at, char c) {
+            std::string b = good;
+            b[at] = c;
+            return b;
+        };
+        const size_t H = f.header, R = f.record;
+        const std::string rec1 = good.substr(H, R), rec2 = good.substr(H + R, R);
+        std::string fullName = good; // a name field without its NUL
+        for (size_t i = 0; i < f.name; ++i)
+            fullName[H + i] = 'A';
+        struct Case {
+            const char* what;
+            std::string bytes;
+        } cases[] = {
+            {"empty", ""},
+            {"header cut", good.substr(0, H - 1)},
+            {"other magic", changed(7, '9')},
+            {"count beyond the records", changed(8, 3)},
+            {"a record cut", good.substr(0, good.size() - 1)},
+            {"count past the limit",
+             good.substr(0, 8) + std::string("\x01\x00\x01\x00", 4) + good.substr(12)},
+            {"a name with a slash", changed(H + 1, '/')},
+            {"a name with a blank", changed(H + 1, ' ')},
+            {"a name in lower case", changed(H + 1, 'a')},
+            {"an empty name", changed(H, 0)},
+            {"a byte after a name's end", changed(H + 5, 'A')},
+            {"out of order", good.substr(0, H) + rec2 + rec1},
+            {"twice the same", good.substr(0, H) + rec1 + rec1},
+            {"running holds a blank", changed(16, ' ')},
+        };
+        for (const Case& c : cases) {
+            PlayHistory out;
+            out.running = "OLD";
+            EXPECT_FALSE(decodeHistory(c.bytes, out)) << c.what << " in " << good.substr(0, 8);
+            EXPECT_TRUE(out.records.empty() && out.running.empty()) << c.what;
+        }
+        // the whole field as name: 16 characters were a name, 64 are more than one
         PlayHistory out;
-        out.running = "OLD";
-        EXPECT_FALSE(decodeHistory(c.bytes, out)) << c.what;
-        EXPECT_TRUE(out.records.empty() && out.running.empty()) << c.what;
+        EXPECT_EQ(decodeHistory(fullName, out), f.name == 16) << good.substr(0, 8);
+        EXPECT_TRUE(decodeHistory(good, out));
+        EXPECT_EQ(out.records.size(), 2u);
+        EXPECT_EQ(encodeHistory(out), encodeHistory(h));
     }
+    // the body of the first form under the new magic is no file of either
     PlayHistory out;
-    EXPECT_TRUE(decodeHistory(good, out));
-    EXPECT_EQ(out.records.size(), 2u);
+    EXPECT_FALSE(decodeHistory("TLVHST02" + first.substr(8), out));
 }
 
 TEST_F(HistoryTest, NamesTheHistoryKeeps) {
     EXPECT_EQ(historyName("sf2ceua"), "SF2CEUA");
     EXPECT_EQ(historyName("a_b-c.d$"), "A_B-C.D$");
     EXPECT_EQ(historyName("0123456789abcdef"), "0123456789ABCDEF");
-    EXPECT_EQ(historyName("0123456789abcdefg"), ""); // 17: more than a record holds
+    EXPECT_EQ(historyName("0123456789abcdefg"), "0123456789ABCDEFG"); // a whole name
+    EXPECT_EQ(historyName("arkano~1"), "ARKANO~1");                   // an alias
+    EXPECT_EQ(historyName("A!#&'(){}^@`%"), "A!#&'(){}^@`%");         // a short name's marks
+    EXPECT_EQ(historyName(std::string(62, 'x').c_str()), std::string(62, 'X'));
+    EXPECT_EQ(historyName(std::string(63, 'x').c_str()), ""); // more than any set name
     EXPECT_EQ(historyName("..\\x"), "");
+    EXPECT_EQ(historyName("a/b"), "");
     EXPECT_EQ(historyName("two words"), "");
     EXPECT_EQ(historyName(""), "");
     PlayHistory h;
@@ -305,6 +377,29 @@ TEST_F(HistoryTest, AFifoForTheCatalogueIsNotWaitedOn) {
     EXPECT_FALSE(waited);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(games, -1);
+}
+
+// A FIFO where the history file stands is not waited on: the history starts
+// empty. A reader still busy after ten seconds is let go by a writer.
+TEST_F(HistoryTest, AFifoForTheHistoryIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(path("MAME.hst").c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    size_t records = 1;
+    std::thread reader([&] {
+        records = currentPlayHistory().records.size();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waited = !done;
+    while (!done) {
+        int fd = open(path("MAME.hst").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(records, 0u);
 }
 
 } // namespace

@@ -5,12 +5,17 @@
 #include "frontend/catalogue/lists.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/launch/snapmaker.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
+#include "platform/dos/dos.h"
 #include "tests/support/mame.h"
 #include "tests/support/tempdir.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -49,6 +54,37 @@ TEST_F(SnapMakerTest, AStoppedRunEndsAProgramThatDoesNotEndWhenAsked) {
     EXPECT_FALSE(run.jobs[0].active);
     EXPECT_FALSE(snapStep(run));
     EXPECT_EQ(readFile("MAME.snp"), "HANG\r\n"); // the next run starts there
+}
+
+// What a failed run said is looked for in the first 64 KB of its output
+// only: an emulator that writes without end does not fill the menu's memory.
+TEST_F(SnapMakerTest, WhatAFailedRunSaidIsReadFromItsFirst64KB) {
+    struct Case {
+        const char* what;
+        int blanks;
+        const char* said;
+    } cases[] = {
+        {"inside the bound", 60000, "failed: late word"},
+        {"beyond the bound", 70000, "failed: it ended with 3"},
+    };
+    for (const Case& c : cases) {
+        writeFile("mame/mame", "#!/bin/sh\nhead -c " + std::to_string(c.blanks) +
+                                   " /dev/zero | tr '\\0' ' '\nprintf '\\nlate word\\n'\nexit 3\n");
+        ASSERT_EQ(chmod(path("mame/mame").c_str(), 0755), 0);
+        std::remove(path("MAME.snp").c_str());
+        settings.logging = 2;
+        settings.clearlog = 1;
+        logOpen(dos::currentDirectory(), false, "");
+        SnapRun run;
+        ASSERT_EQ(prepareSnapRun(run), 1);
+        while (snapStep(run))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        logClose();
+        std::string log = readFile("Talvoren.LOG");
+        EXPECT_NE(log.find(std::string("HANG (HANG) ") + c.said), std::string::npos)
+            << c.what << "\n"
+            << log;
+    }
 }
 
 // With arcadeonly the runs leave out what the views leave out: a cabinet

@@ -69,6 +69,39 @@ TEST_F(HistoryRunTest, TwoRunsThroughTheCycle) {
         tlvtest::matchesGoldenPng(path("info.png"), "frontend/startup/golden/info-played.png"));
 }
 
+// A game known by a whole name of 20 characters: its two runs are kept
+// under that name, the information window's line counts both, and "Most
+// Played" holds it and starts it by that name.
+TEST_F(HistoryRunTest, AWholeNameIsKeptAndMostPlayed) {
+    writeZip("mame/roms/aardvarkattackdeluxe.zip", {"aardvarkattackdeluxe.1"});
+    // "Aardvark Attack Deluxe" is the first game of the list
+    ASSERT_EQ(cycle(std::string("wait 100\ntap 1\nnext\n") + kBack + "tap 1\nnext\n" + kBack +
+                        "tap 5\nwait 300\n" + shot("info.png") + "tap Esc\nwait 100\ntap Esc\n",
+                    1),
+              0);
+    PlayHistory h = history();
+    const PlayRecord* r = findPlayRecord(h, "aardvarkattackdeluxe");
+    ASSERT_NE(r, nullptr) << readFile("Talvoren.LOG");
+    EXPECT_STREQ(r->name, "AARDVARKATTACKDELUXE");
+    EXPECT_EQ(r->starts, 2u);
+    EXPECT_GE(r->seconds, 2u);
+    EXPECT_EQ(playedLine(*r, 1).substr(0, 15), "Played: 2 times");
+    EXPECT_EQ(h.running, "");
+    EXPECT_NE(readFile("Talvoren.LOG").find("Play history AARDVARKATTACKDELUXE: 2 starts"),
+              std::string::npos);
+    EXPECT_EQ(historyOrder(h, kMostPlayed, kHistoryViewGames),
+              std::vector<std::string>{"AARDVARKATTACKDELUXE"});
+    // Most Played (the ninth entry of the custom list menu) shows it, and its
+    // first game is started by the whole name
+    std::string choose = "wait 100\ntap 9\nwait 100\n";
+    for (int i = 0; i < 8; ++i)
+        choose += "tap Down\n";
+    ASSERT_EQ(runMenu(choose + "wait 50\ntap 1\nwait 300\n" + shot("most.png") + "tap 1\n"), 0);
+    EXPECT_EQ(saved("playview"), "1");
+    std::string d = dump();
+    EXPECT_NE(d.find("mame.exe AARDVARKATTACKDELUXE"), std::string::npos) << d;
+}
+
 // A power cut while a game runs: the file holds the start, whole, and the
 // next cycle counts on from it.
 TEST_F(HistoryRunTest, APowerCutDuringARunLeavesTheFileWhole) {
