@@ -18,7 +18,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -50,12 +49,26 @@ bool isFile(const std::string& path) {
 }
 
 // The first kMaxSettingsFile bytes of a settings file: never the whole of
-// an endless one.
+// an endless one, and nothing of a FIFO or a device put in its place (the
+// kind is asked of the open file, which the open never waits for).
 std::string boundedText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text(kMaxSettingsFile, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
+    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    struct stat st;
+    std::string text;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        text.resize(kMaxSettingsFile);
+        size_t got = 0;
+        ssize_t n;
+        while (got < text.size() && (n = read(fd, &text[got], text.size() - got)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            got += size_t(n);
+        }
+        text.resize(got);
+    }
+    close(fd);
     return text;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -561,7 +562,7 @@ void convertCatalogueFiles() {
         // by the long name the search returned
         std::string name = std::string(found[i].description) + ".rms";
         // a current file is known by its header: a full set's is not read whole
-        dos::File* head = dos::fileOpen(name.c_str(), "rb");
+        dos::File* head = openOutsideFile(name.c_str(), "rb", LONG_MAX);
         if (!head) continue;
         unsigned char header[kHeaderSize];
         bool current = dos::fileRead(header, 1, kHeaderSize, head) == kHeaderSize &&

@@ -77,19 +77,10 @@ std::vector<CatverEntry> parseCatver(std::string_view text) {
 
 bool readCatver(const char* dosPath, std::vector<CatverEntry>& entries) {
     entries.clear();
-    // a FIFO or a device would hold the list generation: plain files only
-    if (!dos::isRegularFile(dosPath)) return false;
-    dos::File* f = dos::fileOpen(dosPath, "rb");
-    if (!f) return false;
-    long length = dos::fileLength(f);
-    if (length < 0 || length > kCatverMaxBytes) {
-        dos::fileClose(f);
-        logMessage(1, "%s is larger than %ld bytes: no categories", dosPath, kCatverMaxBytes);
-        return false;
-    }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    bytes.resize(dos::fileRead(bytes.data(), 1, bytes.size(), f));
-    dos::fileClose(f);
+    // a FIFO or a device would hold the list generation: plain files only,
+    // known as such on the open file
+    std::string bytes;
+    if (!readOutsideFile(dosPath, bytes, kCatverMaxBytes)) return false;
     entries = parseCatver(bytes);
     return true;
 }

@@ -215,15 +215,10 @@ PlayHistory& currentPlayHistory() {
     heldFile = file;
     heldLoaded = true;
     held = PlayHistory();
-    dos::File* f = dos::isRegularFile(file.c_str()) ? dos::fileOpen(file.c_str(), "rb") : nullptr;
-    if (!f) return held;
-    long length = dos::fileLength(f);
+    // a file too large to be ours is read as nothing and kept aside
     std::string bytes;
-    if (length > 0 && length <= kMaxHistoryFile) {
-        bytes.resize(static_cast<size_t>(length));
-        bytes.resize(dos::fileRead(bytes.data(), 1, bytes.size(), f));
-    }
-    dos::fileClose(f);
+    if (!readOutsideFile(file.c_str(), bytes, kMaxHistoryFile) && !dos::isRegularFile(file.c_str()))
+        return held;
     if (!decodeHistory(bytes, held)) {
         // kept aside for the owner: the next write would replace it
         std::string aside = file.substr(0, file.size() - 1) + "d";

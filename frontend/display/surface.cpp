@@ -367,7 +367,7 @@ void loadFont() {
         mainGlyphs.size() != 256 * size_t(gw) * gh)
         return; // the tables do not match the geometry
     std::string name = fontFile();
-    dos::File* file = name.empty() ? nullptr : dos::fileOpen(name.c_str(), "rb");
+    dos::File* file = name.empty() ? nullptr : openOutsideFile(name.c_str(), "rb", kListFileBound);
     if (!file) return;
     // a file too short to hold the fonts and pictures counts as missing
     long length = dos::fileLength(file);

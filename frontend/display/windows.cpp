@@ -13,8 +13,10 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 WindowSlot currentWindow;
 std::string errorWindowText[2];
@@ -23,6 +25,9 @@ bool redrawRequested = false;
 namespace {
 
 int messageReturnState = kStateBrowse;
+// Messages waiting behind the one shown (queueMessage), oldest first.
+std::deque<std::array<std::string, 2>> waitingMessages;
+constexpr size_t kWaitingMessages = 8;
 
 // The mouse's events go to the current window; the window current at a
 // poll keeps its mouse state when it is drawn again under another.
@@ -147,8 +152,24 @@ void showMessage(const char* line1, const char* line2) {
     redrawRequested = true;
 }
 
+void queueMessage(const char* line1, const char* line2) {
+    if (uiState != kStateMessage) {
+        showMessage(line1, line2);
+    } else if (waitingMessages.size() < kWaitingMessages) {
+        waitingMessages.push_back({line1 ? line1 : "", line2 ? line2 : ""});
+    }
+}
+
 void closeMessageBox() {
-    if (uiState == kStateMessage) uiState = messageReturnState;
+    if (uiState != kStateMessage) return;
+    if (waitingMessages.empty()) {
+        uiState = messageReturnState;
+        return;
+    }
+    // the next one over the same state
+    std::array<std::string, 2> next = std::move(waitingMessages.front());
+    waitingMessages.pop_front();
+    showMessage(next[0].c_str(), next[1].c_str());
 }
 
 void showReadError() {

@@ -130,6 +130,9 @@ extern std::string errorWindowText[2];
 int messageBoxWidth(int length1, int length2);
 // Raises the message box (UI state 7) over the current state.
 void showMessage(const char* line1, const char* line2);
+// The same, but behind a message already shown: it comes up when the player
+// closes that one (the start's messages, which would replace each other).
+void queueMessage(const char* line1, const char* line2);
 void showReadError();
 void drawMessageBox();
 // The close action of the message box: back to the state that raised it.

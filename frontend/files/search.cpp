@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <unordered_set>
 #include <zlib.h>
@@ -84,7 +85,7 @@ bool isSetName(std::string_view stem) {
 }
 
 int fileCrc32(const char* name, uint32_t& crc, uint32_t& length) {
-    dos::File* f = dos::fileOpen(name, "rb");
+    dos::File* f = openOutsideFile(name, "rb", LONG_MAX);
     if (!f) return -1;
     uLong c = crc32(0L, Z_NULL, 0);
     uint64_t total = 0;

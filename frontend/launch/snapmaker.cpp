@@ -11,6 +11,7 @@
 #include "frontend/state/state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -53,7 +54,7 @@ void removeTree(const std::string& dir, int depth) {
 constexpr size_t kOutputLooked = 64 * 1024;
 
 std::string firstLine(const std::string& file) {
-    dos::File* f = dos::isRegularFile(file.c_str()) ? dos::fileOpen(file.c_str(), "rb") : nullptr;
+    dos::File* f = openOutsideFile(file.c_str(), "rb", LONG_MAX);
     if (!f) return "";
     std::string bytes(kOutputLooked, '\0');
     bytes.resize(dos::fileRead(bytes.data(), 1, bytes.size(), f));

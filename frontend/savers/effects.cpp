@@ -5,6 +5,7 @@
 #include "frontend/display/surface.h"
 #include "frontend/savers/fixed3d.h"
 #include "frontend/savers/savers.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
 #include "platform/dos/dos.h"
@@ -66,7 +67,7 @@ void writeBlock(int left, int top, const uint8_t* block) {
 bool loadLensTable(const char* fontFile) {
     identityLens();
     uint8_t bytes[2 * kLensPixels];
-    dos::File* f = dos::fileOpen(fontFile, "rb");
+    dos::File* f = openOutsideFile(fontFile, "rb", kListFileBound);
     if (!f) return false;
     bool ok = dos::fileRead(bytes, 1, sizeof bytes, f) == sizeof bytes;
     dos::fileClose(f);

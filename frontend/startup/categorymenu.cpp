@@ -10,6 +10,7 @@
 #include "frontend/display/windows.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/input/keyboard.h"
+#include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/state/browse.h"
 #include "frontend/state/screens.h"
@@ -110,7 +111,7 @@ std::vector<CategoryMenuRow> categoryMenuRows() {
     } else {
         // a category narrows the view: the list's games from the file, less
         // what the settings hide
-        dos::File* f = dos::fileOpen(catalogueFileName().c_str(), "rb");
+        dos::File* f = openOutsideFile(catalogueFileName().c_str(), "rb", kListFileBound);
         if (f) {
             ViewRule rule = currentViewRule(usableDisprot(currentSlot()));
             int hidden = hiddenKinds();

@@ -146,7 +146,7 @@ void tellWhereGamesGo() {
     logMessage(1, "No games: %s looks for them in %s; the File Menu adds them from a stick",
                currentEmulator().name, dirs.empty() ? "its directory" : dirs.c_str());
     std::string first = dirs.substr(0, dirs.find(';'));
-    showMessage(
+    queueMessage(
         ("No games: put them (NAME.zip) in " + (first.empty() ? "its directory" : first)).c_str(),
         "or add them from a stick with the File Menu");
 }
@@ -156,7 +156,7 @@ void tellKeysNotRemapped() {
     std::string why = residentTakeNoRemap();
     if (why.empty()) return;
     logMessage(0, "Keys not remapped: %s - Start 1 + Start 2 cannot end a game", why.c_str());
-    showMessage(("Keys not remapped: " + why).c_str(), "Start 1 + Start 2 cannot end a game");
+    queueMessage(("Keys not remapped: " + why).c_str(), "Start 1 + Start 2 cannot end a game");
 }
 
 int shutdown(ExitKind kind) {
@@ -370,7 +370,7 @@ int frontendMain(int argc, const char* const* argv) {
     std::string why;
     if (!dos::canWrite(settingsFile().c_str(), why)) {
         logMessage(0, "Cannot write the cabinet directory %s: %s", startDirectory, why.c_str());
-        showMessage("Cannot write the cabinet directory", why.c_str());
+        queueMessage("Cannot write the cabinet directory", why.c_str());
         std::string files[2];
         takeWriteFailure(files); // this one message tells of its files too
     }

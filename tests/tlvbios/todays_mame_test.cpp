@@ -80,6 +80,18 @@ class CabinetTest : public tlvtest::TempDirTest {
         EXPECT_EQ(names[0].rfind("cab-", 0), 0u) << names[0];
     }
     std::string log() { return readFile("cab/Talvoren.LOG"); }
+    // A cycle of the cabinet as it stands, its input kept in the home (the
+    // cabinet may take no new files).
+    tlvtest::UserRun cycle(const std::string& input) {
+        writeFile("home/input.txt", input);
+        tlvtest::giveToTestUser(path("home"));
+        return tlvtest::runAsTestUser({path("bin/tlvbios"), "run"},
+                                      {"HOME=" + path("home"), "PATH=/usr/bin:/bin",
+                                       "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null",
+                                       "TALVOREN_CLOCK=test",
+                                       "TALVOREN_INPUT=" + path("home/input.txt")},
+                                      path("cab"), 60);
+    }
     // The cabinet's files were made by the test user, not by root.
     void expectMadeByTestUser(const char* rel) {
         struct stat st;
@@ -334,16 +346,6 @@ TEST_F(CabinetTest, ACabinetThatCannotBeWritten) {
     writeFile("cab/mame/roms/astrobl.zip", "z");
     writeFile("cab/talvoren.cfg", "logging=2\nticks=91\n");
     fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"));
-    auto cycle = [&](const std::string& input) {
-        writeFile("home/input.txt", input);
-        tlvtest::giveToTestUser(path("home"));
-        return tlvtest::runAsTestUser({path("bin/tlvbios"), "run"},
-                                      {"HOME=" + path("home"), "PATH=/usr/bin:/bin",
-                                       "TALVOREN_VIDEO=headless", "TALVOREN_AUDIO=null",
-                                       "TALVOREN_CLOCK=test",
-                                       "TALVOREN_INPUT=" + path("home/input.txt")},
-                                      path("cab"), 60);
-    };
     // a first start as the owner had it: the lists and the catalogue made
     tlvtest::giveToTestUser(path("cab"));
     tlvtest::UserRun r = cycle("wait 50\ntap Esc\n");
@@ -370,6 +372,37 @@ TEST_F(CabinetTest, ACabinetThatCannotBeWritten) {
         << l;
     EXPECT_NE(l.find("Cannot write c:\\m.tmp: Permission denied"), std::string::npos) << l;
     EXPECT_EQ(l.find(">>Start Game<<"), std::string::npos) << l;
+}
+
+// A cabinet without games that cannot be written: both messages of the
+// start are shown, one after the other (each Esc closes one), not the last
+// alone.
+TEST_F(CabinetTest, TheStartsMessagesAreShownInTurn) {
+    makeDir("cab/mame/roms");
+    fs::copy_file(tlvtest::program("tlvdemoemu"), path("cab/mame/mame"));
+    writeFile("cab/talvoren.cfg", "logging=2\nticks=91\n");
+    fs::copy_file(TLV_FONT_FILE, path("cab/talvoren.fnt"));
+    // a first start as the owner had it (its no-games box closed)
+    tlvtest::giveToTestUser(path("cab"));
+    tlvtest::UserRun r = cycle("wait 50\ntap Esc\nwait 50\ntap Esc\n");
+    SKIP_WITHOUT_USER(r);
+    ASSERT_EQ(r.status, 0) << r.output;
+    chmod(path("cab").c_str(), 0555);
+    r = cycle("wait 100\nshot " + path("home/first.png") + "\ntap Esc\nwait 50\nshot " +
+              path("home/second.png") + "\ntap Esc\nwait 50\nshot " + path("home/none.png") +
+              "\ntap Esc\n");
+    chmod(path("cab").c_str(), 0755);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("home/first.png"),
+                                          "tlvbios/golden/start-no-games-first.png"));
+    EXPECT_TRUE(tlvtest::matchesGoldenPng(path("home/second.png"),
+                                          "tlvbios/golden/start-cannot-write-second.png"));
+    EXPECT_NE(readFile("home/second.png"), readFile("home/none.png")) << "no second box";
+    std::string l = log();
+    EXPECT_NE(l.find("No games: MAME looks for them"), std::string::npos) << l;
+    EXPECT_NE(l.find("Cannot write the cabinet directory C:\\: Permission denied"),
+              std::string::npos)
+        << l;
 }
 
 // "Make Screen Shots" with Debian's MAME: pong (no ROM files needed) has no

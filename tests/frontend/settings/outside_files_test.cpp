@@ -2,15 +2,20 @@
 // their place: a FIFO with no writer, a link to an endless device, a
 // directory or a huge sparse file. Each reader gives up at once, as for a
 // missing file, and the log names what it found.
+#include "frontend/catalogue/categories.h"
+#include "frontend/catalogue/history.h"
 #include "frontend/catalogue/lists.h"
 #include "frontend/display/pictures.h"
 #include "frontend/display/viewers.h"
 #include "frontend/emulators/emulators.h"
 #include "frontend/emulators/options.h"
+#include "frontend/files/search.h"
 #include "frontend/lcd/lcd.h"
+#include "frontend/savers/effects.h"
 #include "frontend/settings/log.h"
 #include "frontend/settings/settings.h"
 #include "frontend/sound/sound.h"
+#include "frontend/state/state.h"
 #include "platform/dos/dos.h"
 #include "tests/support/tempdir.h"
 
@@ -30,6 +35,7 @@ class OutsideFilesTest : public tlvtest::TempDirTest {};
 struct Reader {
     const char* extension;
     std::function<bool(const char* name)> read;
+    bool bounded = true; // refuses a file too large for it
 };
 
 TEST_F(OutsideFilesTest, NoReaderWaitsOnAFileThatIsNone) {
@@ -37,6 +43,7 @@ TEST_F(OutsideFilesTest, NoReaderWaitsOnAFileThatIsNone) {
         const char* what;
         const char* logged; // what the log says of it
         std::function<void(const std::string& host)> make;
+        bool huge = false;
     } stands[] = {
         {"a FIFO", "is a FIFO, not a file",
          [](const std::string& h) { ASSERT_EQ(mkfifo(h.c_str(), 0600), 0); }},
@@ -50,7 +57,8 @@ TEST_F(OutsideFilesTest, NoReaderWaitsOnAFileThatIsNone) {
              ASSERT_GE(fd, 0);
              ASSERT_EQ(ftruncate(fd, 2LL << 30), 0);
              close(fd);
-         }},
+         },
+         true},
     };
     Reader readers[] = {
         {"cfg", [](const char* n) { return loadSettings(n) != 0; }},
@@ -83,10 +91,35 @@ TEST_F(OutsideFilesTest, NoReaderWaitsOnAFileThatIsNone) {
              std::string bytes;
              return readPictureFile(n, bytes) || loadPng(n);
          }},
+        // these looked at the kind first and opened after: one swapped in
+        // between was opened waiting; now the open file is asked
+        {"ini",
+         [](const char* n) {
+             std::vector<CatverEntry> entries;
+             return readCatver(n, entries);
+         }},
+        {"hst",
+         [](const char* n) {
+             std::snprintf(startDirectory, sizeof startDirectory, "C:\\");
+             std::string stem(n);
+             stem.resize(stem.size() - 4);
+             std::snprintf(currentEmulator().name, sizeof currentEmulator().name, "%s",
+                           stem.c_str());
+             return !currentPlayHistory().records.empty();
+         }},
+        // the font file's lens block and a found ROM's CRC opened waiting
+        {"fnt", [](const char* n) { return loadLensTable(n); }},
+        {"rom",
+         [](const char* n) {
+             uint32_t crc = 0, length = 0;
+             return fileCrc32(n, crc, length) == 0;
+         },
+         false},
     };
     int made = 0;
     for (const Stand& s : stands) {
         for (const Reader& r : readers) {
+            if (s.huge && !r.bounded) continue;
             std::string name = "f" + std::to_string(made++) + "." + r.extension;
             s.make(path(name));
             std::string what = std::string(s.what) + " as ." + r.extension;
