@@ -123,6 +123,8 @@ struct ViewRule {
 };
 ViewRule currentViewRule(int mode);
 bool viewTakes(const GameEntry& g, const ViewRule& rule);
+// The same for a game whose name the caller has made already.
+bool viewTakes(const GameEntry& g, const ViewRule& rule, const std::string& name);
 void loadView(int displayMode);
 void writeBack(int n);
 // The view of the same list and mode loaded anew from its top, the changes

@@ -237,10 +237,13 @@ int hiddenKinds() {
     return k;
 }
 
-bool hiddenFromView(const char* name, int hidden, const std::string& category) {
+bool hiddenFromView(const char* name, int hidden, const std::string& category, int* kinds) {
+    if (kinds) *kinds = 0;
     if (hidden == 0 && category.empty()) return false;
     const char* rec = recordOf(name);
     if (!rec) return !category.empty();
-    if (kindsOf(rec) & hidden) return true;
+    int k = kindsOf(rec);
+    if (kinds) *kinds = k;
+    if (k & hidden) return true;
     return !category.empty() && fieldView(rec, 1) != category;
 }

@@ -84,5 +84,7 @@ int gameKinds(const char* name);
 // kind bits `arcadeonly` and `hidemature` hide (0: nothing).
 int hiddenKinds();
 // True when the game is left out of the view: a hidden kind, or another
-// category than the chosen one.
-bool hiddenFromView(const char* name, int hidden, const std::string& category);
+// category than the chosen one. `kinds`, when given, gets the game's kind
+// bits (0 without a record), so a caller counting them looks the game up once.
+bool hiddenFromView(const char* name, int hidden, const std::string& category,
+                    int* kinds = nullptr);

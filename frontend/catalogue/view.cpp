@@ -125,10 +125,9 @@ bool readInformation(const char* name, GameInfo& g, bool manufacturer) {
     // the record's fields in one pass: a view of a full set reads one per game
     std::string_view fields[7];
     const char* p = rec + 1; // past the '^'
-    for (int k = 0; k < 7; ++k) {
-        const char* end = p;
-        while (*end && *end != '{' && *end != '^')
-            ++end;
+    int wanted = manufacturer ? 7 : 6; // the manufacturer is the last field
+    for (int k = 0; k < wanted; ++k) {
+        const char* end = p + std::strcspn(p, "{^");
         fields[k] = std::string_view(p, end - p);
         if (*end != '{') break;
         p = end + 1;
@@ -210,11 +209,14 @@ ViewRule currentViewRule(int mode) {
 }
 
 bool viewTakes(const GameEntry& g, const ViewRule& r) {
+    return viewTakes(g, r, gameName(g));
+}
+
+bool viewTakes(const GameEntry& g, const ViewRule& r, const std::string& name) {
     if (!(gameList(g) == r.list || r.copies) || !classFits(gameClass(g), r.mode)) return false;
     GameInfo info;
     // a game without an information record passes
-    return !r.filters || !readInformation(gameName(g).c_str(), info, false) ||
-           passesFilters(info, r.list);
+    return !r.filters || !readInformation(name.c_str(), info, false) || passesFilters(info, r.list);
 }
 
 void loadView(int displayMode) {
@@ -255,10 +257,11 @@ void loadView(int displayMode) {
                 for (size_t r = 0; r < got; ++r) {
                     GameEntry g;
                     decodeEntry(block.data() + r * kRecordSize, g);
-                    if (!viewTakes(g, rule)) continue;
                     std::string name = gameName(g);
-                    if (hiddenFromView(name.c_str(), hidden, category)) {
-                        int k = gameKinds(name.c_str()) & hidden;
+                    if (!viewTakes(g, rule, name)) continue;
+                    int kinds = 0;
+                    if (hiddenFromView(name.c_str(), hidden, category, &kinds)) {
+                        int k = kinds & hidden;
                         for (int b = 0; b < 4; ++b)
                             left[b] += (k >> b) & 1;
                         left[4] += k == 0;

@@ -123,7 +123,7 @@ std::vector<CategoryMenuRow> categoryMenuRows() {
                         GameEntry g;
                         decodeEntry(&buffer[i * kRecordSize], g);
                         std::string name = gameName(g); // as the lists know it
-                        if (viewTakes(g, rule) && !hiddenFromView(name.c_str(), hidden, ""))
+                        if (viewTakes(g, rule, name) && !hiddenFromView(name.c_str(), hidden, ""))
                             count(name.c_str());
                     }
                 }
