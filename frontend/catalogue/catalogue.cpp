@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -193,13 +194,22 @@ std::string fieldText(const char* field, size_t size) {
     return std::string(field, strnlen(field, size));
 }
 
-// The names file's entries when it belongs to a catalogue file of that many records.
-std::vector<WholeName> readWholeNamesFile(uint32_t records) {
+const unsigned char* recordBytes(const std::string& file) {
+    return reinterpret_cast<const unsigned char*>(file.data()) + kHeaderSize;
+}
+
+// The names file's entries when it belongs to a catalogue file of that
+// many records and that check; `catalogue` gives the check, asked only when
+// there is a names file (none when the catalogue cannot be read: nothing is
+// taken).
+template <typename Check>
+std::vector<WholeName> readWholeNamesFile(uint32_t records, Check catalogue) {
     std::vector<WholeName> names;
     std::string file = wholeNamesFileName(), bytes;
     // a plain file within its bound: a FIFO there would hold the start
-    if (readOutsideFile(file.c_str(), bytes, static_cast<long>(kMaxWholeNamesFile)) &&
-        !readWholeNames(bytes, records, names))
+    if (!readOutsideFile(file.c_str(), bytes, static_cast<long>(kMaxWholeNamesFile))) return names;
+    std::optional<uint32_t> check = catalogue();
+    if (!check || !readWholeNames(bytes, records, *check, names))
         logMessage(1, "The names file %s does not belong to its game list", file.c_str());
     return names;
 }
@@ -223,7 +233,31 @@ const WholeName* wholeNameOf(const GameEntry& g) {
 } // namespace
 
 void loadWholeNames(uint32_t records) {
-    keepWholeNames(readWholeNamesFile(records));
+    keepWholeNames(readWholeNamesFile(records, [records] {
+        // the catalogue as it stands now, which may not be the one the names
+        // file was written with; read in runs of records, not held
+        std::string why;
+        dos::File* f = dos::fileOpenPlain(catalogueFileName().c_str(), "rb", kListFileBound, why);
+        std::vector<unsigned char> run(size_t(256) * kRecordSize);
+        uint32_t check = 0, left = records;
+        bool ok = f && dos::fileRead(run.data(), 1, kHeaderSize, f) == kHeaderSize;
+        while (ok && left > 0) {
+            uint32_t n = std::min<uint32_t>(left, 256);
+            size_t bytes = size_t(n) * kRecordSize;
+            ok = dos::fileRead(run.data(), 1, bytes, f) == bytes;
+            check = catalogueCheck(run.data(), n, check);
+            left -= n;
+        }
+        if (f) dos::fileClose(f);
+        return ok ? std::optional<uint32_t>(check) : std::nullopt;
+    }));
+}
+
+std::string wholeNamesOf(const std::string& catalogueFile, const std::vector<WholeName>& names) {
+    size_t records =
+        catalogueFile.size() > kHeaderSize ? (catalogueFile.size() - kHeaderSize) / kRecordSize : 0;
+    return wholeNamesBytes(names, static_cast<uint32_t>(records),
+                           catalogueCheck(recordBytes(catalogueFile), records));
 }
 
 std::string gameName(const GameEntry& g) {
@@ -386,7 +420,9 @@ void readOldCatalogue(const std::string& fileName, OldCatalogue& old) {
         return;
     }
     old.records = static_cast<uint32_t>((old.bytes.size() - kHeaderSize) / kRecordSize);
-    old.whole = readWholeNamesFile(old.records);
+    old.whole = readWholeNamesFile(old.records, [&old] {
+        return std::optional(catalogueCheck(recordBytes(old.bytes), old.records));
+    });
 }
 
 // The 8.3 aliases that stand in the name fields for names too long for
@@ -489,7 +525,7 @@ int writeCatalogueFile(const std::vector<FoundFile>& list, const TextList& neoge
     // A names file goes with the catalogue when it has whole names, or
     // replaces one that stands beside it.
     bool withNames = !whole.empty() || dos::fileExists(namesFile.c_str());
-    std::string names = withNames ? wholeNamesBytes(whole, written) : std::string();
+    std::string names = withNames ? wholeNamesOf(bytes, whole) : std::string();
     std::string oldNames;
     // the same games as before: nothing to write, the disk is spared a
     // rewrite of a large file at every start

@@ -90,9 +90,13 @@ std::string gameParent(const GameEntry& g);
 // (its names file missing or damaged): no set of MAME is called so, and
 // another of the same beginning may be; it is not started under the alias.
 bool wholeNameLost(const GameEntry& g);
-// Reads the current emulator's names file for a catalogue file of that
-// many records; an unsound or foreign one leaves the records' fields.
+// Reads the current emulator's names file for its catalogue file of that
+// many records, checked against the catalogue file that stands; an unsound
+// one, or one of another catalogue, leaves the records' fields.
 void loadWholeNames(uint32_t records);
+// The bytes of the names file of that catalogue file (header and records),
+// its count and check taken from it.
+std::string wholeNamesOf(const std::string& catalogueFile, const std::vector<WholeName>& names);
 // Its message when the found list cannot be allocated (printed by it).
 extern const char* const kGameListMemoryFailure;
 // Builds or reloads the current emulator's catalogue and loads its view.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <zlib.h>
 
 const unsigned char kWholeNamesHeader[10] = {'R', 'M', 'S', 'N', 'A', 'M', 'E', 'S', '1', 0x02};
 
@@ -50,11 +51,23 @@ bool nameText(const std::string& s, size_t min, size_t max, bool alias) {
     return true;
 }
 
+// A record's bytes: its fields of names (what a build writes), then the
+// owner's choices, which a write-back changes.
+constexpr size_t kRecordBytes = 240, kNameFieldBytes = 96;
+
 } // namespace
 
-std::string wholeNamesBytes(const std::vector<WholeName>& names, uint32_t records) {
+uint32_t catalogueCheck(const unsigned char* records, size_t count, uint32_t before) {
+    uLong c = before;
+    for (size_t i = 0; i < count; ++i)
+        c = crc32(c, records + i * kRecordBytes, kNameFieldBytes);
+    return static_cast<uint32_t>(c);
+}
+
+std::string wholeNamesBytes(const std::vector<WholeName>& names, uint32_t records, uint32_t check) {
     std::string out(reinterpret_cast<const char*>(kWholeNamesHeader), sizeof kWholeNamesHeader);
     putWord(out, records);
+    putWord(out, check);
     for (const WholeName& n : names) {
         putWord(out, n.record);
         putText(out, n.field);
@@ -64,14 +77,15 @@ std::string wholeNamesBytes(const std::vector<WholeName>& names, uint32_t record
     return out;
 }
 
-bool readWholeNames(const std::string& bytes, uint32_t records, std::vector<WholeName>& names) {
+bool readWholeNames(const std::string& bytes, uint32_t records, uint32_t check,
+                    std::vector<WholeName>& names) {
     names.clear();
     if (bytes.size() > kMaxWholeNamesFile || bytes.size() < sizeof kWholeNamesHeader ||
         std::memcmp(bytes.data(), kWholeNamesHeader, sizeof kWholeNamesHeader) != 0)
         return false;
     Reader r{bytes, sizeof kWholeNamesHeader};
-    uint32_t count = 0;
-    if (!r.word(count) || count != records) return false;
+    uint32_t count = 0, sum = 0;
+    if (!r.word(count) || count != records || !r.word(sum) || sum != check) return false;
     std::vector<WholeName> out;
     while (r.at < bytes.size()) {
         WholeName n;

@@ -6,7 +6,10 @@
 // is written and replaced together with the catalogue file.
 //
 // Names file: the 10 bytes "RMSNAMES1" and 0x02; the number of records of
-// the catalogue file it belongs to (32-bit little-endian); then one entry
+// the catalogue file it belongs to and the check of that file (each 32-bit
+// little-endian; the check is the CRC-32 of the first 96 bytes of every
+// record, its name, description, parent and extension fields, which only a
+// build writes); then one entry
 // per record that has whole names, by ascending record number: the record
 // number (32-bit little-endian), and three texts, each one byte of length
 // and its bytes: the record's name field, the whole name, the whole parent
@@ -29,9 +32,17 @@ extern const unsigned char kWholeNamesHeader[10];
 // The longest a names file may be: as many entries as records could have.
 constexpr size_t kMaxWholeNamesFile = 64u << 20;
 
-std::string wholeNamesBytes(const std::vector<WholeName>& names, uint32_t records);
+// The check of a catalogue file's records (`records` of them, 240 bytes
+// each, the header left out). A names file of another catalogue, left
+// beside this one by a cut between the two renames or copied in with it,
+// has another check even where its count and aliases match. A check of
+// the records that follow goes on from that of those before.
+uint32_t catalogueCheck(const unsigned char* records, size_t count, uint32_t before = 0);
+
+std::string wholeNamesBytes(const std::vector<WholeName>& names, uint32_t records, uint32_t check);
 // Takes the bytes of a names file when they are sound and belong to a
-// catalogue file of `records` records: the header, the count, entries in
-// order and within the records, texts of set-name characters of fitting
-// length. False (names empty) otherwise.
-bool readWholeNames(const std::string& bytes, uint32_t records, std::vector<WholeName>& names);
+// catalogue file of `records` records and that check: the header, the
+// count, the check, entries in order and within the records, texts of
+// set-name characters of fitting length. False (names empty) otherwise.
+bool readWholeNames(const std::string& bytes, uint32_t records, uint32_t check,
+                    std::vector<WholeName>& names);

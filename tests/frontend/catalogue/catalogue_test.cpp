@@ -492,10 +492,10 @@ TEST_F(CatalogueTest, SetNamesOfAnyLength) {
                                                "PACMAN|PACMAN|", "SIXTEENCHARSXYZW|SIXTEE~1|"}));
     EXPECT_EQ(readFile("MAME.rms").substr(10, 240),
               record("ARKANO~1", "Arkanoid (bootleg)", "ARKANOID", "ZIP", 0, 2, 10));
-    EXPECT_EQ(readFile("MAME.rmn"), wholeNamesBytes({{0, "ARKANO~1", "ARKANOIDJBL2", ""},
-                                                     {1, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"},
-                                                     {3, "SIXTEE~1", "SIXTEENCHARSXYZW", ""}},
-                                                    4));
+    EXPECT_EQ(readFile("MAME.rmn"),
+              wholeNamesOf(readFile("MAME.rms"), {{0, "ARKANO~1", "ARKANOIDJBL2", ""},
+                                                  {1, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"},
+                                                  {3, "SIXTEE~1", "SIXTEENCHARSXYZW", ""}}));
     EXPECT_FALSE(exists("r$.tmn"));
 
     // a catalogue file put back by a program that knows no names file: its

@@ -336,7 +336,8 @@ TEST_F(HistoryTest, TheViewsOfTheMainList) {
 // record, which holds the alias, by the names file beside the catalogue.
 TEST_F(HistoryTest, TheViewsFindASetOfALongNameByItsWholeName) {
     catalogue({{"AAA", 0}, {"DDRAGO~1", 0}});
-    writeFile("MAME.rmn", wholeNamesBytes({{1, "DDRAGO~1", "DDRAGON6809A", ""}}, 2));
+    writeFile("MAME.rmn",
+              wholeNamesOf(readFile("MAME.rms"), {{1, "DDRAGO~1", "DDRAGON6809A", ""}}));
     PlayHistory& h = currentPlayHistory();
     addPlayStart(h, "DDRAGON6809A", 2027, 1, 1);
     addPlaySeconds(h, "DDRAGON6809A", 60);

@@ -279,7 +279,8 @@ TEST_F(LaunchTest, ASetOfALongNameStartsUnderItsWholeName) {
     listCursor = 0;
 }
 
-// A set whose whole name is lost with its names file (the catalogue loaded
+// A set whose whole name is lost with its names file (missing, damaged or
+// left by another catalogue of the same count; the catalogue loaded
 // as it stands, by instantstart) is not started under its alias, nor
 // checked: MAME knows no set of that name, and another of the same
 // beginning would take its place.
@@ -287,32 +288,45 @@ TEST_F(LaunchTest, ASetWhoseWholeNameIsLostIsNotStartedUnderItsAlias) {
     std::string stamp = listStamp();
     writeFile("mame.lst",
               stamp + "^DDRAGON6809B{Double Dragon (6809 set 2){DDRAGON6809A{@\"^DDRAGON6809A{"
-                      "Double Dragon (6809){DDRAGON6809{@\"");
+                      "Double Dragon (6809){DDRAGON6809{@\"^DDRAGON6809C{Double Dragon (6809 "
+                      "set 3){DDRAGON6809A{@\"");
     writeFile("clone.lst", stamp);
     writeFile("neogeo.lst", stamp);
     writeFile("mameinfo.lst",
               stamp + "^DDRAGON6809A{@\x89<\x02\x02\x10{512{256x240{joy8way{1987{Technos{");
     writeFile(kRomPathList, stamp);
-    writeFile("mame/ddragon6809b.zip", "z");
+    writeFile("mame/ddragon6809c.zip", "z");
     writeFile("mame/ddragon6809a.zip", "z");
     emulators[0].directories = 0;
     int count = 0;
+    // another build of the same count and aliases, whose DDRAGO~2 is set 3:
+    // its names file is left beside the new catalogue by a cut between the
+    // two renames
+    ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
+    ASSERT_STREQ(gameCatalogue[0].name, "DDRAGO~2");
+    ASSERT_EQ(gameName(gameCatalogue[0]), "DDRAGON6809C");
+    std::string otherBuild = readFile("MAME.rmn");
+    std::remove(path("mame/ddragon6809c.zip").c_str());
+    writeFile("mame/ddragon6809b.zip", "z");
     ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
     ASSERT_STREQ(gameCatalogue[0].name, "DDRAGO~2"); // "(6809 set 2)" sorts first
     ASSERT_STREQ(gameCatalogue[1].name, "DDRAGO~1");
-    for (const char* names : {"", "RMSNAMES1"}) { // missing, damaged
+    for (const std::string& names : {std::string(), std::string("RMSNAMES1"), otherBuild}) {
+        // missing, damaged, of another catalogue
         std::remove(path("MAME.rmn").c_str());
-        if (*names) writeFile("MAME.rmn", names);
+        if (!names.empty()) writeFile("MAME.rmn", names);
         loadView(0);
         ASSERT_EQ(catalogueCount, 2);
-        commandBlock.length = 0;
-        dos::changeDirectory("c:\\");
-        EXPECT_EQ(launchGame(1, count, false), kLaunchNoProgram);
-        EXPECT_EQ(errorWindowText[0], "Name lost: rescan games");
-        EXPECT_EQ(errorWindowText[1], "DDRAGO~1");
-        EXPECT_EQ(commandBlock.length, 0);
-        EXPECT_FALSE(checkGameRoms(gameCatalogue[1]));
-        EXPECT_FALSE(exists("x.tmp"));
+        for (int game : {0, 1}) {
+            commandBlock.length = 0;
+            dos::changeDirectory("c:\\");
+            EXPECT_EQ(launchGame(game, count, false), kLaunchNoProgram);
+            EXPECT_EQ(errorWindowText[0], "Name lost: rescan games");
+            EXPECT_EQ(errorWindowText[1], game ? "DDRAGO~1" : "DDRAGO~2");
+            EXPECT_EQ(commandBlock.length, 0);
+            EXPECT_FALSE(checkGameRoms(gameCatalogue[game]));
+            EXPECT_FALSE(exists("x.tmp"));
+        }
     }
     // a rescan finds it again
     ASSERT_EQ(buildCatalogue(count, 0, 0, true), 2);
@@ -340,7 +354,7 @@ TEST_F(LaunchTest, ScreenShotsAreMadeUnderTheWholeNames) {
         file.append(reinterpret_cast<const char*>(rec), kRecordSize);
     }
     writeFile("MAME.rms", file);
-    writeFile("MAME.rmn", wholeNamesBytes({{0, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"}}, 3));
+    writeFile("MAME.rmn", wholeNamesOf(file, {{0, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"}}));
     SnapRun run;
     ASSERT_EQ(prepareSnapRun(run), 2);
     ASSERT_EQ(run.games.size(), 2u);

@@ -141,12 +141,17 @@ TEST_F(RomCheckTest, TheReportFollowsTheAnswers) {
 // record holds.
 TEST_F(RomCheckTest, ASetOfALongNameIsCheckedUnderItsWholeName) {
     answers("romset ddragon6809a is good\n", "", "", "");
-    writeFile("MAME.rmn", wholeNamesBytes({{0, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"}}, 1));
-    loadWholeNames(1);
     GameEntry g;
     std::memset(&g, 0, sizeof g);
     std::strcpy(g.name, "DDRAGO~1");
     g.position = kHeaderSize;
+    std::string file(reinterpret_cast<const char*>(kCatalogueHeader), kHeaderSize);
+    unsigned char rec[kRecordSize];
+    encodeEntry(g, rec);
+    file.append(reinterpret_cast<const char*>(rec), kRecordSize);
+    writeFile("MAME.rms", file);
+    writeFile("MAME.rmn", wholeNamesOf(file, {{0, "DDRAGO~1", "DDRAGON6809A", "DDRAGON6809"}}));
+    loadWholeNames(1);
     dos::changeDirectory("c:\\");
     EXPECT_TRUE(checkGameRoms(g));
     EXPECT_EQ(readFile("mame/calls").substr(0, 25), "-verifyroms DDRAGON6809A\n");
