@@ -241,19 +241,6 @@ TEST_F(LaunchTest, LongCommandsKeepTheirRedirection) {
     optionCount = 0;
 }
 
-// A name holding a double quote cannot be written in a command line: the
-// launch is refused with an error instead of running something else.
-TEST_F(LaunchTest, DoubleQuoteInANameIsRefused) {
-    game(0, "pac\"man");
-    commandBlock.length = 0;
-    dos::changeDirectory("c:\\");
-    EXPECT_EQ(launchGame(0, 1, false), kLaunchNoProgram);
-    EXPECT_EQ(errorWindowText[0], "Name holds a \" character");
-    EXPECT_EQ(errorWindowText[1], "pac\"man");
-    EXPECT_EQ(commandBlock.length, 0);
-    EXPECT_EQ(dos::currentDirectory(), "C:\\");
-}
-
 // A set whose name does not fit a record is started under its whole name,
 // as MAME knows it, not under the alias its record holds.
 TEST_F(LaunchTest, ASetOfALongNameStartsUnderItsWholeName) {
@@ -364,17 +351,25 @@ TEST_F(LaunchTest, ScreenShotsAreMadeUnderTheWholeNames) {
     loadWholeNames(0);
 }
 
-// A game name beginning with "-" (a file "-cc.zip" in the ROM folder) would
-// reach the emulator as an option: the launch and the ROM check refuse it.
-TEST_F(LaunchTest, ANameBeginningWithAMinusStartsNothing) {
-    game(0, "-CC");
-    commandBlock.length = 0;
-    dos::changeDirectory("c:\\");
-    EXPECT_EQ(launchGame(0, 1, false), kLaunchNoProgram);
-    EXPECT_EQ(errorWindowText[0], "Name begins with -");
-    EXPECT_EQ(errorWindowText[1], "-CC");
-    EXPECT_EQ(commandBlock.length, 0);
-    EXPECT_EQ(dos::currentDirectory(), "C:\\");
+// Names a command line cannot carry as they are: one holding a double quote
+// cannot be written in it, one beginning with "-" (a file "-cc.zip" in the ROM
+// folder) would reach the emulator as an option. The launch is refused with an
+// error instead of running something else; the ROM check refuses "-" too.
+TEST_F(LaunchTest, NamesACommandCannotCarryStartNothing) {
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {{"pac\"man", "Name holds a \" character"}, {"-CC", "Name begins with -"}};
+    for (const Case& c : cases) {
+        game(0, c.name);
+        commandBlock.length = 0;
+        dos::changeDirectory("c:\\");
+        EXPECT_EQ(launchGame(0, 1, false), kLaunchNoProgram) << c.name;
+        EXPECT_EQ(errorWindowText[0], c.why);
+        EXPECT_EQ(errorWindowText[1], c.name);
+        EXPECT_EQ(commandBlock.length, 0) << c.name;
+        EXPECT_EQ(dos::currentDirectory(), "C:\\") << c.name;
+    }
     EXPECT_FALSE(checkGameRoms(gameCatalogue[0]));
     EXPECT_FALSE(exists("x.tmp"));
     EXPECT_FALSE(exists("mame/mame.ini"));
